@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// A received message as the link queues it: one block of N + 1 bytes, byte 0 the body
+// length N (3 to 185), bytes 1..N the body exactly as received, so body[k] is byte k + 1.
+using LinkMessage = std::unique_ptr<std::uint8_t[]>;
+
+// Read-only view of a queued message, for the handlers that decode it.
+struct LinkMessageView {
+    const std::uint8_t* block = nullptr; // byte 0 is N
+
+    int Length() const { return block ? block[0] : 0; }
+    const std::uint8_t* Body() const { return block ? block + 1 : nullptr; }
+    // True when body[offset] lies inside the received body.
+    bool Has(int offset) const { return offset >= 0 && offset < Length(); }
+    std::uint8_t At(int offset) const { return block[1 + offset]; }
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+// What the link tells the main window. Called on the worker thread: an implementation
+// posts an event to the user-interface thread and returns at once.
+class CLinkNotify {
+public:
+    virtual ~CLinkNotify() = default;
+    virtual void PostConnected() = 0;     // the device has just been opened and set up
+    virtual void PostDisconnected() = 0;  // a status query failed and the device was closed
+    virtual void PostMessageQueued() = 0; // a LinkMessage has just been queued
+};

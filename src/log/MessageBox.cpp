@@ -1,0 +1,43 @@
+#include "MessageBox.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::mutex g_handlerLock;
+BoxHandler g_handler;
+
+BoxAnswer FirstButton(BoxButtons buttons) {
+    return buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
+}
+
+} // namespace
+
+BoxAnswer ShowMessageBox(const std::string& text, BoxIcon icon, BoxButtons buttons,
+                         const std::string& caption) {
+    BoxHandler handler;
+    {
+        std::lock_guard<std::mutex> guard(g_handlerLock);
+        handler = g_handler;
+    }
+    BoxRequest request{text, caption, icon, buttons};
+    if (handler)
+        return handler(request);
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    return FirstButton(buttons);
+}
+
+BoxHandler SetMessageBoxHandler(BoxHandler handler) {
+    std::lock_guard<std::mutex> guard(g_handlerLock);
+    BoxHandler previous = std::move(g_handler);
+    g_handler = std::move(handler);
+    return previous;
+}
+
+std::string IntegerPromptText() { return "Please enter an integer."; }
+
+std::string RangePromptText(long long low, long long high) {
+    return "Please enter an integer between " + std::to_string(low) + " and " +
+           std::to_string(high) + ".";
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Every message box of the program goes through ShowMessageBox. The application installs a
+// handler that shows a real box (on the user-interface thread, whichever thread asks); tests
+// install one that records the box and answers it. Without a handler the box is written to
+// standard error and answered with its first button.
+
+enum class BoxIcon { None, Stop, Exclamation, Information, Question };
+enum class BoxButtons { Ok, YesNo, YesNoCancel };
+enum class BoxAnswer { Ok, Yes, No, Cancel };
+
+// The caption of every box raised through the application.
+inline constexpr const char* kAppTitle = "QR7 Paxmere Programmer 2";
+
+struct BoxRequest {
+    std::string text;
+    std::string caption; // kAppTitle unless the box names its own
+    BoxIcon icon = BoxIcon::None;
+    BoxButtons buttons = BoxButtons::Ok;
+};
+
+using BoxHandler = std::function<BoxAnswer(const BoxRequest&)>;
+
+BoxAnswer ShowMessageBox(const std::string& text, BoxIcon icon = BoxIcon::None,
+                         BoxButtons buttons = BoxButtons::Ok, const std::string& caption = kAppTitle);
+
+// Installs the handler and returns the previous one (empty for the standard-error default).
+BoxHandler SetMessageBoxHandler(BoxHandler handler);
+
+// Our wording of the prompts for a field that must hold a whole number.
+std::string IntegerPromptText();
+std::string RangePromptText(long long low, long long high);

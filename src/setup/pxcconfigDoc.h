@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Slots of m_settings.
+enum SettingSlot : int {
+    SLOT_AUDIO_CLASS = 0,
+    SLOT_SPLITTERS = 1,
+    SLOT_TRACE_FLAGS = 2,
+    SLOT_SILENCE_TIMEOUT = 3,
+    SLOT_ZONE_PAGING = 4,
+    SLOT_MAX_PAGING_ENABLED = 5,
+    SLOT_MAX_PAGING_DURATION = 6,
+    SLOT_VERSION_MAJOR = 22,
+    SLOT_VERSION_MINOR = 23,
+};
+
+inline constexpr int kZoneCount = 68;         // background-music zones 1..68
+inline constexpr int kLabelCount = 24;        // labels 0..8 used, 9..23 stay empty
+inline constexpr int kSettingCount = 24;
+inline constexpr int kGroupCount = 9;         // logical zone groups 91..99
+inline constexpr int kComponentCount = 5;
+
+// The setup: one object for the whole run; opening a file or finishing the wizard
+// replaces its contents, never the object. Labels are 8-bit strings held as std::string.
+class CPxcconfigDoc {
+public:
+    // Called with no argument after a change that wants every view reloaded.
+    using ViewUpdate = std::function<void()>;
+    // Copies the form into the setup before a save (the view installs it).
+    using FormCopy = std::function<void()>;
+    // Told when the path changes; addToRecent asks for the recent-file list.
+    using PathChanged = std::function<void(const std::string& path, bool addToRecent)>;
+
+    CPxcconfigDoc();
+    ~CPxcconfigDoc();
+    CPxcconfigDoc(const CPxcconfigDoc&) = delete;
+    CPxcconfigDoc& operator=(const CPxcconfigDoc&) = delete;
+
+    int GetBgMusicZone(int zone) const;
+    void SetBgMusicZone(int zone, int value);
+    int GetAudioClass() const;
+    void SetAudioClass(int value);
+    int GetSplitterCount() const;
+    void SetSplitterCount(int value);
+    int GetZonePaging() const;
+    void SetZonePaging(int value);
+    int GetSilenceTimeout() const;
+    void SetSilenceTimeout(int value);
+    int GetMaxPagingEnabled() const;
+    void SetMaxPagingEnabled(int value);
+    int GetMaxPagingDuration() const;
+    void SetMaxPagingDuration(int value);
+    std::string GetGroupLabel(int group) const;
+    int SetGroupLabel(const std::string& label, int group);
+    // The group's five zone codes; nullptr outside 0..8.
+    const std::uint8_t* GetGroupZones(int group) const;
+    int SetZoneCode(int group, int component, int value);
+    void SetVersionMajor(int value);
+    void SetVersionMinor(int value);
+
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+
+    // Update-all-views: every subscriber is called, in subscription order.
+    int AddView(ViewUpdate onUpdate);
+    void RemoveView(int token);
+    void UpdateAllViews();
+    void SetFormCopy(FormCopy copy) { m_formCopy = std::move(copy); }
+
+    // The full path of the setup's file; empty before it has one.
+    const std::string& GetPathName() const { return m_pathName; }
+    void SetPathName(const std::string& path, bool addToRecent = true);
+    void SetPathChangedHook(PathChanged hook) { m_pathChanged = std::move(hook); }
+    // The file name without folder and ".pxc", or "Paxmere2" before the setup has a path.
+    std::string GetTitle() const;
+
+    bool OnNewDocument();
+    bool OnOpenDocument(const std::string& path);
+    bool OnSaveDocument(const std::string& path);
+    void OnCloseDocument();
+
+    // The stores, in file order; their counts are what the file holds.
+    std::vector<std::int32_t> m_bgMusic;
+    std::vector<std::string> m_labels;
+    std::vector<std::int32_t> m_settings;
+    std::vector<std::vector<std::uint8_t>> m_zoneGroups;
+
+private:
+    bool m_modified = false;
+    std::string m_pathName;
+    FormCopy m_formCopy;
+    PathChanged m_pathChanged;
+    std::vector<std::pair<int, ViewUpdate>> m_views;
+    int m_nextViewToken = 1;
+};

@@ -1,0 +1,32 @@
+#include "DataExchange.h"
+
+#include "MessageBox.h"
+
+#include <QLineEdit>
+#include <QString>
+
+std::optional<long long> ReadIntField(QLineEdit* field, std::optional<IntRange> range) {
+    bool isNumber = false;
+    const long long value = field->text().trimmed().toLongLong(&isNumber);
+    if (!isNumber) {
+        ShowMessageBox(IntegerPromptText(), BoxIcon::Exclamation);
+        FocusAndSelect(field);
+        return std::nullopt;
+    }
+    if (range && (value < range->low || value > range->high)) {
+        ShowMessageBox(RangePromptText(range->low, range->high), BoxIcon::Exclamation);
+        FocusAndSelect(field);
+        return std::nullopt;
+    }
+    return value;
+}
+
+void FocusAndSelect(QLineEdit* field) {
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
+
+void WriteFieldText(QLineEdit* field, const QString& text) {
+    if (field->text() != text)
+        field->setText(text);
+}
