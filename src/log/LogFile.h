@@ -1,13 +1,27 @@
 #pragma once
 
-// Public surface of the keystroke log. The implementation (LogFile.cpp) queues time-stamped
-// lines and writes them to the keystroke log file at most every 15 seconds and at the end.
+// The keystroke log: time-stamped lines are queued and written to the keystroke log file at
+// most every 15 seconds and at the end. Both the user-interface thread and the link's worker
+// thread write to it.
 
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class CLogFile {
 public:
+    // Seconds between two flushes; a difference of exactly this much is due.
+    static constexpr std::time_t FLUSH_INTERVAL = 15;
+    // The current time in whole seconds; tests replace it.
+    using Clock = std::function<std::time_t()>;
+
+    // Target: the install folder followed by "/logstartup.txt"; the real clock.
     CLogFile();
+    // A log whose start-up target lies in folder, reading the time from clock.
+    CLogFile(const std::string& folder, Clock clock);
     virtual ~CLogFile();
     CLogFile(const CLogFile&) = delete;
     CLogFile& operator=(const CLogFile&) = delete;
@@ -21,9 +35,41 @@ public:
     // The trace pair: "%s, line %d: (next)" naming the writer's source file, then the text.
     void WriteTracePair(const char* sourceFile, int line, const std::string& text);
 
+    // Names, creates and heads the keystroke log file in folder (the current folder when
+    // empty); nonzero on success.
     int OpenKeystrokeLog(const std::string& folder);
 
-    // (the implementation adds FlushPending, OpenForAppend, IsFlushDue and the fields)
+    // Writes every queued line to the current target; on failure the lines stay queued.
+    void FlushPending();
+    // Opens the target for appending, creating it (and its folder) when missing; nonzero on
+    // success, otherwise the open-error box has been shown.
+    int OpenForAppend();
+    bool IsFlushDue(std::time_t now) const;
+    // m_folder followed directly by m_fileName.
+    std::string Path() const;
+
+    std::deque<std::string> m_pending; // oldest first, each ending with a line feed
+    std::string m_folder;
+    std::string m_fileName; // always begins with the separator
+    std::time_t m_lastFlush = 0;
+    std::string m_separator = " : ";
+    std::recursive_mutex m_lock;
+
+private:
+    class Section;
+
+    std::time_t Now() const;
+    void Write(const std::string& text);
+    void Queue(std::time_t now, const std::string& text);
+    void FlushLocked();
+    void CloseFile();
+
+    Clock m_clock;
+    int m_fd = -1;
+    // Boxes wait until the outermost call has released m_lock: a box handler that hands the
+    // box to the user-interface thread must not find that thread blocked on the log.
+    int m_depth = 0;
+    std::vector<std::string> m_boxes;
 };
 
 extern CLogFile g_logFile;
@@ -33,3 +79,7 @@ extern CLogFile g_logFile;
 
 // The prefix followed by the system's text for the calling thread's last error (errno).
 std::string LastErrorText(const std::string& prefix);
+
+// The per-user install folder, created when missing: $PXCCONFIG_LOG_DIR when set, otherwise
+// $XDG_DATA_HOME (or ~/.local/share) followed by "/Vornakel/QR7 Paxmere Programmer 2".
+std::string InstallFolder();

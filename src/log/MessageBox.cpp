@@ -5,8 +5,16 @@
 
 namespace {
 
-std::mutex g_handlerLock;
-BoxHandler g_handler;
+struct HandlerSlot {
+    std::mutex lock;
+    BoxHandler handler;
+};
+
+// Never destroyed: the keystroke log, a static object too, may show a box from its destructor.
+HandlerSlot& Slot() {
+    static HandlerSlot* const slot = new HandlerSlot;
+    return *slot;
+}
 
 BoxAnswer FirstButton(BoxButtons buttons) {
     return buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
@@ -18,8 +26,8 @@ BoxAnswer ShowMessageBox(const std::string& text, BoxIcon icon, BoxButtons butto
                          const std::string& caption) {
     BoxHandler handler;
     {
-        std::lock_guard<std::mutex> guard(g_handlerLock);
-        handler = g_handler;
+        std::lock_guard<std::mutex> guard(Slot().lock);
+        handler = Slot().handler;
     }
     BoxRequest request{text, caption, icon, buttons};
     if (handler)
@@ -29,9 +37,9 @@ BoxAnswer ShowMessageBox(const std::string& text, BoxIcon icon, BoxButtons butto
 }
 
 BoxHandler SetMessageBoxHandler(BoxHandler handler) {
-    std::lock_guard<std::mutex> guard(g_handlerLock);
-    BoxHandler previous = std::move(g_handler);
-    g_handler = std::move(handler);
+    std::lock_guard<std::mutex> guard(Slot().lock);
+    BoxHandler previous = std::move(Slot().handler);
+    Slot().handler = std::move(handler);
     return previous;
 }
 

@@ -1,0 +1,267 @@
+#include "LogFile.h"
+
+#include "MessageBox.h"
+#include "StringTable.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CLogFile g_logFile;
+
+namespace {
+
+constexpr const char* kStartupFileName = "/logstartup.txt";
+constexpr const char* kStampFormat = "%d%b%y %H:%M:%S->";
+constexpr const char* kFileNameFormat = "/%d%b%y_%H_%M.txt";
+constexpr const char* kInstallSubfolder = "/Vornakel/QR7 Paxmere Programmer 2";
+
+std::string FormatTime(std::time_t when, const char* format) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[128];
+    const std::size_t length = std::strftime(text, sizeof text, format, &local);
+    return std::string(text, length);
+}
+
+std::string FormatV(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// strerror_r comes in a GNU form (returns the text) and a POSIX form (fills the buffer).
+[[maybe_unused]] const char* ErrorTextOf(int result, const char* buffer) {
+    return result == 0 ? buffer : "Unknown error";
+}
+[[maybe_unused]] const char* ErrorTextOf(const char* result, const char*) {
+    return result;
+}
+
+const char* EnvText(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+std::string InstallFolderPath() {
+    if (const char* folder = EnvText("PXCCONFIG_LOG_DIR"))
+        return folder;
+    if (const char* data = EnvText("XDG_DATA_HOME"))
+        return std::string(data) + kInstallSubfolder;
+    std::string home;
+    if (const char* value = EnvText("HOME")) {
+        home = value;
+    } else if (const passwd* user = getpwuid(getuid())) {
+        home = user->pw_dir;
+    }
+    return home + "/.local/share" + kInstallSubfolder;
+}
+
+// mkdir -p; failures show later, when the file cannot be opened.
+void CreateFolder(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (!part.empty())
+            ::mkdir(part.c_str(), 0777);
+        if (slash == std::string::npos)
+            break;
+    }
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+// Holds m_lock; the outermost section shows the boxes queued meanwhile once it has let go.
+class CLogFile::Section {
+public:
+    explicit Section(CLogFile& log) : m_log(log) {
+        m_log.m_lock.lock();
+        ++m_log.m_depth;
+    }
+    ~Section() {
+        std::vector<std::string> boxes;
+        if (--m_log.m_depth == 0)
+            boxes.swap(m_log.m_boxes);
+        m_log.m_lock.unlock();
+        for (const std::string& text : boxes)
+            ShowMessageBox(text, BoxIcon::None, BoxButtons::Ok);
+    }
+    Section(const Section&) = delete;
+    Section& operator=(const Section&) = delete;
+
+private:
+    CLogFile& m_log;
+};
+
+CLogFile::CLogFile() : CLogFile(InstallFolderPath(), Clock()) {}
+
+CLogFile::CLogFile(const std::string& folder, Clock clock)
+    : m_folder(folder), m_fileName(kStartupFileName), m_clock(std::move(clock)) {
+    m_lastFlush = Now();
+}
+
+CLogFile::~CLogFile() {
+    FlushPending();
+    CloseFile();
+}
+
+std::time_t CLogFile::Now() const {
+    return m_clock ? m_clock() : std::time(nullptr);
+}
+
+std::string CLogFile::Path() const {
+    return m_folder + m_fileName;
+}
+
+bool CLogFile::IsFlushDue(std::time_t now) const {
+    return now - m_lastFlush >= FLUSH_INTERVAL;
+}
+
+void CLogFile::WriteEntry(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = FormatV(format, args);
+    va_end(args);
+    Write(text);
+}
+
+void CLogFile::WriteEntryResource(int id) {
+    if (const char* text = LoadStringResource(id))
+        Write(text);
+}
+
+void CLogFile::WriteText(const std::string& text) {
+    Write(text);
+}
+
+void CLogFile::WriteTracePair(const char* sourceFile, int line, const std::string& text) {
+    Section section(*this);
+    WriteEntry("%s, line %d: (next)", sourceFile, line);
+    Write(text);
+}
+
+void CLogFile::Write(const std::string& text) {
+    Section section(*this);
+    const std::time_t now = Now();
+    Queue(now, text);
+    if (IsFlushDue(now))
+        FlushLocked();
+}
+
+void CLogFile::Queue(std::time_t now, const std::string& text) {
+    m_pending.push_back(FormatTime(now, kStampFormat) + m_separator + text + "\n");
+}
+
+void CLogFile::FlushPending() {
+    Section section(*this);
+    FlushLocked();
+}
+
+void CLogFile::FlushLocked() {
+    if (m_pending.empty() || !OpenForAppend())
+        return;
+    try {
+        while (!m_pending.empty()) {
+            const std::string line = std::move(m_pending.front());
+            m_pending.pop_front();
+            if (!WriteAll(m_fd, line)) {
+                m_boxes.push_back(LastErrorText("LogFile update error: "));
+                CloseFile();
+                return;
+            }
+        }
+    } catch (...) {
+        CloseFile();
+        Queue(Now(), std::string("Error at ") + __FILE__ + ", line " + std::to_string(__LINE__) +
+                         ": " + LastErrorText("") + " \n");
+        return;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        m_boxes.push_back(LastErrorText("LogFile update error: "));
+        return;
+    }
+    m_lastFlush = Now();
+}
+
+int CLogFile::OpenForAppend() {
+    Section section(*this);
+    CloseFile();
+    CreateFolder(m_folder);
+    m_fd = ::open(Path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (m_fd < 0) {
+        m_boxes.push_back(LastErrorText("LogFile open error: "));
+        return 0;
+    }
+    return 1;
+}
+
+void CLogFile::CloseFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+int CLogFile::OpenKeystrokeLog(const std::string& folder) {
+    FlushPending();
+    Section section(*this);
+    const std::time_t now = Now();
+    m_lastFlush = now;
+    m_fileName = FormatTime(now, kFileNameFormat);
+    if (!folder.empty())
+        m_folder = folder;
+    CreateFolder(m_folder);
+    const int fd = ::open(Path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        m_boxes.push_back("Log file CreateNew failed:");
+        return 0;
+    }
+    const bool written = WriteAll(fd, "This keystroke log was opened as:" + m_fileName + "\n");
+    const std::string error = written ? std::string() : LastErrorText("LogFile update error: ");
+    const bool closed = ::close(fd) == 0;
+    if (written && closed)
+        return 1;
+    m_boxes.push_back(written ? LastErrorText("LogFile update error: ") : error);
+    return 0;
+}
+
+std::string LastErrorText(const std::string& prefix) {
+    const int error = errno;
+    char buffer[256] = {};
+    const std::string text = prefix + ErrorTextOf(strerror_r(error, buffer, sizeof buffer), buffer);
+    errno = error;
+    return text;
+}
+
+std::string InstallFolder() {
+    const std::string folder = InstallFolderPath();
+    CreateFolder(folder);
+    return folder;
+}
