@@ -1,0 +1,139 @@
+#include "SystemInfoReports.h"
+
+#include <cstdint>
+#include <string>
+
+#include "MessageBox.h"
+#include "ProtocolCodes.h"
+#include "ResponseOutput.h"
+
+namespace {
+
+constexpr int kStatusOffset = 4;
+constexpr int kRecordsOffset = 5;
+
+const char* const kAlarmNames[] = {"NORMAL", "TROUBLE", "ACTIVE", nullptr};
+const char* const kPortNames[] = {"NORMAL", nullptr, nullptr, "TROUBLE"};
+const char* const kLineNames[] = {"NORMAL", "MINOR SHORT", "OPEN", "MAJOR SHORT"};
+
+// The ten text fields of one splitter status report. A 2-bit value without a name leaves
+// its field as the previous splitter had it (empty for the first).
+struct SplitterTexts {
+    std::string alarmIn, alarmOut, portIn, portOut;
+    std::string zone[4];
+    std::string ex1, ex2;
+};
+
+void SetField(std::string& field, const char* const (&names)[4], int byte, int shift) {
+    if (const char* name = names[(byte >> shift) & 3])
+        field = name;
+}
+
+// One record F, A, Z, X of `available` bytes (1 to 4) for splitter s. A cut record gives
+// only the lines whose fields arrived.
+void ReportSplitter(LinkMessageView message, int offset, int available, int splitter,
+                    SplitterTexts& texts) {
+    const bool reached = message.At(offset) == 0;
+    if (reached)
+        AppendLine(FormatText("Splitter Unit %0d Status Information is as follows", splitter));
+    else
+        AppendLine(FormatText("Zone Controller failed to communicate with Splitter Unit %d. No "
+                              "status information available for this splitter.",
+                              splitter));
+    if (available < 3)
+        return;
+    const int alarms = message.At(offset + 1);
+    const int lines = message.At(offset + 2);
+    SetField(texts.alarmIn, kAlarmNames, alarms, 0);
+    SetField(texts.alarmOut, kAlarmNames, alarms, 2);
+    if (reached)
+        AppendLine(FormatText("- Alarm Contact In: %s, Alarm Contact Out: %s",
+                              texts.alarmIn.c_str(), texts.alarmOut.c_str()));
+    SetField(texts.portIn, kPortNames, alarms, 4);
+    SetField(texts.portOut, kPortNames, alarms, 6);
+    if (reached)
+        AppendLine(FormatText("- RS485 In Port: %s, RS485 Out Port: %s", texts.portIn.c_str(),
+                              texts.portOut.c_str()));
+    if (available < 4)
+        return;
+    const int expansion = message.At(offset + 3);
+    for (int zone = 0; zone < 4; ++zone)
+        SetField(texts.zone[zone], kLineNames, lines, 2 * zone);
+    if (reached)
+        AppendLine(FormatText("- Zone 1: %s, Zone 2: %s, Zone 3: %s, Zone 4: %s",
+                              texts.zone[0].c_str(), texts.zone[1].c_str(), texts.zone[2].c_str(),
+                              texts.zone[3].c_str()));
+    SetField(texts.ex1, kLineNames, expansion, 0);
+    SetField(texts.ex2, kLineNames, expansion, 2);
+    if (reached) {
+        AppendLine(FormatText("- Expansion EX1: %s, Expansion EX2: %s", texts.ex1.c_str(),
+                              texts.ex2.c_str()));
+        AppendLine("");
+    }
+}
+
+} // namespace
+
+int ReportFirmwareVersions(LinkMessageView message) {
+    if (!BodyHolds(message, kRecordsOffset, "ReportFirmwareVersions"))
+        return 0;
+    if (message.At(kStatusOffset) != ZC_OK)
+        return 0;
+    // Whole records of unit, major, minor; a shorter tail is ignored.
+    const int records = (message.Length() - kRecordsOffset) / 3;
+    for (int record = 0; record < records; ++record) {
+        const int offset = kRecordsOffset + 3 * record;
+        const int unit = message.At(offset);
+        const int major = message.At(offset + 1);
+        const int minor = message.At(offset + 2);
+        if (unit == 0)
+            AppendLine(FormatText("Zone Controller Firmware version: %02d.%02d", major, minor));
+        else
+            AppendLine(
+                FormatText("Splitter Unit %d Firmware version: %02d.%02d", unit, major, minor));
+    }
+    return 1;
+}
+
+int ReportSplitterStatus(LinkMessageView message) {
+    if (!BodyHolds(message, kRecordsOffset, "ReportSplitterStatus"))
+        return 0;
+    const int status = message.At(kStatusOffset);
+    if (status == ZC_NO_DEVICES)
+        AppendLine("Splitter Status Result(s): No splitters were detected.");
+    if (status != ZC_OK)
+        return 1;
+    SplitterTexts texts;
+    int splitter = 1;
+    for (int offset = kRecordsOffset; offset < message.Length(); offset += 4, ++splitter)
+        ReportSplitter(message, offset, message.Length() - offset, splitter, texts);
+    return 1;
+}
+
+int ReportSerialNumbers(LinkMessageView message) {
+    if (!BodyHolds(message, kRecordsOffset, "ReportSerialNumbers"))
+        return 0;
+    const int status = message.At(kStatusOffset);
+    if (status == ZC_NO_DEVICES)
+        ShowMessageBox("No splitters were detected.", BoxIcon::Information);
+    if (status != ZC_OK)
+        return 1;
+    const int records = (message.Length() - kRecordsOffset) / 8;
+    for (int record = 0; record < records; ++record) {
+        const int offset = kRecordsOffset + 8 * record;
+        const int splitter = record + 1;
+        // Both numbers arrive least significant byte first.
+        const std::uint32_t first = static_cast<std::uint32_t>(message.At(offset)) |
+                                    static_cast<std::uint32_t>(message.At(offset + 1)) << 8 |
+                                    static_cast<std::uint32_t>(message.At(offset + 2)) << 16 |
+                                    static_cast<std::uint32_t>(message.At(offset + 3)) << 24;
+        const int last = message.At(offset + 6) | message.At(offset + 7) << 8;
+        if (first != 0 && last != 0)
+            AppendLine(FormatText("Splitter Unit %d Serial Number: %ld-%c%c-%d", splitter,
+                                  static_cast<long>(static_cast<std::int32_t>(first)),
+                                  message.At(offset + 4), message.At(offset + 5), last));
+        else
+            AppendLine(FormatText("Splitter Unit %d Serial Number: Invalid", splitter));
+    }
+    return 1;
+}
