@@ -18,11 +18,13 @@ enum SettingSlot : int {
     SLOT_VERSION_MINOR = 23,
 };
 
-inline constexpr int kZoneCount = 68;         // background-music zones 1..68
-inline constexpr int kLabelCount = 24;        // labels 0..8 used, 9..23 stay empty
+inline constexpr int kZoneCount = 68;  // background-music zones 1..68
+inline constexpr int kLabelCount = 24; // labels 0..8 used, 9..23 stay empty
 inline constexpr int kSettingCount = 24;
-inline constexpr int kGroupCount = 9;         // logical zone groups 91..99
+inline constexpr int kGroupCount = 9; // logical zone groups 91..99
 inline constexpr int kComponentCount = 5;
+
+class CSetupArchive;
 
 // The setup: one object for the whole run; opening a file or finishing the wizard
 // replaces its contents, never the object. Labels are 8-bit strings held as std::string.
@@ -78,10 +80,22 @@ public:
     // The file name without folder and ".pxc", or "Paxmere2" before the setup has a path.
     std::string GetTitle() const;
 
+    // As the document framework divides the work, opening and saving leave the path alone:
+    // the caller sets it with SetPathName once OnOpenDocument or OnSaveDocument succeeded.
+    // OnNewDocument clears the path and the modified flag and keeps the contents.
     bool OnNewDocument();
+    // A failed open leaves the setup exactly as it was; either way the setup becomes the
+    // current setup.
     bool OnOpenDocument(const std::string& path);
+    // Copies the form in, stamps version 2.0 and replaces the file in one step: a failed save
+    // leaves the previous file untouched and the setup modified.
     bool OnSaveDocument(const std::string& path);
     void OnCloseDocument();
+
+    // Writes the four stores, or reads them; a read replaces the stores only when the whole
+    // layout was read, padding short stores to their creation counts. False on failure, with
+    // the reason in the archive.
+    bool Serialize(CSetupArchive& ar);
 
     // The stores, in file order; their counts are what the file holds.
     std::vector<std::int32_t> m_bgMusic;
