@@ -1,0 +1,421 @@
+#include "CPxcconfigView.h"
+
+#include "ConfigExchange.h"
+#include "CurrentSetup.h"
+#include "DataExchange.h"
+#include "LogFile.h"
+#include "MessageBox.h"
+#include "ProtocolCodes.h"
+#include "UpDownArrows.h"
+#include "pxcconfigDoc.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <limits>
+
+int g_lastEditedGroup = 91;
+int g_lastEditedComponent = 1;
+bool g_fillCombos = true;
+
+namespace {
+
+constexpr int kLowestSplitterCount = 1;
+constexpr int kHighestSplitterCount = 17;
+constexpr int kMaxActiveZones = 68;
+
+bool IsSplitterCount(int count) {
+    return count >= kLowestSplitterCount && count <= kHighestSplitterCount;
+}
+
+// Focus changes the user makes; a box or a popup taking the focus is none of them.
+bool IsUserFocusReason(Qt::FocusReason reason) {
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QLineEdit* FocusedEdit() {
+    return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+}
+
+bool ClipboardHoldsText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+void SelectPosition(QComboBox* list, int position) {
+    if (list->currentIndex() != position)
+        list->setCurrentIndex(position);
+}
+
+} // namespace
+
+CPxcconfigView::CPxcconfigView(CPxcconfigDoc& doc, QWidget* parent)
+    : QWidget(parent), m_doc(doc), m_controls(this) {
+    setAccessibleName(QStringLiteral("Setup form"));
+    Connect();
+    m_viewToken = m_doc.AddView([this] { OnUpdate(); });
+    m_doc.SetFormCopy([this] { UpdateSetupFromForm(); });
+}
+
+CPxcconfigView::~CPxcconfigView() {
+    m_doc.RemoveView(m_viewToken);
+    m_doc.SetFormCopy({});
+    if (GetActiveView() == this)
+        SetActiveView(nullptr);
+}
+
+void CPxcconfigView::Connect() {
+    const auto editState = [this] { emit editStateChanged(); };
+    const auto watchEdit = [this, &editState](QLineEdit* field) {
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::selectionChanged, this, editState);
+        connect(field, &QLineEdit::textChanged, this, editState);
+    };
+    for (int i = 0; i < kGridFields; ++i) {
+        QLineEdit* field = m_controls.zoneCodes[i];
+        watchEdit(field);
+        connect(field, &QLineEdit::textChanged, this, [this, i] { OnChangeZoneCode(i); });
+    }
+    for (QLineEdit* label : m_controls.labels) {
+        watchEdit(label);
+        connect(label, &QLineEdit::textChanged, this, &CPxcconfigView::OnChangeSetupField);
+    }
+    watchEdit(m_controls.splitters);
+    connect(m_controls.splitters, &QLineEdit::textChanged, this,
+            &CPxcconfigView::OnChangeSetupField);
+    // activated: the user's choice only, never a selection the form writes.
+    connect(m_controls.audioClass, &QComboBox::activated, this,
+            &CPxcconfigView::OnSelchangeAudioClass);
+    connect(m_controls.zonePaging, &QComboBox::activated, this,
+            &CPxcconfigView::OnSelchangeZonePaging);
+    connect(m_controls.clearAll, &QPushButton::clicked, this, &CPxcconfigView::OnClearAll);
+    connect(m_controls.getConfig, &QPushButton::clicked, this, &CPxcconfigView::OnGetConfig);
+    connect(m_controls.sendConfig, &QPushButton::clicked, this, &CPxcconfigView::OnSendConfig);
+    connect(m_controls.clearOutput, &QPushButton::clicked, this, &CPxcconfigView::OnClearOutput);
+    connect(qApp, &QApplication::focusChanged, this, editState);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, editState);
+}
+
+void CPxcconfigView::OnInitialUpdate() {
+    WriteForm();
+    OnUpdate();
+    emit formSizeChanged();
+    m_controls.splitterArrows->SetRange(0, kHighestSplitterCount);
+    WriteForm();
+}
+
+void CPxcconfigView::OnUpdate() {
+    const CPxcconfigDoc* setup = GetCurrentSetup();
+    if (!setup)
+        return;
+    for (int g = 0; g < kGridGroups; ++g) {
+        const std::string label = setup->GetGroupLabel(g);
+        m_groupLabels[g] = QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
+    }
+    for (int g = 0; g < kGridGroups; ++g) {
+        if (const std::uint8_t* zones = setup->GetGroupZones(g)) {
+            for (int c = 0; c < kGridComponents; ++c)
+                m_zoneCodeFields[g * kGridComponents + c] = zones[c];
+        }
+    }
+    m_splitterCount = setup->GetSplitterCount();
+    const int highest = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(m_splitterCount) + 70,
+                              std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    for (CUpDownArrows* arrows : m_controls.zoneArrows)
+        arrows->SetRange(0, highest);
+    m_classIndex = setup->GetAudioClass();
+    m_pagingIndex = setup->GetZonePaging();
+    if (g_fillCombos) {
+        FillCombos();
+        g_fillCombos = false;
+    }
+    if (m_pagingIndex == PAGING_DISABLED)
+        EnableZoneGrid(false);
+    else if (m_pagingIndex == PAGING_ENABLED)
+        EnableZoneGrid(true);
+    WriteForm();
+}
+
+void CPxcconfigView::FillCombos() {
+    for (unsigned code : {0u, 1u}) {
+        m_controls.audioClass->addItem(QString::fromStdString(ClassModeName(code)));
+        m_controls.zonePaging->addItem(QString::fromStdString(PagingModeName(code)));
+    }
+}
+
+bool CPxcconfigView::ReadNumber(QLineEdit* field, int& value) {
+    const std::optional<long long> number = ReadIntField(field);
+    if (!number)
+        return false;
+    if (*number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) {
+        ShowMessageBox(IntegerPromptText(), BoxIcon::Exclamation);
+        FocusAndSelect(field);
+        return false;
+    }
+    value = static_cast<int>(*number);
+    return true;
+}
+
+bool CPxcconfigView::ReadForm() {
+    const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
+    if (!ReadNumber(m_controls.splitters, m_splitterCount))
+        return false;
+    if (!IsSplitterCount(m_splitterCount)) {
+        ShowMessageBox(RangePromptText(kLowestSplitterCount, kHighestSplitterCount),
+                       BoxIcon::Exclamation);
+        FocusAndSelect(m_controls.splitters);
+        return false;
+    }
+    m_classIndex = m_controls.audioClass->currentIndex();
+    m_pagingIndex = m_controls.zonePaging->currentIndex();
+    for (int g = 0; g < kGridGroups; ++g)
+        m_groupLabels[g] = m_controls.labels[g]->text();
+    for (int i = 0; i < kGridFields; ++i) {
+        if (!ReadNumber(m_controls.zoneCodes[i], m_zoneCodeFields[i]))
+            return false;
+    }
+    return true;
+}
+
+void CPxcconfigView::WriteForm() {
+    WriteFieldText(m_controls.splitters, QString::number(m_splitterCount));
+    SelectPosition(m_controls.audioClass, m_classIndex);
+    SelectPosition(m_controls.zonePaging, m_pagingIndex);
+    for (int g = 0; g < kGridGroups; ++g)
+        WriteFieldText(m_controls.labels[g], m_groupLabels[g]);
+    for (int i = 0; i < kGridFields; ++i)
+        WriteFieldText(m_controls.zoneCodes[i], QString::number(m_zoneCodeFields[i]));
+}
+
+void CPxcconfigView::EnableZoneGrid(bool enable) {
+    // A field disabled while it has the focus hands the focus on; that is not the user leaving.
+    const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
+    for (int g = 0; g < kGridGroups; ++g) {
+        m_controls.labels[g]->setEnabled(enable);
+        for (int c = 0; c < kGridComponents; ++c)
+            m_controls.ZoneCode(g, c)->setEnabled(enable);
+    }
+    m_controls.clearAll->setEnabled(enable);
+}
+
+int CPxcconfigView::ApplyResets(const ZoneCodeResets& resets) {
+    const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
+    for (const ZoneCodeReset& reset : resets) {
+        const int index = reset.FieldIndex();
+        QLineEdit* field = m_controls.zoneCodes[index];
+        m_zoneCodeFields[index] = 0;
+        WriteFieldText(field, QStringLiteral("0"));
+        ShowMessageBox(reset.message, reset.icon);
+        FocusAndSelect(field);
+    }
+    return resets.empty() ? 1 : 0;
+}
+
+int CPxcconfigView::CheckZoneRanges() {
+    const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
+    ReadForm();
+    ZoneCodeGrid codes = m_zoneCodeFields;
+    return ApplyResets(
+        ::CheckZoneRanges(codes, m_controls.audioClass->currentIndex(), m_splitterCount));
+}
+
+int CPxcconfigView::CheckLastEditDuplicates() {
+    ZoneCodeGrid codes = m_zoneCodeFields;
+    return ApplyResets(::CheckLastEditDuplicates(codes, g_lastEditedGroup, g_lastEditedComponent));
+}
+
+int CPxcconfigView::CheckAllDuplicates() {
+    ZoneCodeGrid codes = m_zoneCodeFields;
+    return ApplyResets(::CheckAllDuplicates(codes));
+}
+
+void CPxcconfigView::OnChangeZoneCode(int fieldIndex) {
+    m_doc.SetModifiedFlag();
+    g_lastEditedGroup = kFirstGroupNumber + fieldIndex / kGridComponents;
+    g_lastEditedComponent = fieldIndex % kGridComponents + 1;
+}
+
+void CPxcconfigView::OnChangeSetupField() {
+    m_doc.SetModifiedFlag();
+}
+
+void CPxcconfigView::OnKillfocusZoneCode() {
+    const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
+    CheckZoneRanges();
+    CheckLastEditDuplicates();
+}
+
+void CPxcconfigView::OnKillfocusNoSplit() {
+    const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
+    ReadForm();
+    // A count the prompt refused stays out of the setup: the rest relies on 1..17.
+    if (IsSplitterCount(m_splitterCount)) {
+        if (CPxcconfigDoc* setup = GetCurrentSetup())
+            setup->SetSplitterCount(m_splitterCount);
+        CheckZoneRanges();
+    }
+    g_logFile.WriteText("OnKillfocusNoSplit");
+}
+
+void CPxcconfigView::OnSelchangeAudioClass() {
+    CheckZoneRanges();
+    if (CPxcconfigDoc* setup = GetCurrentSetup())
+        setup->SetAudioClass(m_controls.audioClass->currentIndex());
+}
+
+void CPxcconfigView::OnSelchangeZonePaging(int position) {
+    if (position == PAGING_DISABLED) {
+        const BoxAnswer answer = ShowMessageBox(
+            "Disabling Zone Paging i.e.Individual Zone, Fixed Zone Group, and Logical Zone\n"
+            "Group paging, results in system wide All-Call paging only. Continue anyway?",
+            BoxIcon::Question, BoxButtons::YesNo);
+        if (answer == BoxAnswer::Yes)
+            EnableZoneGrid(false);
+        else
+            m_controls.zonePaging->setCurrentIndex(PAGING_ENABLED);
+    } else if (position == PAGING_ENABLED) {
+        EnableZoneGrid(true);
+    }
+    if (CPxcconfigDoc* setup = GetCurrentSetup())
+        setup->SetZonePaging(m_controls.zonePaging->currentIndex());
+}
+
+void CPxcconfigView::OnClearAll() {
+    if (CPxcconfigDoc* setup = GetCurrentSetup()) {
+        for (int g = 0; g < kGridGroups; ++g) {
+            for (int c = 0; c < kGridComponents; ++c)
+                setup->SetZoneCode(g, c, 0);
+        }
+        setup->SetModifiedFlag();
+        setup->UpdateAllViews();
+    }
+    g_logFile.WriteText("OnClearAll");
+}
+
+void CPxcconfigView::UpdateSetupFromForm() {
+    ReadForm();
+    CPxcconfigDoc* setup = GetCurrentSetup();
+    if (!setup)
+        return;
+    // A count the prompt refused stays out of the setup, which keeps its own.
+    if (IsSplitterCount(m_splitterCount))
+        setup->SetSplitterCount(m_splitterCount);
+    for (int g = 0; g < kGridGroups; ++g)
+        setup->SetGroupLabel(m_groupLabels[g].toLatin1().toStdString(), g);
+    for (int g = 0; g < kGridGroups; ++g) {
+        for (int c = 0; c < kGridComponents; ++c)
+            setup->SetZoneCode(g, c, m_zoneCodeFields[g * kGridComponents + c] & 0xFF);
+    }
+    setup->SetAudioClass(m_classIndex);
+}
+
+void CPxcconfigView::OnSendConfig() {
+    const int activeZones = std::clamp(ActiveZoneCount(), 0, kMaxActiveZones);
+    ReadForm();
+    CheckAllDuplicates();
+    std::array<int, kMaxActiveZones> bgMusic{};
+    if (const CPxcconfigDoc* setup = GetCurrentSetup()) {
+        for (int zone = 0; zone < kMaxActiveZones; ++zone)
+            bgMusic[zone] = setup->GetBgMusicZone(zone);
+    }
+    SendConfigCommand(BuildConfigCommand(m_controls.audioClass->currentIndex(), m_splitterCount,
+                                         m_controls.zonePaging->currentIndex(), GetSilenceTimeout(),
+                                         GetMaxPagingEnabled(), GetMaxPagingDuration(),
+                                         m_zoneCodeFields, bgMusic, activeZones));
+}
+
+void CPxcconfigView::OnGetConfig() {
+    RequestConfiguration();
+}
+
+void CPxcconfigView::OnClearOutput() {
+    m_controls.output->clear();
+}
+
+int CPxcconfigView::AppendOutput(const std::string& text) {
+    // One item, unchanged: line breaks stay inside it, and the list is not scrolled.
+    m_controls.output->addItem(
+        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    g_logFile.WriteText(text);
+    return 0;
+}
+
+bool CPxcconfigView::IsCopyEnabled() const {
+    const QLineEdit* field = FocusedEdit();
+    return field && field->hasSelectedText();
+}
+
+bool CPxcconfigView::IsCutEnabled() const {
+    return IsCopyEnabled();
+}
+
+bool CPxcconfigView::IsPasteEnabled() const {
+    const QLineEdit* field = FocusedEdit();
+    return field && !field->isReadOnly() && ClipboardHoldsText();
+}
+
+bool CPxcconfigView::IsUndoEnabled() const {
+    const QLineEdit* field = FocusedEdit();
+    return field && !field->isReadOnly() && field->isUndoAvailable();
+}
+
+void CPxcconfigView::OnEditCopy() {
+    if (IsCopyEnabled())
+        FocusedEdit()->copy();
+}
+
+void CPxcconfigView::OnEditCut() {
+    if (IsCutEnabled())
+        FocusedEdit()->cut();
+}
+
+void CPxcconfigView::OnEditPaste() {
+    if (IsPasteEnabled())
+        FocusedEdit()->paste();
+}
+
+void CPxcconfigView::OnEditUndo() {
+    if (IsUndoEnabled())
+        FocusedEdit()->undo();
+}
+
+bool CPxcconfigView::IsZoneCodeField(const QObject* object) const {
+    return std::find(m_controls.zoneCodes.begin(), m_controls.zoneCodes.end(), object) !=
+           m_controls.zoneCodes.end();
+}
+
+bool CPxcconfigView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::FocusOut || m_suppressFocusChecks)
+        return QWidget::eventFilter(watched, event);
+    const bool isSplitters = watched == m_controls.splitters;
+    if (!isSplitters && !IsZoneCodeField(watched))
+        return QWidget::eventFilter(watched, event);
+    if (!IsUserFocusReason(static_cast<QFocusEvent*>(event)->reason()))
+        return QWidget::eventFilter(watched, event);
+    // The field finishes losing the focus first, so that a check giving it back keeps its
+    // selection.
+    watched->event(event);
+    if (isSplitters)
+        OnKillfocusNoSplit();
+    else
+        OnKillfocusZoneCode();
+    return true;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "FormControls.h"
+#include "OutputSink.h"
+#include "ZoneChecks.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class CPxcconfigDoc;
+
+// Shared state of the form (one form exists in the program).
+extern int g_lastEditedGroup;     // 91..99: group of the zone-code field changed last
+extern int g_lastEditedComponent; // 1..5: its component
+extern bool g_fillCombos;         // the two lists are still to be filled
+
+// The setup form: the nine logical zone groups with their labels and zone codes, the system
+// settings, the four buttons and the output list. It copies values between its controls,
+// its fields and the setup, checks zone codes, and answers the Edit commands.
+class CPxcconfigView : public QWidget, public COutputSink {
+    Q_OBJECT
+public:
+    explicit CPxcconfigView(CPxcconfigDoc& doc, QWidget* parent = nullptr);
+    ~CPxcconfigView() override;
+
+    // When the form is first shown and after each successful file open.
+    void OnInitialUpdate();
+    // Reloads the form from the current setup.
+    void OnUpdate();
+
+    int AppendOutput(const std::string& text) override;
+
+    // Reads the form and copies it into the setup (before a save).
+    void UpdateSetupFromForm();
+
+    // Controls into fields, stopping at the first bad number field; false then.
+    bool ReadForm();
+    // Fields into controls, rewriting only what differs.
+    void WriteForm();
+
+    void EnableZoneGrid(bool enable);
+
+    // The checks on the form; each returns 1 when nothing was reset, else 0.
+    int CheckZoneRanges();
+    int CheckLastEditDuplicates();
+    int CheckAllDuplicates();
+
+    // The Edit commands on the focused text field.
+    bool IsUndoEnabled() const;
+    bool IsCutEnabled() const;
+    bool IsCopyEnabled() const;
+    bool IsPasteEnabled() const;
+    void OnEditUndo();
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+
+    QSize FormSize() const { return m_controls.FormSize(); }
+    QSize sizeHint() const override { return FormSize(); }
+    const CFormControls& Controls() const { return m_controls; }
+
+    int SplitterCountField() const { return m_splitterCount; }
+    int ClassIndexField() const { return m_classIndex; }
+    int PagingIndexField() const { return m_pagingIndex; }
+    const ZoneCodeGrid& ZoneCodeFields() const { return m_zoneCodeFields; }
+
+public slots:
+    void OnSendConfig();
+    void OnGetConfig();
+    void OnClearAll();
+    void OnClearOutput();
+
+signals:
+    // Focus, selection, text or clipboard changed: the Edit commands may have changed state.
+    void editStateChanged();
+    // The form's size was computed; the main window fits itself to it.
+    void formSizeChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Connect();
+    void OnChangeZoneCode(int fieldIndex);
+    void OnChangeSetupField();
+    void OnKillfocusZoneCode();
+    void OnKillfocusNoSplit();
+    void OnSelchangeAudioClass();
+    void OnSelchangeZonePaging(int position);
+    void FillCombos();
+    int ApplyResets(const ZoneCodeResets& resets);
+    bool ReadNumber(QLineEdit* field, int& value);
+    bool IsZoneCodeField(const QObject* object) const;
+
+    CPxcconfigDoc& m_doc;
+    int m_viewToken = 0;
+    CFormControls m_controls;
+    // Set while a check or a read runs: its boxes and its focus changes move the focus
+    // out of other fields, whose own checks must not run then.
+    bool m_suppressFocusChecks = false;
+
+    int m_splitterCount = 0;
+    int m_classIndex = -1;
+    int m_pagingIndex = -1;
+    std::array<QString, kGridGroups> m_groupLabels;
+    ZoneCodeGrid m_zoneCodeFields{};
+};

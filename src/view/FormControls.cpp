@@ -1,0 +1,156 @@
+#include "FormControls.h"
+
+#include "DialogUnits.h"
+#include "Latin1Validator.h"
+#include "UpDownArrows.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr int kRowTop[kGridGroups] = {20, 41, 61, 81, 101, 121, 141, 161, 181};
+constexpr int kZoneLeft[kGridComponents] = {80, 115, 150, 185, 220};
+constexpr int kArrowWidth = 10;
+
+QLineEdit* NumberField(QWidget* form, QValidator* digits, const QString& name) {
+    auto* field = new QLineEdit(form);
+    field->setValidator(digits);
+    field->setAccessibleName(name);
+    return field;
+}
+
+QPushButton* Button(QWidget* form, const QString& text) {
+    auto* button = new QPushButton(text, form);
+    button->setAccessibleName(text);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QGroupBox* Frame(QWidget* form, const QString& title) {
+    auto* box = new QGroupBox(title, form);
+    box->setAccessibleName(title);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+QComboBox* DropDownList(QWidget* form, const QString& name) {
+    auto* list = new QComboBox(form);
+    list->setEditable(false);
+    list->setAccessibleName(name);
+    list->setFocusPolicy(Qt::StrongFocus);
+    return list;
+}
+
+QString GroupName(int groupIndex) {
+    return QStringLiteral("Group %1").arg(91 + groupIndex);
+}
+
+} // namespace
+
+QFont FormFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Garamond"), QStringLiteral("EB Garamond")});
+    font.setStyleHint(QFont::Serif);
+    font.setPointSize(11);
+    return font;
+}
+
+CFormControls::CFormControls(QWidget* form) {
+    form->setFont(FormFont());
+    const CDialogUnits du(form->font());
+    m_formSize = QSize(du.X(349), du.Y(282));
+    auto* digits =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), form);
+    auto* latin1 = new CLatin1Validator(form);
+
+    heading = new QLabel(QStringLiteral("Logical       1               2               3      "
+                                        "          4                5"),
+                         form);
+    heading->setGeometry(du.Rect(55, 5, 185, 8));
+    heading->setAccessibleName(QStringLiteral("Logical zone group column heading"));
+
+    for (int g = 0; g < kGridGroups; ++g) {
+        const int y = kRowTop[g];
+        const QString group = GroupName(g);
+        auto* label = new QLineEdit(form);
+        label->setGeometry(du.Rect(10, y, 51, 12));
+        label->setAlignment(Qt::AlignCenter);
+        label->setValidator(latin1);
+        // A label read from a file may be longer than a field holds by default.
+        label->setMaxLength(std::numeric_limits<int>::max());
+        label->setAccessibleName(group + QStringLiteral(" label"));
+        labels[g] = label;
+
+        auto* number = new QLabel(QString::number(91 + g), form);
+        number->setGeometry(du.Rect(65, y + 2, 8, 8));
+        number->setAccessibleName(group);
+        groupNumbers[g] = number;
+
+        for (int c = 0; c < kGridComponents; ++c) {
+            const QString name = group + QStringLiteral(", component %1").arg(c + 1);
+            QLineEdit* field = NumberField(form, digits, name);
+            field->setGeometry(du.Rect(kZoneLeft[c], y, 20, 12));
+            auto* arrows = new CUpDownArrows(field, name, form);
+            arrows->setGeometry(du.Rect(kZoneLeft[c] + 20, y, kArrowWidth, 12));
+            zoneCodes[g * kGridComponents + c] = field;
+            zoneArrows[g * kGridComponents + c] = arrows;
+        }
+    }
+
+    clearAll = Button(form, QStringLiteral("Clear Logical Zones"));
+    clearAll->setGeometry(du.Rect(263, 20, 79, 14));
+    getConfig = Button(form, QStringLiteral("Get Configuration"));
+    getConfig->setGeometry(du.Rect(263, 41, 79, 14));
+    sendConfig = Button(form, QStringLiteral("Send Configuration"));
+    sendConfig->setGeometry(du.Rect(263, 62, 79, 14));
+
+    classBox = Frame(form, QStringLiteral("Audio Class of wiring"));
+    classBox->setGeometry(du.Rect(263, 80, 79, 28));
+    audioClass = DropDownList(form, QStringLiteral("Audio Class of wiring"));
+    audioClass->setGeometry(du.Rect(279, 92, 49, 12));
+
+    splitterBox = Frame(form, QStringLiteral("Number of Splitters"));
+    splitterBox->setGeometry(du.Rect(263, 112, 79, 29));
+    splitters = NumberField(form, digits, QStringLiteral("Number of Splitters"));
+    splitters->setAlignment(Qt::AlignCenter);
+    splitters->setGeometry(du.Rect(279, 124, 49, 12));
+    splitterArrows = new CUpDownArrows(splitters, QStringLiteral("Number of Splitters"), form);
+    splitterArrows->setGeometry(du.Rect(279 + 49, 124, kArrowWidth, 12));
+
+    pagingBox = Frame(form, QStringLiteral("Zone Paging"));
+    pagingBox->setGeometry(du.Rect(263, 144, 79, 28));
+    zonePaging = DropDownList(form, QStringLiteral("Zone Paging"));
+    zonePaging->setGeometry(du.Rect(279, 156, 49, 12));
+
+    clearOutput = Button(form, QStringLiteral("Clear output"));
+    clearOutput->setGeometry(du.Rect(264, 180, 78, 14));
+
+    output = new QListWidget(form);
+    output->setGeometry(du.Rect(10, 202, 332, 73));
+    output->setSortingEnabled(false);
+    output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    output->setAccessibleName(QStringLiteral("Output"));
+
+    SetTabOrder();
+}
+
+void CFormControls::SetTabOrder() const {
+    std::vector<QWidget*> order{sendConfig};
+    order.insert(order.end(), zoneCodes.begin(), zoneCodes.end());
+    order.push_back(getConfig);
+    order.push_back(clearAll);
+    order.insert(order.end(), labels.begin(), labels.end());
+    order.insert(order.end(), {output, clearOutput, audioClass, splitters, zonePaging});
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}

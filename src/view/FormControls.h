@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ZoneChecks.h"
+
+#include <QFont>
+#include <QSize>
+
+#include <array>
+
+class CUpDownArrows;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+// The controls of the setup form, placed in dialog units of the form's font, with their
+// accessible names and the form's tab order. Creating them connects nothing.
+class CFormControls {
+public:
+    explicit CFormControls(QWidget* form);
+
+    // The form's own size; it never grows with the window.
+    QSize FormSize() const { return m_formSize; }
+
+    QLineEdit* ZoneCode(int groupIndex, int componentIndex) const {
+        return zoneCodes[groupIndex * kGridComponents + componentIndex];
+    }
+
+    QLabel* heading;
+    std::array<QLineEdit*, kGridGroups> labels;
+    std::array<QLabel*, kGridGroups> groupNumbers;
+    std::array<QLineEdit*, kGridFields> zoneCodes;
+    std::array<CUpDownArrows*, kGridFields> zoneArrows;
+    QPushButton* clearAll;
+    QPushButton* getConfig;
+    QPushButton* sendConfig;
+    QGroupBox* classBox;
+    QComboBox* audioClass;
+    QGroupBox* splitterBox;
+    QLineEdit* splitters;
+    CUpDownArrows* splitterArrows;
+    QGroupBox* pagingBox;
+    QComboBox* zonePaging;
+    QPushButton* clearOutput;
+    QListWidget* output;
+
+private:
+    void SetTabOrder() const;
+
+    QSize m_formSize;
+};
+
+// Garamond 11 pt, or the nearest serif where it is missing.
+QFont FormFont();

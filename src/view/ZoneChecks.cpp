@@ -1,0 +1,97 @@
+#include "ZoneChecks.h"
+
+#include <cstdio>
+
+namespace {
+
+// The setup keeps one byte per zone code; the checks look at that byte.
+int LowByte(int value) {
+    return value & 0xFF;
+}
+
+int Index(int groupIndex, int componentIndex) {
+    return groupIndex * kGridComponents + componentIndex;
+}
+
+std::string Format(const char* format, int group, int component, int code) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, group, component, code);
+    return text;
+}
+
+} // namespace
+
+std::string ZoneRangeMessage(int group, int component, int code) {
+    return Format("Logical Zone Group %d, component %d: Zone Code %d is out of range.\n"
+                  "Setting component value to its default value of zero.\n"
+                  "Please check the Number of Splitters and the Audio Class of wiring.",
+                  group, component, code);
+}
+
+std::string DuplicateZoneMessage(int group, int component, int code) {
+    return Format("Logical Zone Group %d, component %d: Duplicate Zone Code %d found.\n"
+                  "Setting component value to its default value of zero.",
+                  group, component, code);
+}
+
+ZoneCodeResets CheckZoneRanges(ZoneCodeGrid& codes, int classIndex, int splitterCount) {
+    // Wide arithmetic: the splitter field holds whatever digits were typed.
+    const long long splitters = splitterCount;
+    const long long highestZone = 2 * splitters * (static_cast<long long>(classIndex) + 1);
+    const long long highestSplitter = splitters + 70;
+    ZoneCodeResets resets;
+    for (int g = 0; g < kGridGroups; ++g) {
+        for (int c = 0; c < kGridComponents; ++c) {
+            int& field = codes[Index(g, c)];
+            const int v = LowByte(field);
+            if (v <= highestZone || (v > 70 && v <= highestSplitter))
+                continue;
+            field = 0;
+            const int group = kFirstGroupNumber + g;
+            resets.push_back({group, c + 1, v, BoxIcon::Stop, ZoneRangeMessage(group, c + 1, v)});
+        }
+    }
+    return resets;
+}
+
+ZoneCodeResets CheckLastEditDuplicates(ZoneCodeGrid& codes, int lastGroup, int lastComponent) {
+    ZoneCodeResets resets;
+    const int g = lastGroup - kFirstGroupNumber;
+    const int k = lastComponent - 1;
+    if (g < 0 || g >= kGridGroups || k < 0 || k >= kGridComponents)
+        return resets;
+    int& edited = codes[Index(g, k)];
+    for (int c = 0; c < kGridComponents; ++c) {
+        if (c == k)
+            continue;
+        const int v = LowByte(codes[Index(g, c)]);
+        if (v != 0 && v == LowByte(edited)) {
+            edited = 0;
+            resets.push_back({lastGroup, lastComponent, v, BoxIcon::None,
+                              DuplicateZoneMessage(lastGroup, lastComponent, v)});
+        }
+    }
+    return resets;
+}
+
+ZoneCodeResets CheckAllDuplicates(ZoneCodeGrid& codes) {
+    ZoneCodeResets resets;
+    for (int g = 0; g < kGridGroups; ++g) {
+        const int group = kFirstGroupNumber + g;
+        for (int j = 0; j < kGridComponents; ++j) {
+            const int reference = LowByte(codes[Index(g, j)]);
+            for (int k = 0; k < kGridComponents; ++k) {
+                if (k == j)
+                    continue;
+                int& field = codes[Index(g, k)];
+                const int v = LowByte(field);
+                if (v != 0 && v == reference) {
+                    field = 0;
+                    resets.push_back(
+                        {group, k + 1, v, BoxIcon::Stop, DuplicateZoneMessage(group, k + 1, v)});
+                }
+            }
+        }
+    }
+    return resets;
+}
