@@ -1,0 +1,52 @@
+#pragma once
+
+#include "FrameCodec.h"
+#include "LinkMessage.h"
+#include "LinkNotify.h"
+#include "UsbDevice.h"
+#include "WorkerThread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+// The connection to the Zone Controller. Every period the worker opens the device when
+// none is open (and announces it), notices when it has gone (and announces that), or feeds
+// the queued bytes through the frame decoder, completing at most one frame per period.
+// Each valid frame becomes a LinkMessage on the receive queue.
+class CControllerLink : public CWorkerThread {
+public:
+    explicit CControllerLink(CLinkNotify* notify = nullptr);
+    // A link over the given device port (tests pass a scripted one).
+    CControllerLink(CLinkNotify* notify, std::unique_ptr<CFtPort> port);
+    ~CControllerLink() override;
+
+    bool Start(unsigned periodMs);
+    // Encodes the body as a frame and writes it at once. 0 when refused (not detected, or a
+    // body too long for a frame), otherwise the byte count written.
+    int SendCommand(const std::uint8_t* body, int length);
+    // The oldest received message, or none.
+    LinkMessage PopMessage();
+    void PushMessage(LinkMessage m);
+    void SetDetected(int flag);
+    int IsDetected() const;
+    CUsbDevice& GetDevice();
+
+protected:
+    void OnStart() override;
+    void DoWork() override;
+    void OnEnd() override;
+
+private:
+    bool ReadBytes(std::uint32_t count);
+    int QueueFrame();
+
+    CLinkNotify* m_notify;
+    std::mutex m_queueLock;
+    std::deque<LinkMessage> m_queue;
+    std::atomic<int> m_detected{0};
+    CUsbDevice m_device;
+    FrameCodec m_codec;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "FtStatus.h"
+
+#include <cstdint>
+
+// The device calls under CUsbDevice, one per D2XX function it needs. CTermiosPort carries
+// them over a serial port; tests give the link a scripted port instead. CUsbDevice
+// serialises every call, so an implementation needs no lock of its own for them.
+class CFtPort {
+public:
+    virtual ~CFtPort() = default;
+
+    // Opens the first device present.
+    virtual FT_STATUS Open() = 0;
+    virtual FT_STATUS Close() = 0;
+    virtual FT_STATUS Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* returned) = 0;
+    virtual FT_STATUS Write(const std::uint8_t* buffer, std::uint32_t count,
+                            std::uint32_t* written) = 0;
+    virtual FT_STATUS SetBaudRate(std::uint32_t rate) = 0;
+    virtual FT_STATUS SetDataCharacteristics(unsigned wordLength, unsigned stopBits,
+                                             unsigned parity) = 0;
+    virtual FT_STATUS SetFlowControl(unsigned mode, std::uint8_t xon, std::uint8_t xoff) = 0;
+    virtual FT_STATUS GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
+                                std::uint32_t* eventStatus) = 0;
+};

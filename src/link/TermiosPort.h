@@ -1,0 +1,39 @@
+#pragma once
+
+#include "FtPort.h"
+
+#include <string>
+
+// The device calls over a POSIX serial port in raw mode. Open takes the device named by
+// PXCCONFIG_PORT when it is set, otherwise the first FTDI USB serial port.
+class CTermiosPort : public CFtPort {
+public:
+    explicit CTermiosPort(std::string sysRoot = "/sys/class/tty", std::string devDir = "/dev");
+    ~CTermiosPort() override;
+    CTermiosPort(const CTermiosPort&) = delete;
+    CTermiosPort& operator=(const CTermiosPort&) = delete;
+
+    FT_STATUS Open() override;
+    FT_STATUS Close() override;
+    FT_STATUS Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* returned) override;
+    FT_STATUS Write(const std::uint8_t* buffer, std::uint32_t count,
+                    std::uint32_t* written) override;
+    FT_STATUS SetBaudRate(std::uint32_t rate) override;
+    FT_STATUS SetDataCharacteristics(unsigned wordLength, unsigned stopBits,
+                                     unsigned parity) override;
+    FT_STATUS SetFlowControl(unsigned mode, std::uint8_t xon, std::uint8_t xoff) override;
+    FT_STATUS GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
+                        std::uint32_t* eventStatus) override;
+
+    // The device path the last Open chose, empty when none was found.
+    const std::string& PortPath() const { return m_path; }
+
+private:
+    std::string ChoosePort() const;
+    void NotePermissionFailure(int error) const;
+
+    std::string m_sysRoot;
+    std::string m_devDir;
+    std::string m_path;
+    int m_fd = -1;
+};

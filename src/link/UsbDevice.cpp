@@ -1,0 +1,124 @@
+#include "UsbDevice.h"
+
+#include "LogFile.h"
+#include "MessageBox.h"
+#include "TermiosPort.h"
+
+CUsbDevice::CUsbDevice() : CUsbDevice(std::make_unique<CTermiosPort>()) {}
+
+CUsbDevice::CUsbDevice(std::unique_ptr<CFtPort> port) : m_port(std::move(port)) {}
+
+CUsbDevice::~CUsbDevice() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_handle)
+        m_port->Close();
+}
+
+std::string CUsbDevice::FailureText(const char* operation, FT_STATUS status) {
+    return std::string("USB function ") + operation + " failed: " + StatusName(status);
+}
+
+bool CUsbDevice::ReportStatus(const char* operation, FT_STATUS status, bool silent) {
+    if (status == FT_OK)
+        return true;
+    if (silent)
+        return false;
+    const std::string text = FailureText(operation, status);
+    g_logFile.WriteEntry("%s", text.c_str());
+    ShowMessageBox(text, BoxIcon::None);
+    return false;
+}
+
+bool CUsbDevice::Open() {
+    FT_STATUS status;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        status = m_port->Open();
+        m_handle = status == FT_OK;
+    }
+    return ReportStatus("Open", status, true);
+}
+
+bool CUsbDevice::Close() {
+    FT_STATUS status = FT_OTHER_ERROR;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_handle)
+            status = m_port->Close();
+        m_handle = false;
+    }
+    return ReportStatus("Close", status, true);
+}
+
+bool CUsbDevice::IsOpen() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_handle;
+}
+
+std::uint32_t CUsbDevice::Read(std::uint8_t* buffer, std::uint32_t count) {
+    std::uint32_t returned = 0;
+    FT_STATUS status = FT_INVALID_HANDLE;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_handle)
+            status = m_port->Read(buffer, count, &returned);
+    }
+    ReportStatus("Read", status, false);
+    return returned;
+}
+
+std::uint32_t CUsbDevice::Write(const std::uint8_t* buffer, std::uint32_t count) {
+    std::uint32_t written = 0;
+    FT_STATUS status = FT_INVALID_HANDLE;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_handle)
+            status = m_port->Write(buffer, count, &written);
+    }
+    ReportStatus("Write", status, false);
+    return written;
+}
+
+bool CUsbDevice::SetBaudRate(std::uint32_t rate) {
+    FT_STATUS status = FT_INVALID_HANDLE;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_handle)
+            status = m_port->SetBaudRate(rate);
+    }
+    return ReportStatus("SetBaudRate", status, false);
+}
+
+bool CUsbDevice::SetDataParameters(unsigned wordLength, unsigned stopBits, unsigned parity) {
+    FT_STATUS status = FT_INVALID_HANDLE;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_handle)
+            status = m_port->SetDataCharacteristics(wordLength, stopBits, parity);
+    }
+    return ReportStatus("SetDataParameters", status, false);
+}
+
+bool CUsbDevice::PutFlowControl(unsigned mode) {
+    FT_STATUS status = FT_INVALID_HANDLE;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_handle)
+            status = m_port->SetFlowControl(mode, 0, 0);
+    }
+    return ReportStatus("PutFlowControl", status, false);
+}
+
+bool CUsbDevice::GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
+                           std::uint32_t* eventStatus) {
+    *rxBytes = 0;
+    *txBytes = 0;
+    *eventStatus = 0;
+    FT_STATUS status = FT_INVALID_HANDLE;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_handle)
+            status = m_port->GetStatus(rxBytes, txBytes, eventStatus);
+    }
+    return ReportStatus("GetStatus", status, true);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ZoneControllerSim.h"
+
+#include <string>
+
+// Command line of zcsim.
+struct SimOptions {
+    std::string linkPath = "/tmp/zc0";
+    CZoneControllerSim::Installation installation;
+    bool programmed = false;
+    CZoneControllerSim::Unprogrammed unprogrammed = CZoneControllerSim::Unprogrammed::NotProgrammed;
+    int address = 1;
+    std::string diagText = "Zone Controller diagnostic trace";
+    int diagEverySeconds = 0;
+    int corruptEvery = 0;
+    int noiseBytes = 0;
+    bool split = false;
+    int splitDelayMs = 600;
+    bool exitOnEof = false;
+    bool help = false;
+};
+
+// False with a reason in error for an option it does not know or a value out of range.
+bool ParseSimOptions(int argc, char** argv, SimOptions* options, std::string* error);
+
+std::string SimHelpText();
