@@ -1,0 +1,135 @@
+#include "MyPropertyPage3.h"
+
+#include "CurrentSetup.h"
+#include "MessageBox.h"
+#include "NameBoxValidator.h"
+#include "PropertySheet.h"
+#include "WizardStaging.h"
+#include "pxcconfigDoc.h"
+
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char* kReservedName = "fdefault";
+constexpr const char* kReservedNameMessage =
+    "Cannot rename this setup as 'fdefault'.\nPlease enter a different name for this setup.";
+
+// Focus changes the user causes; the ones a box or a menu causes do not count.
+bool IsUserFocusReason(Qt::FocusReason reason) {
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CMyPropertyPage3::CMyPropertyPage3() : CPropertyPage(QStringLiteral("Name Setup")) {
+    auto* prompt = new QLabel(
+        QStringLiteral("Please key in a name for this new setup in the box below :"), this);
+    prompt->setAlignment(Qt::AlignCenter);
+    m_nameBox = new QLineEdit(this);
+    m_nameBox->setAccessibleName(QStringLiteral("Setup name"));
+    m_nameBox->setAlignment(Qt::AlignCenter);
+    m_nameBox->setMaxLength(32767);
+    m_nameBox->setValidator(new CNameBoxValidator(m_nameBox));
+    m_nameBox->installEventFilter(this);
+    prompt->setBuddy(m_nameBox);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+    layout->addWidget(prompt);
+    layout->addWidget(m_nameBox);
+    layout->addStretch();
+
+    connect(m_nameBox, &QLineEdit::textChanged, this, [this] {
+        if (!m_loading)
+            SetModified();
+    });
+}
+
+// The suggested name is the current file name less its last four characters (the extension).
+void CMyPropertyPage3::OnInitDialog() {
+    if (CPxcconfigDoc* setup = GetCurrentSetup()) {
+        const std::string& path = setup->GetPathName();
+        const std::size_t slash = path.rfind('/');
+        const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+        m_setupName = path.substr(nameStart);
+        m_setupFolder = path.substr(0, nameStart);
+        m_setupName.resize(m_setupName.size() > 4 ? m_setupName.size() - 4 : 0);
+    }
+    m_loading = true;
+    UpdateData(false);
+    m_loading = false;
+}
+
+bool CMyPropertyPage3::OnSetActive() {
+    GetSheet()->SetWizardButtons(PSWIZB_NEXT);
+    return CPropertyPage::OnSetActive();
+}
+
+bool CMyPropertyPage3::OnApply() {
+    if (!UpdateData(true))
+        return false;
+    if (CPxcconfigDoc* setup = GetCurrentSetup()) {
+        setup->SetPathName(m_setupFolder + m_setupName + ".pxc", true);
+        setup->UpdateAllViews();
+    }
+    return true;
+}
+
+void CMyPropertyPage3::OnCancel() {
+    g_wizardStaged = 0;
+}
+
+bool CMyPropertyPage3::OnWizardNext() {
+    if (!UpdateData(true))
+        return false;
+    g_wizardStaged = 1;
+    g_newSetupFolder = m_setupFolder;
+    g_newSetupName = m_setupName;
+    return true;
+}
+
+bool CMyPropertyPage3::DoDataExchange(bool save) {
+    if (save)
+        m_setupName = m_nameBox->text().toLatin1().toStdString();
+    else
+        WriteFieldText(m_nameBox, QString::fromLatin1(m_setupName.data(),
+                                                      static_cast<qsizetype>(m_setupName.size())));
+    return true;
+}
+
+bool CMyPropertyPage3::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_nameBox && event->type() == QEvent::FocusOut &&
+        IsUserFocusReason(static_cast<QFocusEvent*>(event)->reason()))
+        OnKillfocusSetupName();
+    return CPropertyPage::eventFilter(watched, event);
+}
+
+// The focus goes back once the box has closed and the focus change that led here is over;
+// until then a further loss of focus raises no second box.
+void CMyPropertyPage3::OnKillfocusSetupName() {
+    if (m_checkingName || !IsActivePage())
+        return;
+    UpdateData(true);
+    if (m_setupName != kReservedName)
+        return;
+    m_checkingName = true;
+    ShowMessageBox(kReservedNameMessage, BoxIcon::None, BoxButtons::Ok);
+    QTimer::singleShot(0, this, [this] {
+        FocusAndSelect(m_nameBox);
+        m_checkingName = false;
+    });
+}

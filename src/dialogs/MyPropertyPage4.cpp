@@ -1,0 +1,147 @@
+#include "MyPropertyPage4.h"
+
+#include "CurrentSetup.h"
+#include "MessageBox.h"
+#include "PropertySheet.h"
+#include "ProtocolCodes.h"
+#include "SpinArrows.h"
+#include "WizardStaging.h"
+#include "pxcconfigDoc.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr int kMaxSplitters = 17;
+
+constexpr const char* kDisablePagingQuestion =
+    "Disabling Zone Paging i.e.Individual Zone, Fixed Zone Group, and Logical Zone\nGroup "
+    "paging, results in system wide All-Call paging only. Continue anyway?";
+
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLabel* MakePrompt(const char* text, QWidget* buddy, QWidget* parent) {
+    auto* prompt = new QLabel(QString::fromLatin1(text), parent);
+    prompt->setBuddy(buddy);
+    return prompt;
+}
+
+} // namespace
+
+CMyPropertyPage4::CMyPropertyPage4() : CPropertyPage(QStringLiteral("System Setup")) {
+    // Created in keyboard order: number box, audio class list, zone paging list.
+    m_splitterBox = new QLineEdit(this);
+    m_splitterBox->setAccessibleName(QStringLiteral("Number of splitters"));
+    m_splitterBox->setAlignment(Qt::AlignCenter);
+    m_splitterBox->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    m_splitterArrows = new CSpinArrows(m_splitterBox, this);
+    m_classList = new QComboBox(this);
+    m_classList->setAccessibleName(QStringLiteral("Audio class of wiring"));
+    m_pagingList = new QComboBox(this);
+    m_pagingList->setAccessibleName(QStringLiteral("Zone paging"));
+    setTabOrder(m_splitterBox, m_classList);
+    setTabOrder(m_classList, m_pagingList);
+
+    auto* number = new QHBoxLayout;
+    number->setSpacing(0);
+    number->addWidget(m_splitterBox);
+    number->addWidget(m_splitterArrows);
+    number->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MakePrompt("What audio class of wiring will this installation require?",
+                                 m_classList, this));
+    layout->addWidget(m_classList, 0, Qt::AlignLeft);
+    layout->addSpacing(8);
+    layout->addWidget(
+        MakePrompt("Please enter the number of splitters in this system :", m_splitterBox, this));
+    layout->addLayout(number);
+    layout->addSpacing(8);
+    layout->addWidget(
+        MakePrompt("Please choose from the following Zone Paging selections:", m_pagingList, this));
+    layout->addWidget(m_pagingList, 0, Qt::AlignLeft);
+    layout->addStretch();
+
+    connect(m_splitterBox, &QLineEdit::textChanged, this, [this] {
+        if (!m_loading)
+            SetModified();
+    });
+    connect(m_pagingList, &QComboBox::activated, this, &CMyPropertyPage4::OnSelchangeZonePaging);
+}
+
+void CMyPropertyPage4::OnInitDialog() {
+    m_loading = true;
+    for (unsigned code : {CLASS_A, CLASS_B})
+        m_classList->addItem(Latin1(ClassModeName(code)));
+    m_classList->setCurrentIndex(CLASS_B);
+    for (unsigned code : {PAGING_ENABLED, PAGING_DISABLED})
+        m_pagingList->addItem(Latin1(PagingModeName(code)));
+    m_pagingList->setCurrentIndex(PAGING_ENABLED);
+    m_pagingShown = PAGING_ENABLED;
+    m_splitterArrows->SetRange(0, kMaxSplitters);
+    m_splitters = 1;
+    UpdateData(false);
+    m_loading = false;
+}
+
+bool CMyPropertyPage4::OnSetActive() {
+    GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return CPropertyPage::OnSetActive();
+}
+
+bool CMyPropertyPage4::OnApply() {
+    if (!UpdateData(true))
+        return false;
+    if (CPxcconfigDoc* setup = GetCurrentSetup()) {
+        setup->SetAudioClass(m_classList->currentIndex());
+        setup->SetSplitterCount(static_cast<int>(m_splitters));
+        setup->SetZonePaging(m_pagingList->currentIndex());
+        setup->SetSilenceTimeout(10);
+        setup->UpdateAllViews();
+    }
+    return true;
+}
+
+void CMyPropertyPage4::OnCancel() {
+    g_wizardStaged = 0;
+}
+
+bool CMyPropertyPage4::OnWizardNext() {
+    if (!UpdateData(true))
+        return false;
+    g_wizardStaged = 1;
+    g_newSplitterCount = static_cast<std::int32_t>(m_splitters);
+    g_newAudioClass = m_classList->currentIndex();
+    g_newZonePaging = m_pagingList->currentIndex();
+    return true;
+}
+
+bool CMyPropertyPage4::DoDataExchange(bool save) {
+    if (save)
+        return ExchangeNumber(m_splitterBox, m_splitters, IntRange{1, kMaxSplitters});
+    WriteFieldText(m_splitterBox, QString::number(m_splitters));
+    return true;
+}
+
+// Only a change to DISABLED asks; No puts ENABLED back.
+void CMyPropertyPage4::OnSelchangeZonePaging(int index) {
+    const int previous = m_pagingShown;
+    m_pagingShown = index;
+    if (index == previous || index != PAGING_DISABLED)
+        return;
+    if (ShowMessageBox(kDisablePagingQuestion, BoxIcon::Question, BoxButtons::YesNo) ==
+        BoxAnswer::No) {
+        const QSignalBlocker block(m_pagingList);
+        m_pagingList->setCurrentIndex(PAGING_ENABLED);
+        m_pagingShown = PAGING_ENABLED;
+    }
+}
