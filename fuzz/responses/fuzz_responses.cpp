@@ -1,0 +1,77 @@
+// Arbitrary received bodies (3 to 185 bytes, as the link accepts them) into the dispatcher,
+// against an open setup. The block is exactly N + 1 bytes, so any read past the body is
+// caught; the setup's stores must keep their sizes whatever is decoded into them.
+//
+// body[0] and body[1] are not looked at by the handlers, so they steer the run: an odd
+// body[0] answers No to every prompt, and body[1] = 0 runs without an output list.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "CurrentSetup.h"
+#include "Dispatcher.h"
+#include "MessageBox.h"
+#include "OutputSink.h"
+#include "pxcconfigDoc.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+class DiscardingSink : public COutputSink {
+public:
+    int AppendOutput(const std::string& text) override {
+        m_bytes += text.size();
+        return 0;
+    }
+
+private:
+    std::size_t m_bytes = 0;
+};
+
+BoxAnswer g_answer = BoxAnswer::Yes;
+
+void CheckStores(const CPxcconfigDoc& doc) {
+    Check(doc.m_bgMusic.size() == kZoneCount);
+    Check(doc.m_labels.size() == kLabelCount);
+    Check(doc.m_settings.size() == kSettingCount);
+    Check(doc.m_zoneGroups.size() == kGroupCount);
+    for (const auto& group : doc.m_zoneGroups)
+        Check(group.size() == kComponentCount);
+    for (int zone = 0; zone < kZoneCount; ++zone)
+        Check(doc.GetBgMusicZone(zone) == 0 || doc.GetBgMusicZone(zone) == 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static CPxcconfigDoc doc;
+    static DiscardingSink sink;
+    static const bool installed = [] {
+        SetCurrentSetup(&doc);
+        SetMessageBoxHandler([](const BoxRequest& request) {
+            return request.buttons == BoxButtons::Ok ? BoxAnswer::Ok : g_answer;
+        });
+        return true;
+    }();
+    (void)installed;
+    if (size < 3 || size > 185)
+        return 0;
+
+    auto block = std::make_unique<std::uint8_t[]>(size + 1);
+    block[0] = static_cast<std::uint8_t>(size);
+    std::memcpy(block.get() + 1, data, size);
+    g_answer = (data[0] & 1) ? BoxAnswer::No : BoxAnswer::Yes;
+    SetActiveView(data[1] == 0 ? nullptr : &sink);
+
+    Check(ProcessIncomming(LinkMessageView{block.get()}) == 0);
+    CheckStores(doc);
+    return 0;
+}

@@ -1,0 +1,161 @@
+#include <map>
+
+#include "Dispatcher.h"
+#include "ResponsesFixture.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class DispatcherTest : public ResponsesTest {
+protected:
+    void Dispatch(const Bytes& body) { EXPECT_EQ(ProcessIncomming(Received(body).View()), 0); }
+};
+
+TEST_F(DispatcherTest, MessageTypesWithoutHandlerAreReported) {
+    for (int type : {0, 1, 4, 8, 255}) {
+        sink.lines.clear();
+        Dispatch({0, 253, static_cast<std::uint8_t>(type), 1, 0});
+        EXPECT_EQ(sink.lines, std::vector<std::string>{"ProcessIncomming: Invalid message type."})
+            << "type " << type;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DispatcherTest, QueryFunctionCodesWithoutHandlerAreReported) {
+    for (int code : {5, 6, 15, 16, 255}) {
+        sink.lines.clear();
+        Dispatch({0, 253, 6, static_cast<std::uint8_t>(code), 0, 0, 0});
+        EXPECT_EQ(sink.lines, std::vector<std::string>{"ProcessQueryResp: Invalid function code."})
+            << "code " << code;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DispatcherTest, QueryCodeNoneDoesNothing) {
+    Dispatch({0, 253, 6, 0, 0, 1, 2, 3});
+    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DispatcherTest, QueryResponsesReachTheirHandlers) {
+    Dispatch({0, 253, 6, 1, 0, 0, 2, 5});
+    Dispatch({0, 253, 6, 3, 2});
+    Dispatch({0, 253, 6, 2, 3});
+    Dispatch({0, 253, 6, 4, 2});
+    EXPECT_EQ(sink.lines, (std::vector<std::string>{
+                              "Zone Controller Firmware version: 02.05",
+                              "Splitter Status Result(s): No splitters were detected.",
+                              "Get Configuration Result: Received Status code: ZC_BAD_DATA.",
+                          }));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "No splitters were detected.");
+}
+
+TEST_F(DispatcherTest, EveryCommandStatusGivesItsVerdictOrNothing) {
+    const std::map<int, std::pair<BoxIcon, std::string>> verdicts = {
+        {0, {BoxIcon::Information, "Zone Controller was successfully programmed."}},
+        {2, {BoxIcon::Stop, "No splitters were detected. Unable to program the Zone Controller."}},
+        {3,
+         {BoxIcon::Stop, "Zone Controller received bad zone configuration data. Unable to "
+                         "program the Zone Controller."}},
+        {4,
+         {BoxIcon::Stop, "Detected an Audio Class of wiring mismatch. Unable to program the "
+                         "Zone Controller."}},
+        {5,
+         {BoxIcon::Stop,
+          "Detected Number of Splitters mismatch. Unable to program the Zone Controller."}},
+        {9,
+         {BoxIcon::Stop, "Detected an Audio Class of wiring and Number of Splitters mismatch. "
+                         "Unable to program the Zone Controller."}},
+        {10,
+         {BoxIcon::Stop, "Zone Controller failed to store configuration data. Unable to "
+                         "program the Zone Controller."}},
+        {11,
+         {BoxIcon::Stop, "Zone Controller failed to read back the stored configuration "
+                         "data.\nUnable to successfully configure Background Music zone."}},
+        {14,
+         {BoxIcon::Stop, "Detected an invalid Silence Detection timeout value. Unable to "
+                         "program the Zone Controller."}},
+        {15,
+         {BoxIcon::Stop,
+          "Detected an invalid Zone Paging Mode. Unable to program the Zone Controller."}},
+        {16,
+         {BoxIcon::Stop, "Detected an invalid Maximum Paging Duration value. Unable to "
+                         "program the Zone Controller."}},
+    };
+    for (int status = 0; status < 256; ++status) {
+        boxes.clear();
+        // The function code of a command response is not looked at.
+        Dispatch({0, 253, 5, 9, static_cast<std::uint8_t>(status)});
+        const auto verdict = verdicts.find(status);
+        if (verdict == verdicts.end()) {
+            EXPECT_TRUE(boxes.empty()) << "status " << status;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << "status " << status;
+        EXPECT_EQ(boxes[0].icon, verdict->second.first) << "status " << status;
+        EXPECT_EQ(boxes[0].text, verdict->second.second);
+        EXPECT_EQ(boxes[0].caption, kAppTitle);
+        EXPECT_EQ(boxes[0].buttons, BoxButtons::Ok);
+    }
+    EXPECT_TRUE(sink.lines.empty());
+}
+
+TEST_F(DispatcherTest, CommandResponseLeavesTheSetupAlone) {
+    Dispatch({0, 253, 5, 5, 0});
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(DispatcherTest, DiagnosticTextEndsAtZeroByteOrWithTheBody) {
+    const struct {
+        Bytes body;
+        std::string text;
+    } cases[] = {
+        {{0, 253, 7, 8, 1, 'a', 'b', 'c', 0}, "abc"},
+        {{0, 253, 7, 8, 1, 'a', 'b', 'c'}, "abc"},
+        {{0, 253, 7, 8, 1, 'a', 0, 'c', 0}, "a"},
+        {{0, 253, 7, 0, 99, 0}, ""},
+        {{0, 253, 7, 0, 0}, ""},
+        {{0, 253, 7, 0, 0, 0xE9, 0x80, '%', 'd'}, "\xE9\x80%d"},
+    };
+    for (const auto& c : cases) {
+        sink.lines.clear();
+        Dispatch(c.body);
+        EXPECT_EQ(sink.lines, std::vector<std::string>{c.text});
+    }
+}
+
+TEST_F(DispatcherTest, NoActiveViewDropsLinesButShowsBoxes) {
+    SetActiveView(nullptr);
+    Dispatch({0, 253, 4, 0, 0});
+    Dispatch({0, 253, 7, 0, 0, 'x', 0});
+    Dispatch({0, 253, 5, 5, 0});
+    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(DispatcherTest, ShortBodiesAreReportedNotDecoded) {
+    const struct {
+        Bytes body;
+        std::string line;
+    } cases[] = {
+        {{0, 253}, "ProcessIncomming: Received message is too short (2 bytes)."},
+        {{0, 253, 6}, "ProcessQueryResp: Received message is too short (3 bytes)."},
+        {{0, 253, 5}, "ProcessCommandResp: Received message is too short (3 bytes)."},
+        {{0, 253, 5, 5}, "ProcessCommandResp: Received message is too short (4 bytes)."},
+        {{0, 253, 7, 8}, "ProcessDiagnosticMsg: Received message is too short (4 bytes)."},
+        {{0, 253, 6, 1}, "ReportFirmwareVersions: Received message is too short (4 bytes)."},
+        {{0, 253, 6, 2}, "ProcessConfigResp: Received message is too short (4 bytes)."},
+        {{0, 253, 6, 3}, "ReportSplitterStatus: Received message is too short (4 bytes)."},
+        {{0, 253, 6, 4}, "ReportSerialNumbers: Received message is too short (4 bytes)."},
+    };
+    for (const auto& c : cases) {
+        sink.lines.clear();
+        Dispatch(c.body);
+        EXPECT_EQ(sink.lines, std::vector<std::string>{c.line});
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace
