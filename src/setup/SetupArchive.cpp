@@ -232,7 +232,8 @@ std::string CSetupArchive::FailureText() const {
     case Failure::CountTooLarge:
         return "the count " + std::to_string(m_failureCount) + " at byte " +
                std::to_string(m_failureOffset) + where +
-               ", is larger than the rest of the file can hold";
+               ", is larger than the rest of the file can hold (it ends at byte " +
+               std::to_string(m_size) + ")";
     case Failure::WideCharacter:
         return "the wide-character text at byte " + std::to_string(m_failureOffset) + where +
                ", holds a character that does not fit in 8 bits";
