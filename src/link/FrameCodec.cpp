@@ -48,6 +48,7 @@ void FrameCodec::ResetCodec() {
     m_bodyCount = 0;
     std::memset(m_rxBuffer, 0, sizeof m_rxBuffer);
     m_rxCrc = 0;
+    m_bodyCrc = 0;
     m_crcByteCount = 0;
     m_frameValid = false;
     m_frameEnded = false;
@@ -89,10 +90,12 @@ int FrameCodec::ReceiveByte(std::uint8_t d) {
             return 1;
         }
         m_bodyCount = 0;
+        m_bodyCrc = 0;
         m_rxState = RX_BODY;
         return 0;
     case RX_BODY:
         m_rxBuffer[m_bodyCount++] = d;
+        m_bodyCrc = Crc16Step(m_bodyCrc, d);
         if (m_bodyCount >= m_expectedLength) {
             m_rxCrc = 0;
             m_crcByteCount = 0;
@@ -103,7 +106,7 @@ int FrameCodec::ReceiveByte(std::uint8_t d) {
         m_rxCrc = static_cast<std::uint16_t>((m_rxCrc << 8) + d);
         if (++m_crcByteCount < 2)
             return 0;
-        m_frameValid = ComputeCrc16(m_rxBuffer, m_bodyCount) == m_rxCrc;
+        m_frameValid = m_bodyCrc == m_rxCrc;
         m_rxState = RX_IDLE;
         return 1;
     default:
@@ -126,7 +129,7 @@ std::uint16_t FrameCodec::ComputeCrc16(const std::uint8_t* data, int length) {
     const int count = length & 0xFF;
     std::uint16_t crc = 0;
     for (int i = 0; i < count; ++i)
-        crc = static_cast<std::uint16_t>((crc << 8) ^ g_crc16Table[((crc >> 8) ^ data[i]) & 0xFF]);
+        crc = Crc16Step(crc, data[i]);
     return crc;
 }
 

@@ -35,6 +35,11 @@ enum RxState : std::uint8_t { RX_IDLE = 0, RX_ADDRESS = 1, RX_LENGTH = 2, RX_BOD
 // The 256-entry table for polynomial 0x1021.
 extern const std::uint16_t g_crc16Table[256];
 
+// One byte of CRC-16/XMODEM.
+inline std::uint16_t Crc16Step(std::uint16_t crc, std::uint8_t x) {
+    return static_cast<std::uint16_t>((crc << 8) ^ g_crc16Table[((crc >> 8) ^ x) & 0xFF]);
+}
+
 class FrameCodec {
 public:
     FrameCodec();
@@ -74,6 +79,9 @@ public:
     std::uint8_t m_bodyCount = 0;
     std::uint8_t m_rxBuffer[FRAME_BUFFER_SIZE] = {};
     std::uint16_t m_rxCrc = 0;
+    // CRC of the body bytes so far, kept as they arrive so that the check at the end of a
+    // frame costs nothing extra.
+    std::uint16_t m_bodyCrc = 0;
     std::uint8_t m_crcByteCount = 0;
     bool m_frameValid = false;
     // Set by the link's byte loop at the end of a frame, cleared when it takes the frame.

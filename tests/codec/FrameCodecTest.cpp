@@ -83,6 +83,10 @@ struct WorkedExample {
     Bytes wire;
 };
 
+void PrintTo(const WorkedExample& c, std::ostream* out) {
+    *out << "CRC " << c.crc;
+}
+
 class WorkedExamples : public ::testing::TestWithParam<WorkedExample> {};
 
 TEST_P(WorkedExamples, EncodeByteForByteAndDecodeBack) {
@@ -121,6 +125,10 @@ struct LengthCase {
     int length;
     bool accepted;
 };
+
+void PrintTo(const LengthCase& c, std::ostream* out) {
+    *out << "length " << c.length;
+}
 
 class BodyLengths : public ::testing::TestWithParam<LengthCase> {};
 

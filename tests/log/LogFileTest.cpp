@@ -132,6 +132,10 @@ struct UnwritableFolder {
     bool readOnly; // chmod instead of a path under a regular file
 };
 
+void PrintTo(const UnwritableFolder& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class UnwritableFolders : public LogTest, public ::testing::WithParamInterface<UnwritableFolder> {
 protected:
     // The folder the log is told to use.
@@ -233,6 +237,10 @@ struct FolderCase {
     const char* home;     // HOME
     const char* expected;
 };
+
+void PrintTo(const FolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class InstallFolders : public LogTest, public ::testing::WithParamInterface<FolderCase> {
 protected:
