@@ -1,0 +1,44 @@
+#pragma once
+
+// Command identifiers of the menu, the accelerators and the form's buttons. They are logged
+// ("Menu Select ID: %d") and form the help context identifiers, so they never change.
+
+// The document template's resource: menu, accelerators, icon.
+inline constexpr int IDR_MAINFRAME = 128;
+
+// Frame and application commands.
+inline constexpr int ID_FILE_NEW = 0xE100;
+inline constexpr int ID_FILE_OPEN = 0xE101;
+inline constexpr int ID_FILE_SAVE = 0xE103;
+inline constexpr int ID_FILE_SAVE_AS = 0xE104;
+inline constexpr int ID_FILE_MRU_FILE1 = 0xE110; // up to ID_FILE_MRU_FILE1 + 3
+inline constexpr int ID_FILE_MRU_COUNT = 4;
+inline constexpr int ID_EDIT_COPY = 0xE122;
+inline constexpr int ID_EDIT_CUT = 0xE123;
+inline constexpr int ID_EDIT_PASTE = 0xE125;
+inline constexpr int ID_EDIT_UNDO = 0xE12B;
+inline constexpr int ID_APP_ABOUT = 0xE140;
+inline constexpr int ID_APP_EXIT = 0xE141;
+inline constexpr int ID_HELP_FINDER = 0xE143;
+inline constexpr int ID_HELP = 0xE146;
+inline constexpr int ID_NEXT_PANE = 0xE150;
+inline constexpr int ID_PREV_PANE = 0xE151;
+inline constexpr int ID_VIEW_STATUS_BAR = 0xE801;
+
+// Our own menu commands.
+inline constexpr int ID_ZONESETUPS_BACKGROUNDMUSIC = 32771;
+inline constexpr int ID_ZONESETUP_OPTIONS = 32772;
+inline constexpr int ID_SYSTEMINFO_FIRMWARE = 32773;
+inline constexpr int ID_SYSTEMINFO_SERIALNUMBERS = 32774;
+inline constexpr int ID_SYSTEMINFO_SPLITTERSTATUS = 32775;
+
+// The form's buttons, also reached by the Ctrl+Alt accelerators.
+inline constexpr int IDC_SEND_CONFIG = 1001;
+inline constexpr int IDC_GET_CONFIG = 1002;
+inline constexpr int IDC_CLEAR_ALL = 1003;
+inline constexpr int IDC_CLEAR_OUTPUT = 1004;
+
+// Help context identifiers: a command's is its identifier plus HID_BASE_COMMAND, a window's
+// its resource plus HID_BASE_RESOURCE.
+inline constexpr unsigned HID_BASE_COMMAND = 0x10000;
+inline constexpr unsigned HID_BASE_RESOURCE = 0x20000;

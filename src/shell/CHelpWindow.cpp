@@ -1,0 +1,71 @@
+#include "CHelpWindow.h"
+
+#include "resource.h"
+
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Topic {
+    unsigned context;
+    const char* page;
+};
+
+// Commands and buttons, each with the page that explains it.
+constexpr Topic kTopics[] = {
+    {HID_BASE_COMMAND + ID_FILE_NEW, "setup.html"},
+    {HID_BASE_COMMAND + ID_FILE_OPEN, "setup.html"},
+    {HID_BASE_COMMAND + ID_FILE_SAVE, "setup.html"},
+    {HID_BASE_COMMAND + ID_FILE_SAVE_AS, "setup.html"},
+    {HID_BASE_COMMAND + ID_EDIT_UNDO, "zonecodes.html"},
+    {HID_BASE_COMMAND + ID_EDIT_CUT, "zonecodes.html"},
+    {HID_BASE_COMMAND + ID_EDIT_COPY, "zonecodes.html"},
+    {HID_BASE_COMMAND + ID_EDIT_PASTE, "zonecodes.html"},
+    {HID_BASE_COMMAND + IDC_CLEAR_ALL, "zonecodes.html"},
+    {HID_BASE_COMMAND + ID_ZONESETUPS_BACKGROUNDMUSIC, "bgmusic.html"},
+    {HID_BASE_COMMAND + ID_ZONESETUP_OPTIONS, "options.html"},
+    {HID_BASE_COMMAND + IDC_SEND_CONFIG, "sending.html"},
+    {HID_BASE_COMMAND + IDC_GET_CONFIG, "readback.html"},
+    {HID_BASE_COMMAND + ID_SYSTEMINFO_FIRMWARE, "sysinfo.html"},
+    {HID_BASE_COMMAND + ID_SYSTEMINFO_SERIALNUMBERS, "sysinfo.html"},
+    {HID_BASE_COMMAND + ID_SYSTEMINFO_SPLITTERSTATUS, "sysinfo.html"},
+    {HID_BASE_COMMAND + IDC_CLEAR_OUTPUT, "log.html"},
+    {HID_BASE_RESOURCE + IDR_MAINFRAME, "index.html"},
+};
+
+} // namespace
+
+CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(QStringLiteral("QR7 Paxmere Programmer 2 Help"));
+    setAccessibleName(windowTitle());
+    m_browser = new QTextBrowser(this);
+    m_browser->setAccessibleName(QStringLiteral("Help topic"));
+    auto* contents = new QPushButton(QStringLiteral("&Contents"), this);
+    contents->setAccessibleName(QStringLiteral("Contents"));
+    connect(contents, &QPushButton::clicked, this, [this] { ShowTopic(0); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(contents, 0, Qt::AlignLeft);
+    layout->addWidget(m_browser);
+    resize(640, 560);
+}
+
+QString CHelpWindow::PageForContext(unsigned context) {
+    for (const Topic& topic : kTopics)
+        if (topic.context == context)
+            return QString::fromLatin1(topic.page);
+    return QStringLiteral("index.html");
+}
+
+void CHelpWindow::ShowTopic(unsigned context) {
+    m_browser->setSource(QUrl(QStringLiteral("qrc:/res/help/") + PageForContext(context)));
+    show();
+    raise();
+    activateWindow();
+}
+
+QString CHelpWindow::CurrentPage() const {
+    return m_browser->source().fileName();
+}

@@ -1,0 +1,46 @@
+#include "CIdleDispatcher.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+
+CIdleDispatcher::CIdleDispatcher(Pop pop, Dispatch dispatch, QObject* parent)
+    : QObject(parent), m_pop(std::move(pop)), m_dispatch(std::move(dispatch)) {
+    m_pump.setSingleShot(true);
+    m_pump.setInterval(kPumpMilliseconds);
+    connect(&m_pump, &QTimer::timeout, this, &CIdleDispatcher::OnPumpElapsed);
+    connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
+            this, &CIdleDispatcher::OnAboutToBlock);
+}
+
+void CIdleDispatcher::Kick() {
+    m_cycleDue = true;
+}
+
+// Modal boxes, dialogs and open menus run loops of their own, in which no idle dispatch
+// happens; the messages wait until they have closed.
+bool CIdleDispatcher::MayDispatch() const {
+    return !m_dispatching && !QApplication::activeModalWidget() &&
+           !QApplication::activePopupWidget();
+}
+
+void CIdleDispatcher::OnAboutToBlock() {
+    if (m_cycleDue && !m_pump.isActive() && MayDispatch())
+        m_pump.start();
+}
+
+void CIdleDispatcher::OnPumpElapsed() {
+    if (!MayDispatch())
+        return;
+    m_cycleDue = false;
+    LinkMessage message = m_pop();
+    if (!message)
+        return;
+    m_cycleDue = true;
+    // Cleared on the way out even when the handler throws.
+    struct Busy {
+        bool& flag;
+        explicit Busy(bool& f) : flag(f) { flag = true; }
+        ~Busy() { flag = false; }
+    } busy(m_dispatching);
+    m_dispatch(LinkMessageView{message.get()});
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "LinkMessage.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+// Idle-time dispatch of received messages. When the event loop is about to wait and a cycle
+// is due, the window is kept responsive for the pump time, then one message is taken and
+// handed on. A cycle is due after the link has queued a message and after each message
+// taken, so that a burst is dispatched one message per cycle, in order.
+class CIdleDispatcher : public QObject {
+    Q_OBJECT
+public:
+    using Pop = std::function<LinkMessage()>;
+    using Dispatch = std::function<void(LinkMessageView)>;
+
+    static constexpr int kPumpMilliseconds = 100;
+
+    CIdleDispatcher(Pop pop, Dispatch dispatch, QObject* parent = nullptr);
+
+    // The link has queued a message: a new cycle is due.
+    void Kick();
+    bool IsCycleDue() const { return m_cycleDue; }
+
+private:
+    void OnAboutToBlock();
+    void OnPumpElapsed();
+    bool MayDispatch() const;
+
+    Pop m_pop;
+    Dispatch m_dispatch;
+    QTimer m_pump;
+    bool m_cycleDue = false;
+    bool m_dispatching = false;
+};

@@ -1,0 +1,18 @@
+#include "CPxcApplication.h"
+
+#include "LogFile.h"
+
+#include <exception>
+
+CPxcApplication::CPxcApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool CPxcApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& exception) {
+        g_logFile.WriteEntry("Encountered Exception: %.1024s", exception.what());
+    } catch (...) {
+        g_logFile.WriteEntry("Encountered Exception: %s", "unknown exception");
+    }
+    return false;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QApplication>
+
+// The Qt application: an exception that escapes an event handler is logged and the program
+// carries on.
+class CPxcApplication : public QApplication {
+    Q_OBJECT
+public:
+    CPxcApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};

@@ -1,0 +1,147 @@
+#include "CPxcconfigApp.h"
+
+#include "CFrameLinkNotify.h"
+#include "CIdleDispatcher.h"
+#include "CPxcconfigView.h"
+#include "CRecentFileList.h"
+#include "CSplashWindow.h"
+#include "ControllerLink.h"
+#include "CurrentSetup.h"
+#include "Dispatcher.h"
+#include "LinkAccess.h"
+#include "LogFile.h"
+#include "MainFrm.h"
+#include "OutputSink.h"
+#include "QtMessageBox.h"
+#include "pxcconfigDoc.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <clocale>
+
+namespace {
+
+CPxcconfigApp* g_app = nullptr;
+
+const QString kDefaultSetup = QStringLiteral("setup.pxc");
+
+// Ctrl+A is About, also inside a text field, which would otherwise claim it for select-all.
+bool IsAboutKey(const QKeyEvent* key) {
+    return key->key() == Qt::Key_A &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+} // namespace
+
+CPxcconfigApp* GetApp() {
+    return g_app;
+}
+
+static void InitResources() {
+    Q_INIT_RESOURCE(pxcconfig);
+}
+
+CPxcconfigApp::CPxcconfigApp() {
+    InitResources();
+    g_app = this;
+}
+
+CPxcconfigApp::~CPxcconfigApp() {
+    ExitInstance();
+    qApp->removeEventFilter(this);
+    SetActiveView(nullptr);
+    m_frame.reset();
+    if (GetCurrentSetup() == m_doc.get())
+        SetCurrentSetup(nullptr);
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+QString CPxcconfigApp::RawCommandLine(const QStringList& arguments) {
+    QString raw = arguments.join(QLatin1Char(' '));
+    if (raw.size() >= 2 && raw.startsWith(QLatin1Char('"')) && raw.endsWith(QLatin1Char('"')))
+        raw = raw.mid(1, raw.size() - 2);
+    return raw;
+}
+
+bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
+    const QString raw = RawCommandLine(arguments);
+    SetSplashEnabled(qEnvironmentVariable("PXCCONFIG_NOSPLASH") != QStringLiteral("1"));
+    std::setlocale(LC_ALL, "");
+    InstallQtMessageBoxHandler();
+    qApp->installEventFilter(this);
+
+    m_recent = std::make_unique<CRecentFileList>();
+    m_doc = std::make_unique<CPxcconfigDoc>();
+    SetCurrentSetup(m_doc.get());
+    m_frame = std::make_unique<CMainFrame>(*m_doc, *m_recent);
+    SetActiveView(m_frame->GetActiveView());
+
+    if (raw.isEmpty()) {
+        m_doc->OnNewDocument();
+        m_frame->LoadForm();
+    } else if (!m_frame->Files().OpenDocumentFile(raw)) {
+        return false;
+    }
+
+    m_frame->showMaximized();
+    m_frame->repaint();
+    m_frame->setAcceptDrops(true);
+
+    g_logFile.OpenKeystrokeLog(InstallFolder());
+
+    m_frame->Files().OpenDocumentFile(raw.isEmpty() ? kDefaultSetup : raw);
+
+    m_notify = std::make_unique<CFrameLinkNotify>(m_frame.get());
+    m_link = std::make_unique<CControllerLink>(m_notify.get());
+    SetLink(m_link.get());
+    m_idle = std::make_unique<CIdleDispatcher>(
+        [this] { return m_link ? m_link->PopMessage() : LinkMessage{}; },
+        [](LinkMessageView message) { ProcessIncomming(message); });
+    m_frame->SetMessageQueuedHook([this] { m_idle->Kick(); });
+    m_link->Start(kPollingPeriodMs);
+    return true;
+}
+
+int CPxcconfigApp::ExitInstance() {
+    BeginShutdownBoxes();
+    if (m_link) {
+        m_link->RequestStop();
+        m_link->WaitStopped();
+        SetLink(nullptr);
+        m_link.reset();
+    }
+    m_idle.reset();
+    m_notify.reset();
+    g_logFile.FlushPending();
+    EndShutdownBoxes();
+    return 0;
+}
+
+int CPxcconfigApp::ActiveZoneCount() const {
+    return ::ActiveZoneCount();
+}
+
+int CPxcconfigApp::GetSilenceTimeout() const {
+    return ::GetSilenceTimeout();
+}
+
+int CPxcconfigApp::GetMaxPagingEnabled() const {
+    return ::GetMaxPagingEnabled();
+}
+
+int CPxcconfigApp::GetMaxPagingDuration() const {
+    return ::GetMaxPagingDuration();
+}
+
+bool CPxcconfigApp::eventFilter(QObject* watched, QEvent* event) {
+    if (FilterSplashInput(watched, event))
+        return true;
+    if (event->type() == QEvent::ShortcutOverride && IsAboutKey(static_cast<QKeyEvent*>(event))) {
+        // Kept from the field, and left unaccepted so that the About shortcut fires.
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

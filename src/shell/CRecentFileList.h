@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+// The recent-file list, most recent first, kept under the settings key as File1..File4 of
+// "Recent File List".
+class CRecentFileList {
+public:
+    static constexpr int kSize = 4;
+
+    CRecentFileList();
+
+    const QStringList& Paths() const { return m_paths; }
+    // Puts the path first (once) and saves the list.
+    void Add(const QString& path);
+    void Remove(int index);
+    void Load();
+
+private:
+    void Save() const;
+
+    QStringList m_paths;
+};
+
+inline constexpr const char* kSettingsKey = "Vornakel QR7 Paxmere Programmer 2";

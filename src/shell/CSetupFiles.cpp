@@ -1,0 +1,104 @@
+#include "CSetupFiles.h"
+
+#include "CRecentFileList.h"
+#include "FilePrompt.h"
+#include "MessageBox.h"
+#include "pxcconfigDoc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+CSetupFiles::CSetupFiles(CPxcconfigDoc& doc, CRecentFileList& recent, QWidget* window)
+    : m_doc(doc), m_recent(recent), m_window(window) {}
+
+std::string CSetupFiles::ToPath(const QString& path) {
+    return QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
+}
+
+QString CSetupFiles::FromPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+bool CSetupFiles::SaveModified() {
+    if (!m_doc.IsModified())
+        return true;
+    QString name = FromPath(m_doc.GetPathName());
+    if (name.isEmpty())
+        name = FromPath(m_doc.GetTitle());
+    const std::string text = "Save changes to " + ToPath(name) + "?";
+    switch (ShowMessageBox(text, BoxIcon::Exclamation, BoxButtons::YesNoCancel)) {
+    case BoxAnswer::Cancel:
+        return false;
+    case BoxAnswer::Yes:
+        return OnFileSave();
+    default:
+        return true;
+    }
+}
+
+bool CSetupFiles::OpenDocumentFile(const QString& path) {
+    const QString full = QFileInfo(path).absoluteFilePath();
+    if (!m_doc.GetPathName().empty() &&
+        QFileInfo(FromPath(m_doc.GetPathName())).absoluteFilePath() == full)
+        return true;
+    if (!SaveModified())
+        return false;
+    const bool wasModified = m_doc.IsModified();
+    if (!m_doc.OnOpenDocument(ToPath(full))) {
+        // A reader that stopped half-way has changed the setup: start from a new one rather
+        // than keep a mixture under the old name.
+        if (m_doc.IsModified() && !wasModified && m_doc.OnNewDocument()) {
+            m_doc.SetPathName({}, false);
+            if (m_opened)
+                m_opened();
+        }
+        return false;
+    }
+    m_doc.SetModifiedFlag(false);
+    m_doc.SetPathName(ToPath(full), true);
+    if (m_opened)
+        m_opened();
+    return true;
+}
+
+bool CSetupFiles::OnFileOpen() {
+    const QString path = PromptFileName(m_window, true, {});
+    return !path.isEmpty() && OpenDocumentFile(path);
+}
+
+bool CSetupFiles::OnFileSave() {
+    const QString path = FromPath(m_doc.GetPathName());
+    if (path.isEmpty() || !QFileInfo(path).dir().exists())
+        return OnFileSaveAs();
+    return DoSave(path, false);
+}
+
+bool CSetupFiles::OnFileSaveAs() {
+    QString initial = FromPath(m_doc.GetPathName());
+    if (initial.isEmpty())
+        initial = FromPath(m_doc.GetTitle()) + QStringLiteral(".pxc");
+    const QString path = PromptFileName(m_window, false, initial);
+    return !path.isEmpty() && DoSave(path, true);
+}
+
+bool CSetupFiles::DoSave(const QString& path, bool replace) {
+    const QString full = QFileInfo(path).absoluteFilePath();
+    if (!m_doc.OnSaveDocument(ToPath(full)))
+        return false;
+    m_doc.SetModifiedFlag(false);
+    if (replace)
+        m_doc.SetPathName(ToPath(full), true);
+    return true;
+}
+
+bool CSetupFiles::OnOpenRecentFile(int index) {
+    if (index < 0 || index >= m_recent.Paths().size())
+        return false;
+    const QString path = m_recent.Paths().at(index);
+    if (OpenDocumentFile(path))
+        return true;
+    if (!QFileInfo::exists(path))
+        m_recent.Remove(index);
+    return false;
+}

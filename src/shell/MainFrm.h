@@ -1,0 +1,104 @@
+#pragma once
+
+#include "CSetupFiles.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+class CPxcconfigDoc;
+class CPxcconfigView;
+class CRecentFileList;
+class CStatusIndicators;
+class QAction;
+class QLabel;
+class QMenu;
+
+// The program's only top-level window: the setup form, the menu bar with its accelerators,
+// the status bar with the connection text, the link's notifications and the frame's commands.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent);
+    ~CMainFrame() override;
+
+    CPxcconfigView* GetActiveView() const { return m_view; }
+    CSetupFiles& Files() { return m_files; }
+    // The action of a command identifier, or nullptr.
+    QAction* Command(int id) const;
+    QMenu* TopMenu(int index) const;
+    QString PaneText() const;
+    bool AreIndicatorsVisible() const;
+    const QString& ConnectionText() const { return m_connectionText; }
+    // Called for the message-queued notification.
+    void SetMessageQueuedHook(std::function<void()> hook) { m_messageQueued = std::move(hook); }
+
+    void OnControllerConnected();
+    void OnControllerLost();
+    void OnSysteminfoFirmware();
+    void OnSysteminfoSerialnumbers();
+    void OnSysteminfoSplitterstatus();
+    void OnFileNew();
+    void OnZonesetupsBackgroundmusic();
+    void OnZonesetupOptions();
+    void OnProperties(int page);
+    void OnAppAbout();
+    void OnHelp();
+    void WinHelp(std::uintptr_t data, unsigned command);
+    // The form filled from a setup that has just been opened or created.
+    void LoadForm();
+    void UpdateTitle();
+    void UpdateRecentFiles();
+
+    // Menu prompt handling: a selection (item identifier; closed when the menu has closed)
+    // and a popup opening.
+    void OnMenuSelect(int itemId, bool closed);
+    void OnInitMenuPopup();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QAction* AddCommand(QMenu* menu, int id, const char* text, const char* prompt,
+                        const QList<QKeySequence>& keys, std::function<void()> handler);
+    void CreateMenus();
+    void CreateFileMenu();
+    void CreateEditMenu();
+    void CreateSetupMenus();
+    void CreateHelpMenu();
+    void CreateFormAccelerators();
+    void CreateStatusBar();
+    void WatchMenu(QMenu* menu, int index);
+    void OnMenuHidden();
+    void SetConnection(const char* text, int detected);
+    void SendQuery(std::uint8_t functionCode);
+    void UpdateEditCommands();
+    unsigned CurrentHelpContext() const;
+
+    CPxcconfigDoc& m_doc;
+    CRecentFileList& m_recent;
+    CSetupFiles m_files;
+    CPxcconfigView* m_view = nullptr;
+    QLabel* m_pane0 = nullptr;
+    CStatusIndicators* m_indicators = nullptr;
+    std::map<int, QAction*> m_commands;
+    QList<QMenu*> m_topMenus;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_recentPlaceholder = nullptr;
+    QList<QAction*> m_recentActions;
+    std::function<void()> m_messageQueued;
+    int m_highlightedCommand = 0;
+
+    QString m_connectionText;
+    std::uint32_t m_savedPaneId = 0;
+    std::uint32_t m_savedPaneStyle = 0;
+    std::int32_t m_savedPaneWidth = -1;
+    std::int32_t m_menuActive = 0;
+};

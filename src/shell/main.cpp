@@ -1,0 +1,14 @@
+#include "CPxcApplication.h"
+#include "CPxcconfigApp.h"
+
+int main(int argc, char** argv) {
+    CPxcApplication application(argc, argv);
+    CPxcconfigApp theApp;
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    if (!theApp.InitInstance(arguments))
+        return theApp.ExitInstance();
+    const int result = CPxcApplication::exec();
+    const int exitCode = theApp.ExitInstance();
+    return result != 0 ? result : exitCode;
+}
