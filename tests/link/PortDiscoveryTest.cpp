@@ -1,0 +1,192 @@
+#include "PortDiscovery.h"
+#include "LogProbe.h"
+#include "TermiosPort.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A throw-away folder; removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        char name[] = "/tmp/pxc-link-test-XXXXXX";
+        m_path = ::mkdtemp(name);
+    }
+    ~TempFolder() { fs::remove_all(m_path); }
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// Keeps PXCCONFIG_PORT as the test found it.
+class PortVariableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* value = std::getenv(kPortVariable);
+        m_had = value != nullptr;
+        m_saved = value ? value : "";
+    }
+    void TearDown() override {
+        if (m_had)
+            ::setenv(kPortVariable, m_saved.c_str(), 1);
+        else
+            ::unsetenv(kPortVariable);
+    }
+
+private:
+    bool m_had = false;
+    std::string m_saved;
+};
+
+// Lays out /sys/class/tty/<name>/device -> a device below a USB device with vendor id.
+void AddTerminal(const fs::path& root, const std::string& name, const std::string& vendor) {
+    const fs::path usb = root / "devices" / ("usb-" + name);
+    const fs::path port = usb / "1-1:1.0" / name;
+    fs::create_directories(port);
+    if (!vendor.empty())
+        std::ofstream(usb / "idVendor") << vendor << "\n";
+    fs::create_directories(root / "class" / "tty" / name);
+    fs::create_directory_symlink(port, root / "class" / "tty" / name / "device");
+}
+
+// A pseudo-terminal pair: the test keeps the master, the port opens the slave.
+struct Pty {
+    Pty() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ::grantpt(master);
+        ::unlockpt(master);
+        slave = ::ptsname(master);
+    }
+    ~Pty() {
+        if (master >= 0)
+            ::close(master);
+    }
+    int master = -1;
+    std::string slave;
+};
+
+} // namespace
+
+TEST(PortDiscoveryTest, OrdersNamesWithTheirNumbers) {
+    EXPECT_TRUE(PortNameLess("ttyUSB2", "ttyUSB10"));
+    EXPECT_FALSE(PortNameLess("ttyUSB10", "ttyUSB2"));
+    EXPECT_TRUE(PortNameLess("ttyACM9", "ttyUSB0"));
+    EXPECT_TRUE(PortNameLess("ttyUSB", "ttyUSB0"));
+    EXPECT_FALSE(PortNameLess("ttyUSB1", "ttyUSB1"));
+}
+
+TEST(PortDiscoveryTest, FindsOnlyFtdiTerminalsLowestNameFirst) {
+    TempFolder root;
+    AddTerminal(root.Path(), "ttyUSB10", "0403");
+    AddTerminal(root.Path(), "ttyUSB2", "0403");
+    AddTerminal(root.Path(), "ttyUSB0", "067b");
+    AddTerminal(root.Path(), "ttyS0", "");
+    const std::vector<std::string> ports =
+        FindFtdiPorts((root.Path() / "class" / "tty").string(), "/dev");
+    EXPECT_EQ(ports, (std::vector<std::string>{"/dev/ttyUSB2", "/dev/ttyUSB10"}));
+}
+
+TEST(PortDiscoveryTest, NoSysfsFolderFindsNothing) {
+    EXPECT_TRUE(FindFtdiPorts("/nonexistent/class/tty").empty());
+}
+
+TEST_F(PortVariableTest, NoPortAtAllIsDeviceNotFound) {
+    TempFolder root;
+    ::unsetenv(kPortVariable);
+    CTermiosPort port((root.Path() / "tty").string());
+    EXPECT_EQ(port.Open(), FT_DEVICE_NOT_FOUND);
+    ::setenv(kPortVariable, "/nonexistent/zc0", 1);
+    EXPECT_EQ(port.Open(), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(port.PortPath(), "/nonexistent/zc0");
+}
+
+TEST_F(PortVariableTest, AFileThatIsNoTerminalIsNotSupported) {
+    TempFolder root;
+    const fs::path file = root.Path() / "plain";
+    std::ofstream(file) << "x";
+    ::setenv(kPortVariable, file.c_str(), 1);
+    CTermiosPort port;
+    EXPECT_EQ(port.Open(), FT_NOT_SUPPORTED);
+}
+
+TEST_F(PortVariableTest, FirstPermissionFailureIsLoggedWithPortAndReason) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    TempFolder root;
+    const fs::path file = root.Path() / "ttyLOCKED";
+    std::ofstream(file) << "x";
+    fs::permissions(file, fs::perms::none);
+    ::setenv(kPortVariable, file.c_str(), 1);
+    CTermiosPort port;
+    EXPECT_EQ(port.Open(), FT_DEVICE_NOT_OPENED);
+    EXPECT_TRUE(LogContains("Cannot open the Zone Controller port " + file.string() +
+                            ": Permission denied"));
+}
+
+TEST_F(PortVariableTest, SetsTheLineAndRefusesWhatItCannotSet) {
+    Pty pty;
+    ::setenv(kPortVariable, pty.slave.c_str(), 1);
+    CTermiosPort port;
+    ASSERT_EQ(port.Open(), FT_OK);
+    EXPECT_EQ(port.SetBaudRate(19200), FT_OK);
+    EXPECT_EQ(port.SetDataCharacteristics(FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE), FT_OK);
+    EXPECT_EQ(port.SetFlowControl(FT_FLOW_NONE, 0, 0), FT_OK);
+    EXPECT_EQ(port.SetBaudRate(12345), FT_INVALID_BAUD_RATE);
+    EXPECT_EQ(port.SetDataCharacteristics(9, FT_STOP_BITS_1, FT_PARITY_NONE), FT_INVALID_PARAMETER);
+    EXPECT_EQ(port.SetDataCharacteristics(FT_BITS_8, 1, FT_PARITY_NONE), FT_INVALID_PARAMETER);
+    EXPECT_EQ(port.SetDataCharacteristics(FT_BITS_8, FT_STOP_BITS_1, 5), FT_INVALID_PARAMETER);
+    EXPECT_EQ(port.SetFlowControl(FT_FLOW_DTR_DSR, 0, 0), FT_INVALID_PARAMETER);
+
+    const int probe = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(probe, 0);
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(probe, &tio), 0);
+    ::close(probe);
+    EXPECT_EQ(::cfgetispeed(&tio), static_cast<speed_t>(B19200));
+    EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B19200));
+    EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_cflag & (CSTOPB | PARENB | CRTSCTS), 0u);
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF), 0u);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u);
+}
+
+TEST_F(PortVariableTest, ReportsQueuedBytesThenTheHangUp) {
+    Pty pty;
+    ::setenv(kPortVariable, pty.slave.c_str(), 1);
+    CTermiosPort port;
+    ASSERT_EQ(port.Open(), FT_OK);
+    std::uint32_t rx = 0, tx = 0, events = 0;
+    EXPECT_EQ(port.GetStatus(&rx, &tx, &events), FT_OK);
+    EXPECT_EQ(rx, 0u);
+    const std::uint8_t bytes[3] = {0x1B, 0x02, 0x01};
+    ASSERT_EQ(::write(pty.master, bytes, 3), 3);
+    // The terminal layer hands bytes on asynchronously; wait for them to be readable.
+    pollfd readable{-1, POLLIN, 0};
+    const int fd = ::open(pty.slave.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    readable.fd = fd;
+    ASSERT_EQ(::poll(&readable, 1, 10000), 1);
+    ::close(fd);
+    EXPECT_EQ(port.GetStatus(&rx, &tx, &events), FT_OK);
+    EXPECT_EQ(rx, 3u);
+    std::uint8_t got[3] = {};
+    std::uint32_t count = 0;
+    EXPECT_EQ(port.Read(got, 3, &count), FT_OK);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(got[2], 0x01);
+    ::close(pty.master);
+    pty.master = -1;
+    EXPECT_EQ(port.GetStatus(&rx, &tx, &events), FT_IO_ERROR);
+    EXPECT_EQ(port.Close(), FT_OK);
+    EXPECT_EQ(port.Close(), FT_INVALID_HANDLE);
+}
