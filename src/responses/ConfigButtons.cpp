@@ -1,0 +1,29 @@
+#include "ConfigExchange.h"
+#include "ControllerLink.h"
+#include "LinkAccess.h"
+#include "LogFile.h"
+#include "MessageBox.h"
+
+namespace {
+
+void SendIfLinked(const std::vector<std::uint8_t>& body) {
+    // The link refuses by itself, with its own message, while no controller is detected.
+    if (CControllerLink* link = GetLink())
+        link->SendCommand(body.data(), static_cast<int>(body.size()));
+}
+
+} // namespace
+
+void SendConfigCommand(const std::vector<std::uint8_t>& body) {
+    SendIfLinked(body);
+    g_logFile.WriteText("OnSendConfig");
+}
+
+void RequestConfiguration() {
+    const BoxAnswer answer = ShowMessageBox("Executing this command will overwrite your current "
+                                            "configuration. Do you wish to proceed?",
+                                            BoxIcon::Exclamation, BoxButtons::YesNo, "Warning");
+    if (answer == BoxAnswer::Yes)
+        SendIfLinked(ConfigQueryBody());
+    g_logFile.WriteText("OnGetConfig");
+}

@@ -1,0 +1,124 @@
+#include <memory>
+
+#include "ConfigExchange.h"
+#include "ControllerLink.h"
+#include "FrameCodec.h"
+#include "LinkAccess.h"
+#include "ResponsesFixture.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A device port that opens at once and keeps what is written to it.
+class RecordingPort : public CFtPort {
+public:
+    explicit RecordingPort(Bytes& written) : m_written(written) {}
+    FT_STATUS Open() override { return FT_OK; }
+    FT_STATUS Close() override { return FT_OK; }
+    FT_STATUS Read(std::uint8_t*, std::uint32_t, std::uint32_t* returned) override {
+        *returned = 0;
+        return FT_OK;
+    }
+    FT_STATUS Write(const std::uint8_t* buffer, std::uint32_t count,
+                    std::uint32_t* written) override {
+        m_written.insert(m_written.end(), buffer, buffer + count);
+        *written = count;
+        return FT_OK;
+    }
+    FT_STATUS SetBaudRate(std::uint32_t) override { return FT_OK; }
+    FT_STATUS SetDataCharacteristics(unsigned, unsigned, unsigned) override { return FT_OK; }
+    FT_STATUS SetFlowControl(unsigned, std::uint8_t, std::uint8_t) override { return FT_OK; }
+    FT_STATUS GetStatus(std::uint32_t* rx, std::uint32_t* tx, std::uint32_t* events) override {
+        *rx = *tx = *events = 0;
+        return FT_OK;
+    }
+
+private:
+    Bytes& m_written;
+};
+
+class ConfigButtonsTest : public ResponsesTest {
+protected:
+    void SetUp() override {
+        ResponsesTest::SetUp();
+        m_link = std::make_unique<CControllerLink>(nullptr, std::make_unique<RecordingPort>(wire));
+        ASSERT_TRUE(m_link->GetDevice().Open());
+        m_link->SetDetected(1);
+        SetLink(m_link.get());
+    }
+    void TearDown() override {
+        SetLink(nullptr);
+        ResponsesTest::TearDown();
+    }
+
+    CControllerLink& Link() { return *m_link; }
+    Bytes wire;
+
+private:
+    std::unique_ptr<CControllerLink> m_link;
+};
+
+const char* const kWarning =
+    "Executing this command will overwrite your current configuration. Do you wish to proceed?";
+
+TEST_F(ConfigButtonsTest, GetConfigurationSendsTheQueryOnYesOnly) {
+    for (BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
+        boxes.clear();
+        wire.clear();
+        answers = {answer};
+        RequestConfiguration();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, kWarning);
+        EXPECT_EQ(boxes[0].caption, "Warning");
+        EXPECT_EQ(boxes[0].icon, BoxIcon::Exclamation);
+        EXPECT_EQ(boxes[0].buttons, BoxButtons::YesNo);
+        if (answer == BoxAnswer::Yes)
+            EXPECT_EQ(wire, (Bytes{0x1B, 0x02, 0, 5, 0, 0xFD, 6, 2, 1, 0x62, 0x28}));
+        else
+            EXPECT_TRUE(wire.empty());
+    }
+    EXPECT_TRUE(sink.lines.empty());
+}
+
+TEST_F(ConfigButtonsTest, SendConfigurationWritesTheBodyAsOneFrame) {
+    std::array<int, 45> zones{};
+    zones[0] = 1;
+    zones[44] = 87;
+    std::array<int, 68> music{};
+    music[0] = music[67] = 1;
+    const Bytes body = BuildConfigCommand(1, 17, 0, 10, 1, 5, zones, music, 68);
+    ASSERT_EQ(body.size(), 67u);
+    SendConfigCommand(body);
+    ASSERT_EQ(wire.size(), 4 + body.size() + 2);
+    EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 4), (Bytes{0x1B, 0x02, 0, 67}));
+    EXPECT_EQ(Bytes(wire.begin() + 4, wire.end() - 2), body);
+    const std::uint16_t crc = FrameCodec::ComputeCrc16(body.data(), 67);
+    EXPECT_EQ(wire[wire.size() - 2], crc >> 8);
+    EXPECT_EQ(wire.back(), crc & 0xFF);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ConfigButtonsTest, UndetectedControllerRefusesWithTheLinksMessage) {
+    Link().SetDetected(0);
+    SendConfigCommand(Bytes(65, 0));
+    answers = {BoxAnswer::Yes};
+    RequestConfiguration();
+    EXPECT_TRUE(wire.empty());
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, "Command failed! The Zone Controller was not detected.");
+    EXPECT_EQ(boxes[1].text, kWarning);
+    EXPECT_EQ(boxes[2].text, boxes[0].text);
+}
+
+TEST_F(ConfigButtonsTest, WithoutLinkNothingIsSent) {
+    SetLink(nullptr);
+    SendConfigCommand(Bytes(65, 0));
+    answers = {BoxAnswer::Yes};
+    RequestConfiguration();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kWarning);
+    EXPECT_TRUE(wire.empty());
+}
+
+} // namespace
