@@ -265,18 +265,23 @@ struct HugeCount {
 };
 
 TEST(SetupArchive, CountsLargerThanTheRestOfTheFileAreRefused) {
-    Bytes labels{0x44, 0x00};
-    AppendZeros(labels, 272);
-    Append(labels, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
-    Bytes ints{0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01};
-    AppendZeros(ints, 34);
+    Bytes labels{0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    AppendZeros(labels, 32);
+    Bytes flags{0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01};
+    AppendZeros(flags, 34);
+    Bytes codes = EmptySetupFile();
+    codes.resize(454);
+    Append(codes, {0x09, 0x00, 1, 2, 3, 4, 5, 6, 7, 8});
     const HugeCount cases[] = {
-        {"four billion labels", labels,
-         "the count 4294967295 at byte 274, in the group labels, is larger than the rest of "
-         "the file can hold (it ends at byte 280)"},
-        {"flags in a 40-byte file", ints,
+        {"four billion labels in 40 bytes", labels,
+         "the count 4294967295 at byte 2, in the group labels, is larger than the rest of "
+         "the file can hold (it ends at byte 40)"},
+        {"16 million flags in 40 bytes", flags,
          "the count 16777216 at byte 0, in the background music zones, is larger than the "
          "rest of the file can hold (it ends at byte 40)"},
+        {"nine codes where eight follow", codes,
+         "the count 9 at byte 454, in the zone codes of group 99, is larger than the rest of "
+         "the file can hold (it ends at byte 464)"},
     };
     for (const HugeCount& c : cases) {
         SCOPED_TRACE(c.name);
