@@ -75,6 +75,8 @@ CPxcconfigView::CPxcconfigView(CPxcconfigDoc& doc, QWidget* parent)
 }
 
 CPxcconfigView::~CPxcconfigView() {
+    // Fields losing the focus while the form goes away are not the user leaving them.
+    m_suppressFocusChecks = true;
     m_doc.RemoveView(m_viewToken);
     m_doc.SetFormCopy({});
     if (GetActiveView() == this)
@@ -176,13 +178,18 @@ bool CPxcconfigView::ReadNumber(QLineEdit* field, int& value) {
 
 bool CPxcconfigView::ReadForm() {
     const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
+    m_readStoppedAt = ReadFields();
+    return m_readStoppedAt == nullptr;
+}
+
+QLineEdit* CPxcconfigView::ReadFields() {
     if (!ReadNumber(m_controls.splitters, m_splitterCount))
-        return false;
+        return m_controls.splitters;
     if (!IsSplitterCount(m_splitterCount)) {
         ShowMessageBox(RangePromptText(kLowestSplitterCount, kHighestSplitterCount),
                        BoxIcon::Exclamation);
         FocusAndSelect(m_controls.splitters);
-        return false;
+        return m_controls.splitters;
     }
     m_classIndex = m_controls.audioClass->currentIndex();
     m_pagingIndex = m_controls.zonePaging->currentIndex();
@@ -190,9 +197,13 @@ bool CPxcconfigView::ReadForm() {
         m_groupLabels[g] = m_controls.labels[g]->text();
     for (int i = 0; i < kGridFields; ++i) {
         if (!ReadNumber(m_controls.zoneCodes[i], m_zoneCodeFields[i]))
-            return false;
+            return m_controls.zoneCodes[i];
     }
-    return true;
+    return nullptr;
+}
+
+bool CPxcconfigView::SplitterCountTaken() const {
+    return m_readStoppedAt != m_controls.splitters;
 }
 
 void CPxcconfigView::WriteForm() {
@@ -266,8 +277,9 @@ void CPxcconfigView::OnKillfocusZoneCode() {
 void CPxcconfigView::OnKillfocusNoSplit() {
     const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
     ReadForm();
-    // A count the prompt refused stays out of the setup: the rest relies on 1..17.
-    if (IsSplitterCount(m_splitterCount)) {
+    // A count the prompt refused stays out of the setup: the rest relies on 1..17. A field
+    // holding no number has no count to store or check with.
+    if (SplitterCountTaken()) {
         if (CPxcconfigDoc* setup = GetCurrentSetup())
             setup->SetSplitterCount(m_splitterCount);
         CheckZoneRanges();
@@ -316,7 +328,7 @@ void CPxcconfigView::UpdateSetupFromForm() {
     if (!setup)
         return;
     // A count the prompt refused stays out of the setup, which keeps its own.
-    if (IsSplitterCount(m_splitterCount))
+    if (SplitterCountTaken())
         setup->SetSplitterCount(m_splitterCount);
     for (int g = 0; g < kGridGroups; ++g)
         setup->SetGroupLabel(m_groupLabels[g].toLatin1().toStdString(), g);

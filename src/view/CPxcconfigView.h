@@ -94,6 +94,10 @@ private:
     void FillCombos();
     int ApplyResets(const ZoneCodeResets& resets);
     bool ReadNumber(QLineEdit* field, int& value);
+    // Reads the controls in order; the field where the reading stopped, or nullptr.
+    QLineEdit* ReadFields();
+    // The last read took a count of 1..17 from the splitter field.
+    bool SplitterCountTaken() const;
     bool IsZoneCodeField(const QObject* object) const;
 
     CPxcconfigDoc& m_doc;
@@ -102,6 +106,7 @@ private:
     // Set while a check or a read runs: its boxes and its focus changes move the focus
     // out of other fields, whose own checks must not run then.
     bool m_suppressFocusChecks = false;
+    QLineEdit* m_readStoppedAt = nullptr;
 
     int m_splitterCount = 0;
     int m_classIndex = -1;

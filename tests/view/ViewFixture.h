@@ -1,0 +1,148 @@
+#pragma once
+
+#include "CPxcconfigView.h"
+#include "CurrentSetup.h"
+#include "FormControls.h"
+#include "LogFile.h"
+#include "MessageBox.h"
+#include "OutputSink.h"
+#include "pxcconfigDoc.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Every box the form shows, answered from a script (Ok, or Yes once the script is used up).
+class BoxRecorder {
+public:
+    BoxRecorder() {
+        m_previous = SetMessageBoxHandler([this](const BoxRequest& box) {
+            boxes.push_back(box);
+            if (!answers.empty()) {
+                const BoxAnswer answer = answers.front();
+                answers.pop_front();
+                return answer;
+            }
+            return box.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
+        });
+    }
+    ~BoxRecorder() { SetMessageBoxHandler(m_previous); }
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+    std::vector<BoxRequest> boxes;
+    std::deque<BoxAnswer> answers;
+
+private:
+    BoxHandler m_previous;
+};
+
+// The keystroke log sent to a scratch file, so a test reads exactly what was written.
+class LogCapture {
+public:
+    LogCapture() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pxcview-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            m_dir = pattern;
+        g_logFile.FlushPending();
+        m_savedFolder = g_logFile.m_folder;
+        m_savedName = g_logFile.m_fileName;
+        g_logFile.m_folder = m_dir.string();
+        g_logFile.m_fileName = "/keystrokes.txt";
+    }
+    ~LogCapture() {
+        g_logFile.FlushPending();
+        g_logFile.m_folder = m_savedFolder;
+        g_logFile.m_fileName = m_savedName;
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // The entries written since the capture began, without their time stamps.
+    std::vector<std::string> Entries() const {
+        g_logFile.FlushPending();
+        std::ifstream in(m_dir / "keystrokes.txt", std::ios::binary);
+        std::vector<std::string> entries;
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto separator = line.find(" : ");
+            if (separator != std::string::npos)
+                entries.push_back(line.substr(separator + 3));
+        }
+        return entries;
+    }
+
+private:
+    std::filesystem::path m_dir;
+    std::string m_savedFolder;
+    std::string m_savedName;
+};
+
+// A setup of 2 splitters, CLASS_A, zone paging enabled, shown in an active form.
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_fillCombos = true;
+        g_lastEditedGroup = 91;
+        g_lastEditedComponent = 1;
+        doc.SetSplitterCount(2);
+        doc.SetAudioClass(0);
+        doc.SetZonePaging(0);
+        SetCurrentSetup(&doc);
+        view = std::make_unique<CPxcconfigView>(doc);
+        SetActiveView(view.get());
+        view->resize(view->FormSize());
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        view->OnInitialUpdate();
+        doc.SetModifiedFlag(false);
+    }
+
+    void TearDown() override {
+        view.reset();
+        SetCurrentSetup(nullptr);
+    }
+
+    const CFormControls& Form() const { return view->Controls(); }
+    QLineEdit* Zone(int group, int component) const {
+        return Form().ZoneCode(group - 91, component - 1);
+    }
+
+    // Types into a field the way a user does: focus by mouse, text replaced.
+    static void TypeInto(QLineEdit* field, const QString& text) {
+        field->setFocus(Qt::MouseFocusReason);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    // Leaves the focused field with Tab.
+    static void PressTab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const BoxRequest& box : recorder.boxes)
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    LogCapture log;
+    BoxRecorder recorder;
+    CPxcconfigDoc doc;
+    std::unique_ptr<CPxcconfigView> view;
+};
