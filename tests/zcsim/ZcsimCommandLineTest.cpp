@@ -1,0 +1,86 @@
+#include "SimOptions.h"
+#include "ZcsimProcess.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+RunResult RunZcsim(const std::string& arguments) {
+    RunResult result;
+    const std::string command = CZcsimProcess::BinaryPath() + " " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[512];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+bool Parse(std::vector<std::string> args, SimOptions* options, std::string* error) {
+    args.insert(args.begin(), "zcsim");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    return ParseSimOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+} // namespace
+
+TEST(ZcsimCommandLineTest, HelpDocumentsEveryOptionAndCommand) {
+    const RunResult run = RunZcsim("--help");
+    EXPECT_EQ(run.status, 0);
+    for (const char* word : {"--link",        "--splitters",  "--class",        "--unreachable",
+                             "--firmware",    "--programmed", "--unprogrammed", "--blank",
+                             "--address",     "--diag",       "--diag-every",   "--corrupt-every",
+                             "--noise",       "--split",      "--split-delay",  "--exit-on-eof",
+                             "unplug",        "plug",         "flood",          "corrupt",
+                             "frame",         "raw",          "unprogram",      "quit",
+                             "PXCCONFIG_PORT"})
+        EXPECT_NE(run.output.find(word), std::string::npos) << word;
+}
+
+TEST(ZcsimCommandLineTest, BadOptionsAreRefused) {
+    for (const char* arguments : {"--splitters 18", "--class C", "--bogus", "--link"}) {
+        const RunResult run = RunZcsim(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_NE(run.output.find("zcsim: "), std::string::npos) << arguments;
+    }
+}
+
+TEST(ZcsimCommandLineTest, OptionsSetTheInstallation) {
+    SimOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--splitters", "17", "--class", "B", "--programmed", "--firmware", "3.12",
+                       "--corrupt-every", "4", "--link", "/tmp/x"},
+                      &options, &error))
+        << error;
+    EXPECT_EQ(options.installation.splitters, 17);
+    EXPECT_EQ(options.installation.audioClass, 1);
+    EXPECT_TRUE(options.programmed);
+    EXPECT_EQ(options.installation.firmwareMajor, 3);
+    EXPECT_EQ(options.installation.firmwareMinor, 12);
+    EXPECT_EQ(options.corruptEvery, 4);
+    EXPECT_EQ(options.linkPath, "/tmp/x");
+}
+
+TEST(ZcsimCommandLineTest, UnknownCommandIsAnsweredWithAnError) {
+    CZcsimProcess sim;
+    ASSERT_TRUE(sim.Start());
+    EXPECT_FALSE(sim.Command("explode"));
+    EXPECT_FALSE(sim.Command("noise lots"));
+    EXPECT_TRUE(sim.Command("noise 3"));
+    EXPECT_TRUE(sim.Stop());
+}
