@@ -1,0 +1,408 @@
+#include "DialogsFixture.h"
+#include "MyPropertySheet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr const char* kFdefaultMessage =
+    "Cannot rename this setup as 'fdefault'.\nPlease enter a different name for this setup.";
+constexpr const char* kPagingQuestion =
+    "Disabling Zone Paging i.e.Individual Zone, Fixed Zone Group, and Logical Zone\nGroup "
+    "paging, results in system wide All-Call paging only. Continue anyway?";
+
+class WizardTest : public DialogsFixture {
+protected:
+    void OpenWizard() {
+        sheet.SetWizardMode();
+        sheet.Open();
+    }
+
+    QLineEdit* NameBox() { return Find<QLineEdit>(&sheet, "Setup name"); }
+    QLineEdit* SplitterBox() { return Find<QLineEdit>(&sheet, "Number of splitters"); }
+    QComboBox* ClassList() { return Find<QComboBox>(&sheet, "Audio class of wiring"); }
+    QComboBox* PagingList() { return Find<QComboBox>(&sheet, "Zone paging"); }
+    QCheckBox* ZoneBox(int zone) {
+        return Find<QCheckBox>(&sheet, QStringLiteral("Zone %1 background music").arg(zone));
+    }
+    QPushButton* Button(const char* name) { return Find<QPushButton>(&sheet, name); }
+
+    // From the Name page to the Background Music page with the given system choices.
+    void GoToMusic(int audioClass, int splitters) {
+        sheet.ClickNext();
+        ASSERT_EQ(sheet.GetActiveIndex(), 1);
+        ClassList()->setCurrentIndex(audioClass);
+        SplitterBox()->setText(QString::number(splitters));
+        sheet.ClickNext();
+        ASSERT_EQ(sheet.GetActiveIndex(), 2);
+    }
+
+    int EnabledZoneBoxes() {
+        int enabled = 0;
+        for (int zone = 1; zone <= kZoneCount; ++zone) {
+            if (ZoneBox(zone)->isEnabled()) {
+                EXPECT_EQ(enabled, zone - 1) << "enabled boxes are not 01 onwards";
+                ++enabled;
+            }
+        }
+        return enabled;
+    }
+
+    CMyPropertySheet sheet;
+};
+
+TEST_F(WizardTest, FinishRenamesTheSetupAndKeepsItsZoneGroups) {
+    const QTemporaryDir folder;
+    const std::string base = folder.path().toStdString() + "/";
+    setup.SetPathName(base + "site.pxc", false);
+    setup.SetGroupLabel("Lobby", 0);
+    setup.SetZoneCode(0, 0, 7);
+    setup.SetModifiedFlag(false);
+    pathChanges.clear();
+
+    OpenWizard();
+    EXPECT_EQ(sheet.windowTitle(), "Property Sheet");
+    EXPECT_EQ(NameBox()->text(), "site");
+    NameBox()->setText("north");
+    GoToMusic(CLASS_B, 2);
+    sheet.ClickFinish();
+
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(setup.GetPathName(), base + "north.pxc");
+    ASSERT_EQ(pathChanges.size(), 1u);
+    EXPECT_EQ(pathChanges[0], std::make_pair(base + "north.pxc", true));
+    EXPECT_EQ(setup.GetGroupLabel(0), "Lobby");
+    EXPECT_EQ(setup.GetGroupZones(0)[0], 7);
+    EXPECT_EQ(setup.GetAudioClass(), CLASS_B);
+    EXPECT_EQ(setup.GetSplitterCount(), 2);
+    EXPECT_EQ(setup.GetZonePaging(), PAGING_ENABLED);
+    EXPECT_EQ(setup.GetSilenceTimeout(), 10);
+    EXPECT_EQ(setup.GetMaxPagingEnabled(), 1);
+    EXPECT_EQ(setup.GetMaxPagingDuration(), 1);
+    EXPECT_TRUE(setup.IsModified());
+    EXPECT_EQ(viewUpdates, 1);
+    EXPECT_EQ(g_wizardStaged, 0);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+struct NameCase {
+    const char* path;
+    const char* shownName;
+    const char* typedName;
+    const char* finishedPath;
+};
+
+class WizardNameTest : public WizardTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(WizardNameTest, NameIsSuggestedFromThePathAndFinishedWithPxc) {
+    const NameCase& c = GetParam();
+    setup.SetPathName(c.path, false);
+    OpenWizard();
+    EXPECT_EQ(NameBox()->text(), c.shownName);
+    NameBox()->setText(QString::fromLatin1(c.typedName));
+    GoToMusic(CLASS_B, 1);
+    sheet.ClickFinish();
+    EXPECT_EQ(setup.GetPathName(), c.finishedPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WizardNameTest,
+    ::testing::Values(NameCase{"/sites/site.pxc", "site", "north", "/sites/north.pxc"},
+                      NameCase{"/sites/site.pxc", "site", "", "/sites/.pxc"},
+                      NameCase{"/sites/site.pxc", "site", "FDEFAULT", "/sites/FDEFAULT.pxc"},
+                      NameCase{"/sites/site.pxc", "site", "fdefault1", "/sites/fdefault1.pxc"},
+                      NameCase{"site.pxc", "site", "north", "north.pxc"},
+                      NameCase{"/sites/a.pxc", "a", "b\xe9", "/sites/b\xe9.pxc"},
+                      NameCase{"/sites/.pxc", "", "x", "/sites/x.pxc"},
+                      NameCase{"", "", "new", "new.pxc"}));
+
+struct FocusCase {
+    const char* name;
+    Qt::FocusReason reason;
+    bool refused;
+};
+
+class WizardFdefaultTest : public WizardTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(WizardFdefaultTest, OnlyFdefaultItselfIsRefusedWhenTheUserLeavesTheBox) {
+    const FocusCase& c = GetParam();
+    OpenWizard();
+    QLineEdit* box = NameBox();
+    box->setText(c.name);
+    Button("Next")->setFocus();
+    LoseFocus(box, c.reason);
+    QApplication::processEvents();
+
+    if (!c.refused) {
+        EXPECT_TRUE(boxes.empty());
+        return;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kFdefaultMessage);
+    EXPECT_EQ(boxes[0].icon, BoxIcon::None);
+    EXPECT_EQ(boxes[0].buttons, BoxButtons::Ok);
+    EXPECT_EQ(sheet.focusWidget(), box);
+    EXPECT_EQ(box->selectedText(), "fdefault");
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WizardFdefaultTest,
+                         ::testing::Values(FocusCase{"fdefault", Qt::TabFocusReason, true},
+                                           FocusCase{"fdefault", Qt::MouseFocusReason, true},
+                                           FocusCase{"FDEFAULT", Qt::TabFocusReason, false},
+                                           FocusCase{"fdefault1", Qt::TabFocusReason, false},
+                                           FocusCase{" fdefault", Qt::TabFocusReason, false},
+                                           FocusCase{"fdefault", Qt::ActiveWindowFocusReason,
+                                                     false},
+                                           FocusCase{"fdefault", Qt::PopupFocusReason, false}));
+
+TEST_F(WizardTest, FdefaultBoxIsNotRaisedAgainUntilTheFocusIsBack) {
+    OpenWizard();
+    QLineEdit* box = NameBox();
+    box->setText("fdefault");
+    LoseFocus(box, Qt::TabFocusReason);
+    LoseFocus(box, Qt::OtherFocusReason);
+    EXPECT_EQ(boxes.size(), 1u);
+    QApplication::processEvents();
+    LoseFocus(box, Qt::TabFocusReason);
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(WizardTest, NextDoesNotRepeatTheFdefaultCheck) {
+    OpenWizard();
+    NameBox()->setText("fdefault");
+    sheet.ClickNext();
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_EQ(g_newSetupName, "fdefault");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(WizardTest, PagesAskForTheirButtons) {
+    OpenWizard();
+    EXPECT_FALSE(Button("Back")->isEnabled());
+    EXPECT_TRUE(Button("Next")->isEnabled());
+    EXPECT_TRUE(Button("Finish")->isHidden());
+    EXPECT_TRUE(Button("OK")->isHidden());
+    EXPECT_TRUE(Button("Apply")->isHidden());
+    sheet.ClickNext();
+    EXPECT_TRUE(Button("Back")->isEnabled());
+    EXPECT_TRUE(Button("Next")->isEnabled());
+    sheet.ClickNext();
+    EXPECT_TRUE(Button("Back")->isEnabled());
+    EXPECT_TRUE(Button("Next")->isHidden());
+    EXPECT_FALSE(Button("Finish")->isHidden());
+    EXPECT_TRUE(Button("Finish")->isDefault());
+}
+
+TEST_F(WizardTest, SystemPageStartsFromItsDefaultsWhateverTheSetupHolds) {
+    setup.SetAudioClass(CLASS_A);
+    setup.SetSplitterCount(9);
+    setup.SetZonePaging(PAGING_DISABLED);
+    OpenWizard();
+    sheet.ClickNext();
+    EXPECT_EQ(ClassList()->count(), 2);
+    EXPECT_EQ(ClassList()->itemText(0), "CLASS_A");
+    EXPECT_EQ(ClassList()->itemText(1), "CLASS_B");
+    EXPECT_EQ(PagingList()->itemText(0), "ENABLED");
+    EXPECT_EQ(PagingList()->itemText(1), "DISABLED");
+    EXPECT_EQ(ClassList()->currentIndex(), CLASS_B);
+    EXPECT_EQ(PagingList()->currentIndex(), PAGING_ENABLED);
+    EXPECT_EQ(SplitterBox()->text(), "1");
+    EXPECT_EQ(NextTabStop(SplitterBox()), ClassList());
+    EXPECT_EQ(NextTabStop(ClassList()), PagingList());
+}
+
+struct SplitterCase {
+    const char* typed;
+    bool accepted;
+    std::string message;
+};
+
+class WizardSplitterTest : public WizardTest, public ::testing::WithParamInterface<SplitterCase> {};
+
+TEST_P(WizardSplitterTest, NumberOfSplittersMustBeOneToSeventeen) {
+    const SplitterCase& c = GetParam();
+    OpenWizard();
+    sheet.ClickNext();
+    SplitterBox()->setText(c.typed);
+    sheet.ClickNext();
+    if (c.accepted) {
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
+        EXPECT_TRUE(boxes.empty());
+        return;
+    }
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.message);
+    EXPECT_EQ(sheet.focusWidget(), SplitterBox());
+    EXPECT_EQ(SplitterBox()->selectedText(), SplitterBox()->text());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, WizardSplitterTest,
+    ::testing::Values(SplitterCase{"0", false, RangePromptText(1, 17)}, SplitterCase{"1", true, ""},
+                      SplitterCase{"17", true, ""},
+                      SplitterCase{"18", false, RangePromptText(1, 17)},
+                      SplitterCase{"", false, IntegerPromptText()},
+                      SplitterCase{"99999999999999999999", false, IntegerPromptText()}));
+
+TEST_F(WizardTest, BackWithAnInvalidNumberStaysOnSystemSetup) {
+    OpenWizard();
+    sheet.ClickNext();
+    SplitterBox()->setText("0");
+    sheet.ClickBack();
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, RangePromptText(1, 17));
+}
+
+TEST_F(WizardTest, ArrowsStepTheNumberWithinZeroToSeventeen) {
+    OpenWizard();
+    sheet.ClickNext();
+    QLineEdit* box = SplitterBox();
+    PressKey(box, Qt::Key_Down);
+    EXPECT_EQ(box->text(), "0");
+    PressKey(box, Qt::Key_Down);
+    EXPECT_EQ(box->text(), "0");
+    box->setText("16");
+    PressKey(box, Qt::Key_Up);
+    PressKey(box, Qt::Key_Up);
+    EXPECT_EQ(box->text(), "17");
+    Find<QAbstractButton>(&sheet, "Decrease Number of splitters")->click();
+    EXPECT_EQ(box->text(), "16");
+}
+
+struct ZoneCountCase {
+    int audioClass;
+    int splitters;
+    int enabled;
+};
+
+class WizardZoneCountTest : public WizardTest,
+                            public ::testing::WithParamInterface<ZoneCountCase> {};
+
+TEST_P(WizardZoneCountTest, StagedSystemDecidesTheEnabledBoxesAndFinishWritesAll68) {
+    const ZoneCountCase& c = GetParam();
+    OpenWizard();
+    GoToMusic(c.audioClass, c.splitters);
+    EXPECT_EQ(EnabledZoneBoxes(), c.enabled);
+    for (int zone = 1; zone <= kZoneCount; ++zone)
+        EXPECT_TRUE(ZoneBox(zone)->isChecked()) << zone;
+    sheet.ClickFinish();
+    EXPECT_EQ(BgMusic(), std::vector<std::int32_t>(kZoneCount, 1));
+    EXPECT_EQ(setup.GetAudioClass(), c.audioClass);
+    EXPECT_EQ(setup.GetSplitterCount(), c.splitters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, WizardZoneCountTest,
+                         ::testing::Values(ZoneCountCase{CLASS_A, 3, 6},
+                                           ZoneCountCase{CLASS_B, 3, 12},
+                                           ZoneCountCase{CLASS_A, 17, 34},
+                                           ZoneCountCase{CLASS_B, 17, 68}));
+
+TEST_F(WizardTest, BackKeepsTheSelectionsAndOnlyChangesWhichBoxesAreEnabled) {
+    OpenWizard();
+    GoToMusic(CLASS_B, 17);
+    for (int zone : {2, 40, 68})
+        ZoneBox(zone)->click();
+    sheet.ClickBack();
+    ASSERT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_EQ(EnabledZoneBoxes(), kZoneCount);
+    SplitterBox()->setText("1");
+    sheet.ClickNext();
+    ASSERT_EQ(sheet.GetActiveIndex(), 2);
+    EXPECT_EQ(EnabledZoneBoxes(), 4);
+    std::vector<std::int32_t> expected(kZoneCount, 1);
+    for (int zone : {2, 40, 68}) {
+        EXPECT_FALSE(ZoneBox(zone)->isChecked()) << zone;
+        expected[static_cast<std::size_t>(zone - 1)] = 0;
+    }
+    sheet.ClickFinish();
+    EXPECT_EQ(BgMusic(), expected);
+    EXPECT_EQ(setup.GetSplitterCount(), 1);
+}
+
+struct PagingCase {
+    BoxAnswer answer;
+    int shown;
+};
+
+class WizardPagingTest : public WizardTest, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(WizardPagingTest, DisablingZonePagingAsksFirst) {
+    const PagingCase& c = GetParam();
+    setup.SetZonePaging(PAGING_DISABLED);
+    OpenWizard();
+    sheet.ClickNext();
+    answers.push_back(c.answer);
+    PressKey(PagingList(), Qt::Key_Down);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kPagingQuestion);
+    EXPECT_EQ(boxes[0].icon, BoxIcon::Question);
+    EXPECT_EQ(boxes[0].buttons, BoxButtons::YesNo);
+    EXPECT_EQ(PagingList()->currentIndex(), c.shown);
+    sheet.ClickNext();
+    sheet.ClickFinish();
+    EXPECT_EQ(setup.GetZonePaging(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WizardPagingTest,
+                         ::testing::Values(PagingCase{BoxAnswer::No, PAGING_ENABLED},
+                                           PagingCase{BoxAnswer::Yes, PAGING_DISABLED}));
+
+TEST_F(WizardTest, ChoosingEnabledAsksNothing) {
+    OpenWizard();
+    sheet.ClickNext();
+    answers.push_back(BoxAnswer::Yes);
+    PressKey(PagingList(), Qt::Key_Down);
+    PressKey(PagingList(), Qt::Key_Up);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(PagingList()->currentIndex(), PAGING_ENABLED);
+}
+
+// Steps through the wizard before pressing Cancel: 'n' Next, 'b' Back, 'c' clicks a zone box.
+class WizardCancelTest : public WizardTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WizardCancelTest, CancelLeavesTheSetupUntouched) {
+    setup.SetPathName("/sites/site.pxc", false);
+    SetSystem(CLASS_A, 5);
+    setup.SetBgMusicZone(3, 1);
+    setup.SetModifiedFlag(false);
+    pathChanges.clear();
+    const std::vector<std::int32_t> flags = BgMusic();
+    const std::vector<std::int32_t> settings = setup.m_settings;
+
+    OpenWizard();
+    NameBox()->setText("north");
+    for (const char* step = GetParam(); *step; ++step) {
+        if (*step == 'n')
+            sheet.ClickNext();
+        else if (*step == 'b')
+            sheet.ClickBack();
+        else
+            ZoneBox(1)->click();
+    }
+    sheet.ClickCancel();
+
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
+    EXPECT_EQ(g_wizardStaged, 0);
+    EXPECT_EQ(setup.GetPathName(), "/sites/site.pxc");
+    EXPECT_TRUE(pathChanges.empty());
+    EXPECT_EQ(setup.m_settings, settings);
+    EXPECT_EQ(BgMusic(), flags);
+    EXPECT_FALSE(setup.IsModified());
+    EXPECT_EQ(viewUpdates, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WizardCancelTest,
+                         ::testing::Values("", "n", "nn", "nnc", "nncb", "nnbn", "nnbbnn"));
+
+} // namespace
