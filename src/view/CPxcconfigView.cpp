@@ -77,6 +77,12 @@ CPxcconfigView::CPxcconfigView(CPxcconfigDoc& doc, QWidget* parent)
 CPxcconfigView::~CPxcconfigView() {
     // Fields losing the focus while the form goes away are not the user leaving them.
     m_suppressFocusChecks = true;
+    // The controls and the application still signal while the widget part goes away, when
+    // this object is no longer a form.
+    qApp->disconnect(this);
+    QGuiApplication::clipboard()->disconnect(this);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     m_doc.RemoveView(m_viewToken);
     m_doc.SetFormCopy({});
     if (GetActiveView() == this)
