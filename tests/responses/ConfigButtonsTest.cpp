@@ -1,9 +1,14 @@
+#include <fstream>
 #include <memory>
+#include <sstream>
+
+#include <stdlib.h>
 
 #include "ConfigExchange.h"
 #include "ControllerLink.h"
 #include "FrameCodec.h"
 #include "LinkAccess.h"
+#include "LogFile.h"
 #include "ResponsesFixture.h"
 
 namespace {
@@ -46,6 +51,13 @@ protected:
         ASSERT_TRUE(m_link->GetDevice().Open());
         m_link->SetDetected(1);
         SetLink(m_link.get());
+        static const std::string folder = [] {
+            char name[] = "/tmp/pxc-responses-XXXXXX";
+            return std::string(mkdtemp(name));
+        }();
+        ASSERT_NE(g_logFile.OpenKeystrokeLog(folder), 0);
+        m_sentBefore = LogCount(kSendEntry);
+        m_askedBefore = LogCount(kGetEntry);
     }
     void TearDown() override {
         SetLink(nullptr);
@@ -53,10 +65,28 @@ protected:
     }
 
     CControllerLink& Link() { return *m_link; }
+    int SendsLogged() const { return LogCount(kSendEntry) - m_sentBefore; }
+    int GetsLogged() const { return LogCount(kGetEntry) - m_askedBefore; }
     Bytes wire;
 
 private:
+    static constexpr const char* kSendEntry = " : OnSendConfig";
+    static constexpr const char* kGetEntry = " : OnGetConfig";
+
+    // How many entries of the keystroke log, kept in one folder for the run, end with text.
+    static int LogCount(const std::string& text) {
+        g_logFile.FlushPending();
+        std::ifstream file(g_logFile.Path());
+        int count = 0;
+        for (std::string line; std::getline(file, line);)
+            count += line.size() >= text.size() &&
+                     line.compare(line.size() - text.size(), text.size(), text) == 0;
+        return count;
+    }
+
     std::unique_ptr<CControllerLink> m_link;
+    int m_sentBefore = 0;
+    int m_askedBefore = 0;
 };
 
 const char* const kWarning =
@@ -79,6 +109,7 @@ TEST_F(ConfigButtonsTest, GetConfigurationSendsTheQueryOnYesOnly) {
             EXPECT_TRUE(wire.empty());
     }
     EXPECT_TRUE(sink.lines.empty());
+    EXPECT_EQ(GetsLogged(), 2);
 }
 
 TEST_F(ConfigButtonsTest, SendConfigurationWritesTheBodyAsOneFrame) {
@@ -97,6 +128,7 @@ TEST_F(ConfigButtonsTest, SendConfigurationWritesTheBodyAsOneFrame) {
     EXPECT_EQ(wire[wire.size() - 2], crc >> 8);
     EXPECT_EQ(wire.back(), crc & 0xFF);
     EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(SendsLogged(), 1);
 }
 
 TEST_F(ConfigButtonsTest, UndetectedControllerRefusesWithTheLinksMessage) {
@@ -109,6 +141,8 @@ TEST_F(ConfigButtonsTest, UndetectedControllerRefusesWithTheLinksMessage) {
     EXPECT_EQ(boxes[0].text, "Command failed! The Zone Controller was not detected.");
     EXPECT_EQ(boxes[1].text, kWarning);
     EXPECT_EQ(boxes[2].text, boxes[0].text);
+    EXPECT_EQ(SendsLogged(), 1);
+    EXPECT_EQ(GetsLogged(), 1);
 }
 
 TEST_F(ConfigButtonsTest, WithoutLinkNothingIsSent) {
@@ -119,6 +153,8 @@ TEST_F(ConfigButtonsTest, WithoutLinkNothingIsSent) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kWarning);
     EXPECT_TRUE(wire.empty());
+    EXPECT_EQ(SendsLogged(), 1);
+    EXPECT_EQ(GetsLogged(), 1);
 }
 
 } // namespace
