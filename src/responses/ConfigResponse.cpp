@@ -28,7 +28,8 @@ bool IsAcceptedZoneCode(int code) {
     return (code >= 0 && code <= 68) || (code >= 71 && code <= 87);
 }
 
-// The body must hold every field at its fixed position, the list of n zones included.
+// The body must hold every field at its fixed position, the list of n zones included;
+// when it does not, the line saying so has been given.
 bool IsComplete(LinkMessageView message) {
     return BodyHolds(message, kMusicOffset + kTrailerBytes, kHandler) &&
            BodyHolds(message, kMusicOffset + message.At(kMusicCount) + kTrailerBytes, kHandler);
