@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kUsbSerialPrefix = "ttyUSB";
 
 std::string ReadFirstLine(const fs::path& file) {
     std::ifstream in(file);
@@ -70,11 +73,17 @@ bool PortNameLess(const std::string& a, const std::string& b) {
 
 std::vector<std::string> FindFtdiPorts(const std::string& sysRoot, const std::string& devDir) {
     std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(sysRoot, error), end; !error && it != end; it.increment(error)) {
-        if (IsFtdiTerminal(it->path()))
-            names.push_back(it->path().filename().string());
+    DIR* dir = ::opendir(sysRoot.c_str());
+    if (!dir)
+        return {};
+    // The search runs every polling period while nothing is attached. FTDI converters are
+    // USB serial ports, named ttyUSB<n>; only those are worth the walk through sysfs.
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.rfind(kUsbSerialPrefix, 0) == 0 && IsFtdiTerminal(fs::path(sysRoot) / name))
+            names.push_back(name);
     }
+    ::closedir(dir);
     std::sort(names.begin(), names.end(), PortNameLess);
     std::vector<std::string> ports;
     for (const std::string& name : names)

@@ -9,8 +9,9 @@ inline constexpr const char* kPortVariable = "PXCCONFIG_PORT";
 // USB vendor id of FTDI, as sysfs spells it.
 inline constexpr const char* kFtdiVendorId = "0403";
 
-// The terminals under sysRoot (normally /sys/class/tty) that sit on a USB device with the
-// FTDI vendor id, as device paths under devDir, lowest name first (ttyUSB2 before ttyUSB10).
+// The USB serial terminals (ttyUSB<n>) under sysRoot (normally /sys/class/tty) that sit on a
+// USB device with the FTDI vendor id, as device paths under devDir, lowest name first (ttyUSB2
+// before ttyUSB10).
 std::vector<std::string> FindFtdiPorts(const std::string& sysRoot = "/sys/class/tty",
                                        const std::string& devDir = "/dev");
 
