@@ -41,6 +41,8 @@ CMyPropertyPage4::CMyPropertyPage4() : CPropertyPage(QStringLiteral("System Setu
     m_splitterBox = new QLineEdit(this);
     m_splitterBox->setAccessibleName(QStringLiteral("Number of splitters"));
     m_splitterBox->setAlignment(Qt::AlignCenter);
+    m_splitterBox->setFixedWidth(
+        m_splitterBox->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     m_splitterBox->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     m_splitterArrows = new CSpinArrows(m_splitterBox, this);
