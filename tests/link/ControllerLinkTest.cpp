@@ -338,3 +338,13 @@ TEST(ControllerLinkStopTest, FailingLineSettingsAreShownAndTheConnectionStillAnn
                          "USB function SetBaudRate failed: FT_INVALID_PARAMETER",
                          "USB function SetDataParameters failed: FT_INVALID_PARAMETER"}));
 }
+
+TEST_F(ControllerLinkTest, BodyTooLongForAFrameIsNotSent) {
+    Connect();
+    const Bytes tooLong(256, 0x00);
+    EXPECT_EQ(link->SendCommand(tooLong.data(), static_cast<int>(tooLong.size())), 0);
+    const Bytes escapes(120, 0x1B);
+    EXPECT_EQ(link->SendCommand(escapes.data(), static_cast<int>(escapes.size())), 0);
+    EXPECT_TRUE(port->Written().empty());
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
