@@ -1,0 +1,137 @@
+// The controller unplugged (zcsim closing its terminal) in the middle of a frame and in the
+// middle of a Send Configuration: one disconnected notification, every command refused with
+// the box until it is back, messages queued before still there, one connected notification.
+
+#include "ZcsimLinkFixture.h"
+
+namespace {
+
+const char* const kRefusal = "Command failed! The Zone Controller was not detected.";
+
+class Unplug : public ZcsimLinkFixture {
+protected:
+    // The second half of a split response comes long after the test is over.
+    std::vector<std::string> SimOptions() const override { return {"--split-delay", "60000"}; }
+
+    // zcsim's default installation takes this configuration: class A, 2 splitters.
+    static Bytes ConfigCommand() {
+        Bytes command = {0x00, 0xFD, 0x05, 0x05, 0, 2, 0, 10, 1, 5};
+        for (std::uint8_t g = 0; g < 9; ++g) {
+            const Bytes record = {static_cast<std::uint8_t>(91 + g), 1, 2, 71, 0, 0};
+            command.insert(command.end(), record.begin(), record.end());
+        }
+        command.push_back(0);
+        return command;
+    }
+
+    int Send(const Bytes& body) {
+        return link->SendCommand(body.data(), static_cast<int>(body.size()));
+    }
+    // Diagnostic frames that the link queues (and the test leaves queued).
+    std::vector<Bytes> QueueDiagnostics(const std::string& prefix, int count) {
+        std::vector<Bytes> bodies;
+        for (int k = 0; k < count; ++k) {
+            bodies.push_back(DiagnosticBody(prefix + std::to_string(k)));
+            EXPECT_TRUE(sim.Command("frame " + Hex(bodies.back())));
+        }
+        return bodies;
+    }
+    // Unplugs once the link has read what is on the line, and checks what the loss does.
+    void UnplugAndExpectRefusals() {
+        ASSERT_TRUE(WaitLineDrained());
+        const int queuedBefore = events.Count(Event::MessageQueued);
+        ASSERT_TRUE(sim.Command("unplug"));
+        ASSERT_TRUE(events.WaitFor(Event::Disconnected, 1));
+        EXPECT_EQ(link->IsDetected(), 0);
+        const std::size_t boxesBefore = Boxes().size();
+        EXPECT_EQ(Send({0x00, 0xFD, 0x06, 0x01}), 0);
+        EXPECT_EQ(Send(ConfigCommand()), 0);
+        const std::vector<BoxRequest> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), boxesBefore + 2);
+        for (std::size_t i = boxesBefore; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].text, kRefusal);
+            EXPECT_EQ(boxes[i].icon, BoxIcon::Stop);
+        }
+        EXPECT_EQ(events.Count(Event::MessageQueued), queuedBefore);
+    }
+    void PlugAndExpectOneConnection() {
+        ASSERT_TRUE(sim.Command("plug"));
+        ASSERT_TRUE(events.WaitFor(Event::Connected, 2));
+        EXPECT_EQ(events.Count(Event::Disconnected), 1);
+        EXPECT_EQ(link->IsDetected(), 1);
+    }
+};
+
+TEST_F(Unplug, InTheMiddleOfAFrame) {
+    const std::vector<Bytes> before = QueueDiagnostics("before ", 3);
+    ASSERT_TRUE(events.WaitFor(Event::MessageQueued, 3));
+    const Bytes cut = FrameOf(DiagnosticBody("cut off"));
+    ASSERT_TRUE(sim.Command("raw " + Hex(Bytes(cut.begin(), cut.begin() + 7))));
+    UnplugAndExpectRefusals();
+    // What was queued before the loss is still there, in order.
+    std::vector<Bytes> taken;
+    while (LinkMessage message = link->PopMessage())
+        taken.push_back(BodyOf(message));
+    EXPECT_EQ(taken, before);
+
+    PlugAndExpectOneConnection();
+    // The decoder keeps the cut frame across the reconnection, so it runs its length over
+    // the first frame that follows and fails its CRC; the frames after that arrive.
+    const std::vector<Bytes> after = QueueDiagnostics("after ", 3);
+    std::vector<Bytes> delivered;
+    ASSERT_TRUE(TakeUntil(after[2], delivered));
+    EXPECT_EQ(delivered, (std::vector<Bytes>{after[1], after[2]}));
+    EXPECT_EQ(events.Count(Event::Connected), 2);
+    EXPECT_EQ(events.Count(Event::Disconnected), 1);
+}
+
+TEST_F(Unplug, InTheMiddleOfASendConfiguration) {
+    const std::vector<Bytes> before = QueueDiagnostics("before ", 2);
+    ASSERT_TRUE(events.WaitFor(Event::MessageQueued, 2));
+    // The answer leaves in two halves; the line goes before the second.
+    ASSERT_TRUE(sim.Command("split"));
+    ASSERT_GT(Send(ConfigCommand()), 0);
+    ASSERT_TRUE(sim.WaitForLine("response 00 FD 05 05 00"));
+    UnplugAndExpectRefusals();
+    PlugAndExpectOneConnection();
+    // Queued before the loss, dispatched after it.
+    EXPECT_EQ(BodyOf(link->PopMessage()), before[0]);
+    EXPECT_EQ(BodyOf(link->PopMessage()), before[1]);
+    EXPECT_EQ(link->PopMessage(), nullptr);
+
+    // The cut answer takes the next one down with it (as above); the one after arrives.
+    const Bytes programmed = {0x00, 0xFD, 0x05, 0x05, 0x00};
+    ASSERT_GT(Send(ConfigCommand()), 0);
+    ASSERT_TRUE(sim.WaitForLine("response 00 FD 05 05 00"));
+    ASSERT_TRUE(WaitLineDrained());
+    EXPECT_EQ(link->PopMessage(), nullptr);
+    ASSERT_GT(Send(ConfigCommand()), 0);
+    std::vector<Bytes> delivered;
+    ASSERT_TRUE(TakeUntil(programmed, delivered));
+    EXPECT_EQ(delivered, std::vector<Bytes>{programmed});
+    EXPECT_EQ(events.Count(Event::Connected), 2);
+    EXPECT_EQ(events.Count(Event::Disconnected), 1);
+}
+
+// The simulator dies with the terminal open and comes back as a new process.
+TEST_F(Unplug, SimulatorKilledAndRestarted) {
+    const std::vector<Bytes> before = QueueDiagnostics("before ", 2);
+    ASSERT_TRUE(events.WaitFor(Event::MessageQueued, 2));
+    sim.Kill();
+    ASSERT_TRUE(events.WaitFor(Event::Disconnected, 1));
+    EXPECT_EQ(Send({0x00, 0xFD, 0x06, 0x01}), 0);
+    CZcsimProcess again;
+    ASSERT_TRUE(again.Start());
+    ::setenv(kPortVariable, again.LinkPath().c_str(), 1);
+    ASSERT_TRUE(events.WaitFor(Event::Connected, 2));
+    EXPECT_EQ(events.Count(Event::Disconnected), 1);
+    EXPECT_EQ(BodyOf(link->PopMessage()), before[0]);
+    EXPECT_EQ(BodyOf(link->PopMessage()), before[1]);
+    ASSERT_GT(Send({0x00, 0xFD, 0x06, 0x03}), 0);
+    EXPECT_TRUE(again.WaitForLine("request 00 FD 06 03"));
+    link->RequestStop();
+    link->WaitStopped();
+    again.Stop();
+}
+
+} // namespace
