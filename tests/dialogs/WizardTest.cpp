@@ -307,27 +307,40 @@ INSTANTIATE_TEST_SUITE_P(Systems, WizardZoneCountTest,
                                            ZoneCountCase{CLASS_A, 17, 34},
                                            ZoneCountCase{CLASS_B, 17, 68}));
 
-TEST_F(WizardTest, BackKeepsTheSelectionsAndOnlyChangesWhichBoxesAreEnabled) {
+struct BackCase {
+    int splittersBefore;
+    int splittersAfter;
+    int enabledAfter;
+};
+
+class WizardBackTest : public WizardTest, public ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(WizardBackTest, BackKeepsTheSelectionsAndOnlyChangesWhichBoxesAreEnabled) {
+    const BackCase& c = GetParam();
     OpenWizard();
-    GoToMusic(CLASS_B, 17);
-    for (int zone : {2, 40, 68})
+    GoToMusic(CLASS_B, c.splittersBefore);
+    for (int zone : {2, 4})
         ZoneBox(zone)->click();
     sheet.ClickBack();
     ASSERT_EQ(sheet.GetActiveIndex(), 1);
     EXPECT_EQ(EnabledZoneBoxes(), kZoneCount);
-    SplitterBox()->setText("1");
+    SplitterBox()->setText(QString::number(c.splittersAfter));
     sheet.ClickNext();
     ASSERT_EQ(sheet.GetActiveIndex(), 2);
-    EXPECT_EQ(EnabledZoneBoxes(), 4);
+    EXPECT_EQ(EnabledZoneBoxes(), c.enabledAfter);
     std::vector<std::int32_t> expected(kZoneCount, 1);
-    for (int zone : {2, 40, 68}) {
+    for (int zone : {2, 4}) {
         EXPECT_FALSE(ZoneBox(zone)->isChecked()) << zone;
         expected[static_cast<std::size_t>(zone - 1)] = 0;
     }
     sheet.ClickFinish();
     EXPECT_EQ(BgMusic(), expected);
-    EXPECT_EQ(setup.GetSplitterCount(), 1);
+    EXPECT_EQ(setup.GetSplitterCount(), c.splittersAfter);
 }
+
+INSTANTIATE_TEST_SUITE_P(Splitters, WizardBackTest,
+                         ::testing::Values(BackCase{17, 1, 4}, BackCase{1, 17, 68},
+                                           BackCase{3, 3, 12}));
 
 struct PagingCase {
     BoxAnswer answer;
