@@ -319,8 +319,13 @@ TEST_P(WizardBackTest, BackKeepsTheSelectionsAndOnlyChangesWhichBoxesAreEnabled)
     const BackCase& c = GetParam();
     OpenWizard();
     GoToMusic(CLASS_B, c.splittersBefore);
-    for (int zone : {2, 4})
-        ZoneBox(zone)->click();
+    std::vector<int> cleared;
+    for (int zone : {2, 4, 40, 68}) {
+        if (zone <= 4 * c.splittersBefore) {
+            ZoneBox(zone)->click();
+            cleared.push_back(zone);
+        }
+    }
     sheet.ClickBack();
     ASSERT_EQ(sheet.GetActiveIndex(), 1);
     EXPECT_EQ(EnabledZoneBoxes(), kZoneCount);
@@ -329,7 +334,7 @@ TEST_P(WizardBackTest, BackKeepsTheSelectionsAndOnlyChangesWhichBoxesAreEnabled)
     ASSERT_EQ(sheet.GetActiveIndex(), 2);
     EXPECT_EQ(EnabledZoneBoxes(), c.enabledAfter);
     std::vector<std::int32_t> expected(kZoneCount, 1);
-    for (int zone : {2, 4}) {
+    for (int zone : cleared) {
         EXPECT_FALSE(ZoneBox(zone)->isChecked()) << zone;
         expected[static_cast<std::size_t>(zone - 1)] = 0;
     }
