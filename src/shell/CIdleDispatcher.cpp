@@ -6,6 +6,7 @@
 CIdleDispatcher::CIdleDispatcher(Pop pop, Dispatch dispatch, QObject* parent)
     : QObject(parent), m_pop(std::move(pop)), m_dispatch(std::move(dispatch)) {
     m_pump.setSingleShot(true);
+    m_pump.setTimerType(Qt::PreciseTimer);
     m_pump.setInterval(kPumpMilliseconds);
     connect(&m_pump, &QTimer::timeout, this, &CIdleDispatcher::OnPumpElapsed);
     connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,

@@ -14,7 +14,9 @@
 #include "OutputSink.h"
 #include "QtMessageBox.h"
 #include "pxcconfigDoc.h"
+#include "resource.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -138,10 +140,24 @@ int CPxcconfigApp::GetMaxPagingDuration() const {
 bool CPxcconfigApp::eventFilter(QObject* watched, QEvent* event) {
     if (FilterSplashInput(watched, event))
         return true;
-    if (event->type() == QEvent::ShortcutOverride && IsAboutKey(static_cast<QKeyEvent*>(event))) {
-        // Kept from the field, and left unaccepted so that the About shortcut fires.
-        event->ignore();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!m_frame || !widget || widget->window() != m_frame.get() ||
+        !IsAboutKey(static_cast<QKeyEvent*>(event)))
+        return QObject::eventFilter(watched, event);
+    // Ctrl+A is About in every field of the window. The field would claim it for select-all,
+    // so the key is taken here: its override is accepted (no shortcut, no field sees it) and
+    // the key press that follows opens About.
+    event->accept();
+    if (type == QEvent::KeyPress)
+        QMetaObject::invokeMethod(
+            m_frame.get(),
+            [frame = m_frame.get()] {
+                if (QAction* about = frame->Command(ID_APP_ABOUT); about && about->isEnabled())
+                    about->trigger();
+            },
+            Qt::QueuedConnection);
+    return true;
 }

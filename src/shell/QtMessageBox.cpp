@@ -56,14 +56,17 @@ BoxAnswer ShowOnThisThread(const BoxRequest& request) {
     case BoxButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
         break;
     case BoxButtons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
         break;
     case BoxButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
         break;
     }
     switch (box.exec()) {
@@ -76,7 +79,16 @@ BoxAnswer ShowOnThisThread(const BoxRequest& request) {
     default:
         break;
     }
-    return request.buttons == BoxButtons::YesNoCancel ? BoxAnswer::Cancel : BoxAnswer::Ok;
+    // Closed without a button: what Escape would have answered.
+    switch (request.buttons) {
+    case BoxButtons::YesNo:
+        return BoxAnswer::No;
+    case BoxButtons::YesNoCancel:
+        return BoxAnswer::Cancel;
+    case BoxButtons::Ok:
+        break;
+    }
+    return BoxAnswer::Ok;
 }
 
 // A box asked by another thread and waiting for its answer.
@@ -163,7 +175,9 @@ BoxAnswer QtBox(const BoxRequest& request) {
 
 void InstallQtMessageBoxHandler() {
     EndShutdownBoxes();
-    SetMessageBoxHandler(QtBox);
+    BoxHandler previous = SetMessageBoxHandler(QtBox);
+    if (previous)
+        SetMessageBoxHandler(std::move(previous));
 }
 
 void BeginShutdownBoxes() {

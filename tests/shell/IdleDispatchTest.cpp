@@ -1,0 +1,88 @@
+#include "CIdleDispatcher.h"
+#include "LogFile.h"
+#include "ShellTestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+
+#include <deque>
+#include <stdexcept>
+
+namespace {
+
+LinkMessage MakeMessage(std::uint8_t tag) {
+    LinkMessage message(new std::uint8_t[4]{3, 0, 253, tag});
+    return message;
+}
+
+// A receive queue and a record of what was dispatched, with the time of each dispatch.
+struct Harness {
+    std::deque<LinkMessage> queue;
+    std::vector<std::uint8_t> dispatched;
+    std::vector<qint64> times;
+    QElapsedTimer clock;
+    std::function<void(std::uint8_t)> onDispatch;
+    CIdleDispatcher dispatcher{[this] {
+                                   if (queue.empty())
+                                       return LinkMessage{};
+                                   LinkMessage front = std::move(queue.front());
+                                   queue.pop_front();
+                                   return front;
+                               },
+                               [this](LinkMessageView message) {
+                                   dispatched.push_back(message.At(2));
+                                   times.push_back(clock.elapsed());
+                                   if (onDispatch)
+                                       onDispatch(message.At(2));
+                               }};
+
+    void Receive(std::uint8_t tag) {
+        queue.push_back(MakeMessage(tag));
+        dispatcher.Kick();
+    }
+};
+
+} // namespace
+
+TEST(IdleDispatch, BurstIsDispatchedOnePerCycleInOrderThenGoesQuiet) {
+    Harness h;
+    h.clock.start();
+    h.Receive(1);
+    h.Receive(2);
+    h.Receive(3);
+    ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 3; }));
+    EXPECT_EQ(h.dispatched, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_GE(h.times[0], CIdleDispatcher::kPumpMilliseconds);
+    for (std::size_t i = 1; i < h.times.size(); ++i)
+        EXPECT_GE(h.times[i] - h.times[i - 1], CIdleDispatcher::kPumpMilliseconds);
+    // The cycle after the last message finds the queue empty; then nothing is due until the
+    // link queues again, so the idle loop does not wake.
+    ASSERT_TRUE(WaitUntil([&] { return !h.dispatcher.IsCycleDue(); }));
+}
+
+TEST(IdleDispatch, WaitsWhileAModalDialogRuns) {
+    Harness h;
+    h.clock.start();
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+    h.Receive(7);
+    EXPECT_FALSE(WaitUntil([&] { return !h.dispatched.empty(); }, 500));
+    dialog.hide();
+    ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 1; }));
+}
+
+TEST(IdleDispatch, ExceptionInAHandlerIsLoggedAndDispatchGoesOn) {
+    Harness h;
+    h.clock.start();
+    h.onDispatch = [](std::uint8_t tag) {
+        if (tag == 1)
+            throw std::runtime_error("decoder fault");
+    };
+    h.Receive(1);
+    h.Receive(2);
+    ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 2; }));
+    EXPECT_NE(ReadLog().find("Encountered Exception: decoder fault"), std::string::npos);
+}

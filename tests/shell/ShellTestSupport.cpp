@@ -1,0 +1,153 @@
+#include "ShellTestSupport.h"
+
+#include "CPxcconfigView.h"
+#include "LogFile.h"
+#include "pxcconfigDoc.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSettings>
+#include <QTimer>
+
+#include <fstream>
+#include <sstream>
+
+CBoxRecorder::CBoxRecorder() {
+    m_previous = SetMessageBoxHandler([this](const BoxRequest& request) {
+        BoxHandler answer;
+        {
+            std::lock_guard guard(m_lock);
+            m_boxes.push_back(request);
+            answer = m_answer;
+        }
+        if (answer)
+            return answer(request);
+        return request.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
+    });
+}
+
+CBoxRecorder::~CBoxRecorder() {
+    SetMessageBoxHandler(m_previous);
+}
+
+void CBoxRecorder::SetAnswer(BoxHandler answer) {
+    std::lock_guard guard(m_lock);
+    m_answer = std::move(answer);
+}
+
+std::vector<BoxRequest> CBoxRecorder::Boxes() const {
+    std::lock_guard guard(m_lock);
+    return m_boxes;
+}
+
+int CBoxRecorder::Count(const std::string& text) const {
+    std::lock_guard guard(m_lock);
+    int count = 0;
+    for (const BoxRequest& box : m_boxes)
+        count += box.text == text ? 1 : 0;
+    return count;
+}
+
+void CBoxRecorder::Clear() {
+    std::lock_guard guard(m_lock);
+    m_boxes.clear();
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.hasExpired(timeoutMs))
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+std::string ReadStartupLog(const QString& folder) {
+    {
+        std::lock_guard guard(g_logFile.m_lock);
+        g_logFile.FlushPending();
+    }
+    return ReadFile(QFile::encodeName(folder).toStdString() + "/logstartup.txt");
+}
+
+std::string ReadLog() {
+    std::string path;
+    {
+        std::lock_guard guard(g_logFile.m_lock);
+        g_logFile.FlushPending();
+        path = g_logFile.Path();
+    }
+    return ReadFile(path);
+}
+
+void ShellTest::SetUp() {
+    ASSERT_TRUE(m_folder.isValid());
+    m_previousFolder = QDir::currentPath();
+    QDir::setCurrent(m_folder.path());
+    QDir(m_folder.path()).mkpath(QStringLiteral("install"));
+    qputenv("PXCCONFIG_LOG_DIR", QFile::encodeName(m_folder.filePath(QStringLiteral("install"))));
+    qputenv("PXCCONFIG_NOSPLASH", "1");
+    // No device unless a test starts the simulator.
+    qputenv("PXCCONFIG_PORT", QFile::encodeName(m_folder.filePath(QStringLiteral("no-device"))));
+    {
+        // Entries written before the keystroke log opens go to a start-up file of this folder.
+        std::lock_guard guard(g_logFile.m_lock);
+        g_logFile.FlushPending();
+        g_logFile.m_folder =
+            QFile::encodeName(m_folder.filePath(QStringLiteral("install"))).toStdString();
+        g_logFile.m_fileName = "/logstartup.txt";
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       m_folder.filePath(QStringLiteral("settings")));
+}
+
+void ShellTest::TearDown() {
+    if (m_app) {
+        // Whatever the test left modified is dropped, not saved.
+        m_boxes.SetAnswer([](const BoxRequest& request) {
+            return request.buttons == BoxButtons::YesNoCancel ? BoxAnswer::No : BoxAnswer::Ok;
+        });
+        m_app->ExitInstance();
+        m_app.reset();
+    }
+    QDir::setCurrent(m_previousFolder);
+}
+
+bool ShellTest::Start(const QStringList& arguments) {
+    // The form's module state lives once per process, as in the program; each start here is
+    // a new program.
+    g_fillCombos = true;
+    m_app = std::make_unique<CPxcconfigApp>();
+    return m_app->InitInstance(arguments);
+}
+
+QString ShellTest::WriteSetup(const QString& name, const std::string& firstLabel) {
+    CPxcconfigDoc setup;
+    setup.SetAudioClass(0);
+    setup.SetSplitterCount(2);
+    setup.SetSilenceTimeout(10);
+    setup.SetMaxPagingEnabled(1);
+    setup.SetMaxPagingDuration(1);
+    setup.SetGroupLabel(firstLabel, 0);
+    setup.SetZoneCode(0, 0, 1);
+    setup.SetZoneCode(0, 1, 2);
+    const QString path = m_folder.filePath(name);
+    EXPECT_TRUE(setup.OnSaveDocument(QFile::encodeName(path).toStdString()));
+    return path;
+}

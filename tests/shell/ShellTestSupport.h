@@ -1,0 +1,61 @@
+#pragma once
+
+#include "CPxcconfigApp.h"
+#include "MessageBox.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Records every box and answers it: the first button unless told otherwise.
+class CBoxRecorder {
+public:
+    CBoxRecorder();
+    ~CBoxRecorder();
+
+    void SetAnswer(BoxHandler answer);
+    std::vector<BoxRequest> Boxes() const;
+    int Count(const std::string& text) const;
+    void Clear();
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<BoxRequest> m_boxes;
+    BoxHandler m_answer;
+    BoxHandler m_previous;
+};
+
+// Runs the event loop (so that it blocks and idles as the program's does) until the condition
+// holds or the timeout has passed.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+// Writes the queued log lines and reads the keystroke log file.
+std::string ReadLog();
+// The start-up file in the folder, where entries written before the keystroke log opens go.
+std::string ReadStartupLog(const QString& folder);
+
+// A program start in a fresh folder: current folder, install folder, settings, boxes.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program with these arguments; InitInstance's result.
+    bool Start(const QStringList& arguments = {});
+    QString Folder() const { return m_folder.path(); }
+    // Writes a setup file for an installation of two CLASS_A splitters.
+    QString WriteSetup(const QString& name, const std::string& firstLabel);
+    CMainFrame* Frame() const { return m_app->MainFrame(); }
+
+    QTemporaryDir m_folder;
+    QString m_previousFolder;
+    CBoxRecorder m_boxes;
+    std::unique_ptr<CPxcconfigApp> m_app;
+};

@@ -1,0 +1,200 @@
+#include "CAboutDialog.h"
+#include "CHelpWindow.h"
+#include "CPxcconfigView.h"
+#include "CSplashWindow.h"
+#include "HtmlHelp.h"
+#include "MainFrm.h"
+#include "QtMessageBox.h"
+#include "ShellTestSupport.h"
+#include "resource.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QtTest/QTest>
+
+namespace {
+
+class SplashTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        WriteSetup("setup.pxc", "Default");
+    }
+    QLineEdit* FirstLabel() const { return Frame()->GetActiveView()->Controls().labels[0]; }
+};
+
+// Runs the check on the next modal dialog and closes it; false when none appeared.
+bool OnNextModal(std::function<void(QWidget*)> check, bool* seen) {
+    *seen = false;
+    QTimer* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, check, seen] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            *seen = true;
+            check(modal);
+            timer->stop();
+            timer->deleteLater();
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box && box->escapeButton())
+                box->escapeButton()->click();
+            else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        }
+    });
+    timer->start();
+    return true;
+}
+
+} // namespace
+
+TEST_F(SplashTest, SplashSwallowsTheFirstKeyAndHides) {
+    qunsetenv("PXCCONFIG_NOSPLASH");
+    ASSERT_TRUE(Start());
+    ASSERT_NE(g_splashWindow, nullptr);
+    EXPECT_EQ(g_splashWindow->size(), QSize(520, 317));
+    CSplashWindow* first = g_splashWindow;
+    ShowSplash(Frame());
+    EXPECT_EQ(g_splashWindow, first);
+
+    FirstLabel()->setFocus();
+    const QString before = FirstLabel()->text();
+    QTest::keyClick(FirstLabel(), Qt::Key_X);
+    EXPECT_EQ(g_splashWindow, nullptr);
+    EXPECT_EQ(FirstLabel()->text(), before);
+    QTest::keyClick(FirstLabel(), Qt::Key_X);
+    EXPECT_EQ(FirstLabel()->text(), before + "x");
+}
+
+TEST_F(SplashTest, SplashGoesAwayByItself) {
+    qunsetenv("PXCCONFIG_NOSPLASH");
+    ASSERT_TRUE(Start());
+    ASSERT_NE(g_splashWindow, nullptr);
+    EXPECT_TRUE(WaitUntil([] { return g_splashWindow == nullptr; }, 5000));
+}
+
+TEST_F(SplashTest, WithoutSplashNoKeyIsSwallowed) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(g_splashWindow, nullptr);
+    const QString before = FirstLabel()->text();
+    QTest::keyClick(FirstLabel(), Qt::Key_X);
+    EXPECT_EQ(FirstLabel()->text(), before + "x");
+}
+
+TEST_F(SplashTest, CtrlAOpensAboutEvenInATextField) {
+    ASSERT_TRUE(Start());
+    FirstLabel()->setText("Lobby");
+    FirstLabel()->setFocus();
+    FirstLabel()->setCursorPosition(0);
+    bool seen = false;
+    QString title;
+    QStringList texts;
+    OnNextModal(
+        [&](QWidget* modal) {
+            title = modal->windowTitle();
+            for (const QLabel* label : modal->findChildren<QLabel*>())
+                texts << label->text();
+        },
+        &seen);
+    QTest::keyClick(FirstLabel(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(WaitUntil([&] { return seen; }));
+    EXPECT_EQ(title, "About QR7 Paxmere Programmer 2");
+    EXPECT_TRUE(texts.contains("QR7 Paxmere Programmer Version 2.1.0.1"));
+    EXPECT_FALSE(FirstLabel()->hasSelectedText());
+}
+
+TEST_F(SplashTest, HelpWithoutAHelpFileShowsOurPageForTheContext) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        std::uintptr_t data;
+        unsigned command;
+        const char* page;
+    };
+    const Case cases[] = {
+        {HID_BASE_RESOURCE + IDR_MAINFRAME, HELP_CONTEXT, "index.html"},
+        {HID_BASE_COMMAND + ID_FILE_NEW, HELP_CONTEXT, "setup.html"},
+        {HID_BASE_COMMAND + IDC_CLEAR_ALL, HELP_CONTEXT, "zonecodes.html"},
+        {HID_BASE_COMMAND + ID_ZONESETUPS_BACKGROUNDMUSIC, HELP_CONTEXT, "bgmusic.html"},
+        {HID_BASE_COMMAND + ID_ZONESETUP_OPTIONS, HELP_CONTEXT, "options.html"},
+        {HID_BASE_COMMAND + IDC_SEND_CONFIG, HELP_CONTEXT, "sending.html"},
+        {HID_BASE_COMMAND + IDC_GET_CONFIG, HELP_CONTEXT, "readback.html"},
+        {HID_BASE_COMMAND + ID_SYSTEMINFO_FIRMWARE, HELP_CONTEXT, "sysinfo.html"},
+        {HID_BASE_COMMAND + IDC_CLEAR_OUTPUT, HELP_CONTEXT, "log.html"},
+        // Any other kind of request passes no context: the contents.
+        {HID_BASE_COMMAND + ID_ZONESETUP_OPTIONS, 11, "index.html"},
+    };
+    for (const Case& c : cases) {
+        Frame()->WinHelp(c.data, c.command);
+        auto* window = Frame()->findChild<CHelpWindow*>();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->CurrentPage(), c.page);
+        EXPECT_FALSE(window->findChild<QTextBrowser*>()->document()->isEmpty()) << c.page;
+    }
+    EXPECT_EQ(Frame()->findChildren<CHelpWindow*>().size(), 1);
+}
+
+TEST_F(SplashTest, HelpFileInTheDataFolderGoesToTheViewerWithTheContext) {
+    ASSERT_TRUE(Start());
+    const QString chm = Folder() + "/install/PaxmereHelp.chm";
+    QFile file(chm);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QString openedPath;
+    std::uintptr_t openedContext = 1;
+    SetHelpFileOpener([&](const QString& path, std::uintptr_t context) {
+        openedPath = path;
+        openedContext = context;
+        return true;
+    });
+    Frame()->Command(ID_HELP)->trigger();
+    SetHelpFileOpener({});
+    EXPECT_EQ(openedPath, chm);
+    EXPECT_EQ(openedContext, HID_BASE_RESOURCE + IDR_MAINFRAME);
+    EXPECT_EQ(Frame()->findChild<CHelpWindow*>(), nullptr);
+}
+
+TEST(QtBoxes, IconsButtonsAndCaptionFollowTheRequest) {
+    const BoxHandler previous = SetMessageBoxHandler({});
+    InstallQtMessageBoxHandler();
+    struct Case {
+        BoxIcon icon;
+        BoxButtons buttons;
+        const char* caption;
+        QMessageBox::Icon qtIcon;
+        QMessageBox::StandardButtons qtButtons;
+        BoxAnswer answer; // Escape's answer
+    };
+    const Case cases[] = {
+        {BoxIcon::Stop, BoxButtons::Ok, kAppTitle, QMessageBox::Critical, QMessageBox::Ok,
+         BoxAnswer::Ok},
+        {BoxIcon::Exclamation, BoxButtons::YesNo, "Warning", QMessageBox::Warning,
+         QMessageBox::Yes | QMessageBox::No, BoxAnswer::No},
+        {BoxIcon::Information, BoxButtons::Ok, kAppTitle, QMessageBox::Information, QMessageBox::Ok,
+         BoxAnswer::Ok},
+        {BoxIcon::Question, BoxButtons::YesNoCancel, kAppTitle, QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, BoxAnswer::Cancel},
+        {BoxIcon::None, BoxButtons::Ok, kAppTitle, QMessageBox::NoIcon, QMessageBox::Ok,
+         BoxAnswer::Ok},
+    };
+    for (const Case& c : cases) {
+        bool seen = false;
+        OnNextModal(
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->icon(), c.qtIcon);
+                EXPECT_EQ(box->standardButtons(), c.qtButtons);
+                EXPECT_EQ(box->windowTitle(), c.caption);
+                EXPECT_EQ(box->text(), "Text of the box");
+            },
+            &seen);
+        EXPECT_EQ(ShowMessageBox("Text of the box", c.icon, c.buttons, c.caption), c.answer);
+        EXPECT_TRUE(seen);
+    }
+    SetMessageBoxHandler(previous);
+}

@@ -1,0 +1,86 @@
+#include "ControllerLink.h"
+#include "LinkAccess.h"
+#include "MainFrm.h"
+#include "ShellTestSupport.h"
+#include "pxcconfigDoc.h"
+
+#include <QFile>
+#include <QSettings>
+
+namespace {
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+std::string Native(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+TEST(CommandLine, RawTextJoinsArgumentsAndDropsSurroundingQuotes) {
+    struct Case {
+        QStringList arguments;
+        QString raw;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{"site.pxc"}, "site.pxc"},
+        {{"\"my", "site.pxc\""}, "my site.pxc"},
+        {{"my", "site.pxc"}, "my site.pxc"},
+        {{"\"a\"b.pxc"}, "\"a\"b.pxc"},
+        {{"\""}, "\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CPxcconfigApp::RawCommandLine(c.arguments), c.raw)
+            << c.arguments.join('|').toStdString();
+}
+
+TEST_F(ShellTest, WithoutArgumentsAndSetupFileReportsTheFailureAndStartsTheLink) {
+    ASSERT_TRUE(Start());
+    const std::vector<BoxRequest> boxes = m_boxes.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(Native(Folder() + "/setup.pxc")), std::string::npos);
+    EXPECT_EQ(boxes[0].icon, BoxIcon::Stop);
+    EXPECT_NE(GetLink(), nullptr);
+    EXPECT_EQ(GetLink(), m_app->GetLink());
+    EXPECT_TRUE(Frame()->isMaximized());
+    EXPECT_EQ(Frame()->windowTitle(), "Paxmere2 - QR7 Paxmere Programmer 2");
+    EXPECT_EQ(Frame()->PaneText(), "Zone Controller is NOT connected.");
+    // Nothing was changed by the user, so leaving asks nothing.
+    EXPECT_FALSE(m_app->Setup()->IsModified());
+}
+
+TEST_F(ShellTest, WithAPathOpensThatFileOnceAndNotSetupPxc) {
+    WriteSetup("setup.pxc", "Default");
+    const QString north = WriteSetup("north.pxc", "North wing");
+    ASSERT_TRUE(Start({north}));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_EQ(m_app->Setup()->GetGroupLabel(0), "North wing");
+    EXPECT_EQ(m_app->Setup()->GetPathName(), Native(north));
+    EXPECT_EQ(Frame()->windowTitle(), "north - QR7 Paxmere Programmer 2");
+    // The opening comes before the keystroke log exists, so its entry is in the start-up log.
+    const std::string startup = ReadStartupLog(Folder() + "/install");
+    EXPECT_EQ(Occurrences(startup, "Opened " + Native(north)), 1);
+    EXPECT_EQ(startup.find(Native(Folder() + "/setup.pxc")), std::string::npos);
+    QSettings settings("Vornakel QR7 Paxmere Programmer 2", "pxcconfig");
+    EXPECT_EQ(settings.value("Recent File List/File1").toString(), north);
+}
+
+TEST_F(ShellTest, QuotedPathWithSpacesIsOpened) {
+    const QString spaced = WriteSetup("my site.pxc", "Spaced");
+    ASSERT_TRUE(Start({"\"" + Folder() + "/my", "site.pxc\""}));
+    EXPECT_EQ(m_app->Setup()->GetPathName(), Native(spaced));
+    EXPECT_EQ(m_app->Setup()->GetGroupLabel(0), "Spaced");
+}
+
+TEST_F(ShellTest, AnUnreadableFileOnTheCommandLineEndsTheStart) {
+    EXPECT_FALSE(Start({Folder() + "/missing.pxc"}));
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_NE(m_boxes.Boxes()[0].text.find("missing.pxc"), std::string::npos);
+    EXPECT_EQ(GetLink(), nullptr);
+}

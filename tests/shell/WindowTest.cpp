@@ -1,0 +1,163 @@
+#include "CFrameLinkNotify.h"
+#include "CPxcconfigView.h"
+#include "FilePrompt.h"
+#include "MainFrm.h"
+#include "ShellTestSupport.h"
+#include "pxcconfigDoc.h"
+#include "resource.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+
+namespace {
+
+class WindowTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        WriteSetup("setup.pxc", "Default");
+        ASSERT_TRUE(Start());
+    }
+    void TearDown() override {
+        SetFilePrompt({});
+        ShellTest::TearDown();
+    }
+    void OpenMenu(int index) {
+        QMenu* menu = Frame()->TopMenu(index);
+        menu->popup(Frame()->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
+    }
+    void CloseMenu(int index) {
+        Frame()->TopMenu(index)->hide();
+        ASSERT_TRUE(WaitUntil([this] { return Frame()->AreIndicatorsVisible(); }));
+    }
+    void Modify() {
+        m_app->Setup()->SetSilenceTimeout(20);
+        ASSERT_TRUE(m_app->Setup()->IsModified());
+    }
+    // Closing the window the way the title bar's button does; true when it closed.
+    bool TryClose() { return Frame()->close(); }
+};
+
+} // namespace
+
+TEST_F(WindowTest, MenuShowsPromptsAndGivesTheConnectionTextBack) {
+    OpenMenu(0);
+    EXPECT_FALSE(Frame()->AreIndicatorsVisible());
+    QMenu* file = Frame()->TopMenu(0);
+    file->setActiveAction(Frame()->Command(ID_FILE_NEW));
+    EXPECT_EQ(Frame()->PaneText(), "Create a new document using the wizard");
+    CloseMenu(0);
+    EXPECT_EQ(Frame()->PaneText(), "Zone Controller is NOT connected.");
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("Menu Select ID: 0\n"), std::string::npos);
+    EXPECT_NE(log.find("Menu Select ID: 57600\n"), std::string::npos);
+}
+
+TEST_F(WindowTest, NotificationDuringAnOpenMenuShowsAtOnceAndStaysAfterClosing) {
+    OpenMenu(4);
+    QCoreApplication::postEvent(Frame(), new QEvent(kControllerConnectedEvent));
+    ASSERT_TRUE(
+        WaitUntil([this] { return Frame()->PaneText() == "Zone Controller is connected."; }));
+    CloseMenu(4);
+    EXPECT_EQ(Frame()->PaneText(), "Zone Controller is connected.");
+    EXPECT_EQ(Frame()->ConnectionText(), "Zone Controller is connected.");
+    QCoreApplication::postEvent(Frame(), new QEvent(kControllerLostEvent));
+    ASSERT_TRUE(
+        WaitUntil([this] { return Frame()->PaneText() == "Zone Controller is NOT connected."; }));
+}
+
+TEST_F(WindowTest, SaveQuestionBeforeExit) {
+    struct Case {
+        BoxAnswer answer;
+        bool closes;
+        bool saved;
+    };
+    const Case cases[] = {
+        {BoxAnswer::Cancel, false, false},
+        {BoxAnswer::No, true, false},
+        {BoxAnswer::Yes, true, true},
+    };
+    const QString path = Folder() + "/setup.pxc";
+    for (const Case& c : cases) {
+        Modify();
+        QFile::remove(path);
+        m_boxes.Clear();
+        m_boxes.SetAnswer([&](const BoxRequest&) { return c.answer; });
+        EXPECT_EQ(TryClose(), c.closes);
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text,
+                  "Save changes to " + QFile::encodeName(path).toStdString() + "?");
+        EXPECT_EQ(m_boxes.Boxes()[0].buttons, BoxButtons::YesNoCancel);
+        EXPECT_EQ(QFile::exists(path), c.saved);
+        Frame()->show();
+    }
+}
+
+TEST_F(WindowTest, OpenAsksToSaveFirstAndCancelKeepsEverything) {
+    const QString other = WriteSetup("other.pxc", "Other");
+    SetFilePrompt([&](QWidget*, bool open, const QString&) { return open ? other : QString(); });
+    Modify();
+    m_boxes.SetAnswer([](const BoxRequest&) { return BoxAnswer::Cancel; });
+    Frame()->Command(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(m_app->Setup()->GetGroupLabel(0), "Default");
+    EXPECT_TRUE(m_app->Setup()->IsModified());
+
+    m_boxes.SetAnswer([](const BoxRequest&) { return BoxAnswer::No; });
+    Frame()->Command(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(m_app->Setup()->GetGroupLabel(0), "Other");
+    EXPECT_FALSE(m_app->Setup()->IsModified());
+    EXPECT_EQ(Frame()->windowTitle(), "other - QR7 Paxmere Programmer 2");
+    const auto* label = Frame()->GetActiveView()->Controls().labels[0];
+    EXPECT_EQ(label->text(), "Other");
+}
+
+TEST_F(WindowTest, SaveAsWritesTheChosenFileWithTheDefaultExtensionAndRenames) {
+    const QString target = Folder() + "/renamed.pxc";
+    SetFilePrompt([&](QWidget*, bool open, const QString& initial) {
+        EXPECT_FALSE(open);
+        EXPECT_TRUE(initial.endsWith("setup.pxc"));
+        return target;
+    });
+    Frame()->Command(ID_FILE_SAVE_AS)->trigger();
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_EQ(Frame()->windowTitle(), "renamed - QR7 Paxmere Programmer 2");
+}
+
+TEST_F(WindowTest, RecentFilesKeepFourMostRecentFirstAndDropVanishedOnes) {
+    QStringList paths;
+    for (int i = 1; i <= 5; ++i)
+        paths << WriteSetup(QString("site%1.pxc").arg(i), "Site");
+    for (const QString& path : paths)
+        ASSERT_TRUE(Frame()->Files().OpenDocumentFile(path));
+    QSettings settings("Vornakel QR7 Paxmere Programmer 2", "pxcconfig");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(settings.value(QString("Recent File List/File%1").arg(i + 1)).toString(),
+                  paths[4 - i]);
+    EXPECT_FALSE(settings.contains("Recent File List/File5"));
+
+    QFile::remove(paths[3]);
+    m_boxes.Clear();
+    EXPECT_FALSE(Frame()->Files().OnOpenRecentFile(1));
+    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+    settings.sync();
+    EXPECT_EQ(settings.value("Recent File List/File2").toString(), paths[2]);
+}
+
+TEST_F(WindowTest, DroppedSetupFileIsOpened) {
+    const QString dropped = WriteSetup("dropped.pxc", "Dropped");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Frame(), &drop);
+    EXPECT_EQ(m_app->Setup()->GetGroupLabel(0), "Dropped");
+}
