@@ -24,6 +24,7 @@ extern bool g_fillCombos;         // the two lists are still to be filled
 class CPxcconfigView : public QWidget, public COutputSink {
     Q_OBJECT
 public:
+    // The setup outlives the form.
     explicit CPxcconfigView(CPxcconfigDoc& doc, QWidget* parent = nullptr);
     ~CPxcconfigView() override;
 
@@ -61,6 +62,8 @@ public:
 
     QSize FormSize() const { return m_controls.FormSize(); }
     QSize sizeHint() const override { return FormSize(); }
+    // Never smaller than the form: a smaller window scrolls it.
+    QSize minimumSizeHint() const override { return FormSize(); }
     const CFormControls& Controls() const { return m_controls; }
 
     int SplitterCountField() const { return m_splitterCount; }

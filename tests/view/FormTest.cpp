@@ -66,6 +66,7 @@ TEST_F(ViewTest, FormPlacesItsControlsInDialogUnitsAndKeepsItsSize) {
     EXPECT_LT(Zone(91, 5)->geometry().right(), Form().clearAll->geometry().left());
     EXPECT_EQ(Zone(95, 1)->geometry().top(), Form().labels[4]->geometry().top());
     EXPECT_EQ(view->sizeHint(), view->FormSize());
+    EXPECT_EQ(view->minimumSizeHint(), view->FormSize());
     view->resize(view->FormSize() * 2);
     EXPECT_EQ(Form().output->geometry(), output);
 }
