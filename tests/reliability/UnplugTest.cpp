@@ -122,7 +122,7 @@ TEST_F(Unplug, SimulatorKilledAndRestarted) {
     EXPECT_EQ(Send({0x00, 0xFD, 0x06, 0x01}), 0);
     CZcsimProcess again;
     ASSERT_TRUE(again.Start());
-    ::setenv(kPortVariable, again.LinkPath().c_str(), 1);
+    ASSERT_TRUE(PointPortAt(again.LinkPath()));
     ASSERT_TRUE(events.WaitFor(Event::Connected, 2));
     EXPECT_EQ(events.Count(Event::Disconnected), 1);
     EXPECT_EQ(BodyOf(link->PopMessage()), before[0]);

@@ -5,6 +5,7 @@
 #include "LinkEventRecorder.h"
 #include "MessageBox.h"
 #include "PortDiscovery.h"
+#include "TempFolder.h"
 #include "ZcsimProcess.h"
 
 #include <chrono>
@@ -36,7 +37,10 @@ protected:
             return BoxAnswer::Ok;
         });
         ASSERT_TRUE(sim.Start(SimOptions()));
-        ::setenv(kPortVariable, sim.LinkPath().c_str(), 1);
+        // The link is told a path of ours, so that a test can move it to another simulator
+        // without touching the environment while the worker reads it.
+        ASSERT_TRUE(PointPortAt(sim.LinkPath()));
+        ::setenv(kPortVariable, m_port.PathOf("port").c_str(), 1);
         link = std::make_unique<CControllerLink>(&events);
         events.SetDetectHook([this](int flag) { link->SetDetected(flag); });
         ASSERT_TRUE(link->Start(kPeriodMs));
@@ -49,6 +53,13 @@ protected:
         ::unsetenv(kPortVariable);
         sim.Stop();
         SetMessageBoxHandler(m_previous);
+    }
+
+    // Replaces the port path in one step with a link to target.
+    bool PointPortAt(const std::string& target) {
+        const std::string next = m_port.PathOf("port.next");
+        return ::symlink(target.c_str(), next.c_str()) == 0 &&
+               ::rename(next.c_str(), m_port.PathOf("port").c_str()) == 0;
     }
 
     std::vector<BoxRequest> Boxes() {
@@ -133,6 +144,7 @@ protected:
     std::unique_ptr<CControllerLink> link;
 
 private:
+    TempFolder m_port;
     BoxHandler m_previous;
     std::mutex m_boxLock;
     std::vector<BoxRequest> m_boxes;
