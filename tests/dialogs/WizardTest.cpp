@@ -163,6 +163,20 @@ INSTANTIATE_TEST_SUITE_P(Names, WizardFdefaultTest,
                                                      false},
                                            FocusCase{"fdefault", Qt::PopupFocusReason, false}));
 
+TEST_F(WizardTest, NameBoxTakesWhatFitsAndWhatTheSetupPathCanHold) {
+    OpenWizard();
+    const QValidator* validator = NameBox()->validator();
+    ASSERT_NE(validator, nullptr);
+    const auto check = [validator](QString text) {
+        int position = 0;
+        return validator->validate(text, position);
+    };
+    EXPECT_EQ(check("north"), QValidator::Acceptable);
+    EXPECT_EQ(check(QString::fromLatin1("b\xe9")), QValidator::Acceptable);
+    EXPECT_EQ(check(QStringLiteral("b\u0100")), QValidator::Invalid);
+    EXPECT_EQ(check(QString(400, QLatin1Char('W'))), QValidator::Invalid);
+}
+
 TEST_F(WizardTest, FdefaultBoxIsNotRaisedAgainUntilTheFocusIsBack) {
     OpenWizard();
     QLineEdit* box = NameBox();
