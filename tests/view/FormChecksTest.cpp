@@ -1,5 +1,6 @@
 #include "ViewFixture.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -155,3 +156,27 @@ TEST_F(ViewTest, SavingCopiesTheFormIntoTheSetup) {
 }
 
 } // namespace
+
+// Real modal boxes take the focus from the form and give it back when they close.
+TEST_F(ViewTest, WithRealBoxesEachMessageShowsOnceAndTheFocusEndsInTheResetField) {
+    int shown = 0;
+    const BoxHandler scripted = SetMessageBoxHandler([&](const BoxRequest& request) {
+        ++shown;
+        QMessageBox box(QMessageBox::Critical, QString::fromStdString(request.caption),
+                        QString::fromStdString(request.text), QMessageBox::Ok, view.get());
+        box.open();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        box.accept();
+        return BoxAnswer::Ok;
+    });
+    doc.SetZoneCode(0, 0, 9);
+    doc.SetZoneCode(0, 2, 9);
+    doc.UpdateAllViews();
+    TypeInto(Zone(92, 1), "1");
+    PressTab();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == Zone(91, 3); }));
+    SetMessageBoxHandler(scripted);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(Zone(91, 1)->text(), "0");
+    ExpectFocusedAndSelected(Zone(91, 3));
+}
