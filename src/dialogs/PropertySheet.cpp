@@ -35,6 +35,7 @@ CPropertySheet::CPropertySheet(QWidget* parent, const QString& caption) : QDialo
 
     m_tabs = new QTabBar(this);
     m_tabs->setAccessibleName(QStringLiteral("Pages"));
+    m_tabs->setExpanding(false);
     m_pageTitle = new QLabel(this);
     QFont titleFont = m_pageTitle->font();
     titleFont.setBold(true);
@@ -62,7 +63,7 @@ CPropertySheet::CPropertySheet(QWidget* parent, const QString& caption) : QDialo
         buttons->addWidget(button);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs);
+    layout->addWidget(m_tabs, 0, Qt::AlignLeft);
     layout->addWidget(m_pageTitle);
     layout->addWidget(m_stack, 1);
     layout->addWidget(rule);

@@ -438,3 +438,33 @@ INSTANTIATE_TEST_SUITE_P(Steps, WizardCancelTest,
                          ::testing::Values("", "n", "nn", "nnc", "nncb", "nnbn", "nnbbnn"));
 
 } // namespace
+
+namespace {
+
+// Without wizard mode the setup sheet is a tabbed sheet whose OK applies every opened page.
+TEST_F(WizardTest, SheetWithoutWizardModeAppliesTheOpenedPages) {
+    setup.SetPathName("/sites/site.pxc", false);
+    sheet.Open();
+    EXPECT_TRUE(Button("Next")->isHidden());
+    NameBox()->setText("north");
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    SplitterBox()->setText("0");
+    EXPECT_FALSE(sheet.SetActivePage(2));
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, RangePromptText(1, 17));
+    SplitterBox()->setText("4");
+    ClassList()->setCurrentIndex(CLASS_A);
+    sheet.ClickOk();
+
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(setup.GetPathName(), "/sites/north.pxc");
+    EXPECT_EQ(setup.GetAudioClass(), CLASS_A);
+    EXPECT_EQ(setup.GetSplitterCount(), 4);
+    EXPECT_EQ(setup.GetZonePaging(), PAGING_ENABLED);
+    EXPECT_EQ(setup.GetSilenceTimeout(), 10);
+    EXPECT_EQ(viewUpdates, 2);
+    EXPECT_EQ(BgMusic(), std::vector<std::int32_t>(kZoneCount, 0));
+}
+
+} // namespace
