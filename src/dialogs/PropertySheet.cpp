@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -205,12 +206,15 @@ void CPropertySheet::Activate(int index) {
     FocusFirstControl(page);
 }
 
+// The page's first control takes the focus, a text box with its whole text selected.
 void CPropertySheet::FocusFirstControl(CPropertyPage* page) {
     for (QWidget* widget = page->nextInFocusChain(); widget && widget != page;
          widget = widget->nextInFocusChain()) {
         if (page->isAncestorOf(widget) && widget->isEnabled() && widget->isVisibleTo(page) &&
             (widget->focusPolicy() & Qt::TabFocus)) {
             widget->setFocus(Qt::TabFocusReason);
+            if (auto* box = qobject_cast<QLineEdit*>(widget))
+                box->selectAll();
             return;
         }
     }

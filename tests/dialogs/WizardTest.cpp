@@ -68,6 +68,8 @@ TEST_F(WizardTest, FinishRenamesTheSetupAndKeepsItsZoneGroups) {
     OpenWizard();
     EXPECT_EQ(sheet.windowTitle(), "Property Sheet");
     EXPECT_EQ(NameBox()->text(), "site");
+    EXPECT_EQ(sheet.focusWidget(), NameBox());
+    EXPECT_EQ(NameBox()->selectedText(), "site");
     NameBox()->setText("north");
     GoToMusic(CLASS_B, 2);
     sheet.ClickFinish();
@@ -229,6 +231,7 @@ TEST_F(WizardTest, SystemPageStartsFromItsDefaultsWhateverTheSetupHolds) {
     EXPECT_EQ(ClassList()->currentIndex(), CLASS_B);
     EXPECT_EQ(PagingList()->currentIndex(), PAGING_ENABLED);
     EXPECT_EQ(SplitterBox()->text(), "1");
+    EXPECT_EQ(sheet.focusWidget(), SplitterBox());
     EXPECT_EQ(NextTabStop(SplitterBox()), ClassList());
     EXPECT_EQ(NextTabStop(ClassList()), PagingList());
 }
