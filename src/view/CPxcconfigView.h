@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include <array>
-#include <memory>
 #include <string>
 
 class CPxcconfigDoc;
@@ -65,11 +64,6 @@ public:
     // Never smaller than the form: a smaller window scrolls it.
     QSize minimumSizeHint() const override { return FormSize(); }
     const CFormControls& Controls() const { return m_controls; }
-
-    int SplitterCountField() const { return m_splitterCount; }
-    int ClassIndexField() const { return m_classIndex; }
-    int PagingIndexField() const { return m_pagingIndex; }
-    const ZoneCodeGrid& ZoneCodeFields() const { return m_zoneCodeFields; }
 
 public slots:
     void OnSendConfig();
