@@ -1,0 +1,131 @@
+#include "AppFixture.h"
+
+#include "CIdleDispatcher.h"
+#include "CPxcconfigView.h"
+#include "LogFile.h"
+#include "MainFrm.h"
+#include "PortDiscovery.h"
+#include "pxcconfigDoc.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QListWidget>
+#include <QSettings>
+#include <QTimer>
+
+#include <fstream>
+#include <sstream>
+
+void AppFixture::SetUp() {
+    m_previousBoxes = SetMessageBoxHandler([this](const BoxRequest& request) {
+        std::lock_guard<std::mutex> guard(m_boxLock);
+        m_boxes.push_back(request);
+        if (request.buttons == BoxButtons::YesNoCancel)
+            return BoxAnswer::No; // nothing the test leaves modified is saved
+        return request.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
+    });
+    m_previousFolder = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(m_folder.Path()));
+    const std::string install = m_folder.PathOf("install");
+    QDir().mkpath(QString::fromStdString(install));
+    qputenv("PXCCONFIG_LOG_DIR", QByteArray::fromStdString(install));
+    qputenv("PXCCONFIG_NOSPLASH", "1");
+    {
+        std::lock_guard<std::recursive_mutex> guard(g_logFile.m_lock);
+        g_logFile.FlushPending();
+        g_logFile.m_folder = install;
+        g_logFile.m_fileName = "/logstartup.txt";
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(m_folder.PathOf("settings")));
+
+    ASSERT_TRUE(m_sim.Start());
+    qputenv(kPortVariable, QByteArray::fromStdString(m_sim.LinkPath()));
+    // An installation of two CLASS_A splitters, as zcsim's.
+    CPxcconfigDoc setup;
+    setup.SetSplitterCount(2);
+    setup.SetSilenceTimeout(10);
+    setup.SetMaxPagingDuration(1);
+    const std::string site = m_folder.PathOf("site.pxc");
+    ASSERT_TRUE(setup.OnSaveDocument(site));
+    g_fillCombos = true;
+    m_app = std::make_unique<CPxcconfigApp>();
+    ASSERT_TRUE(m_app->InitInstance({QString::fromStdString(site)}));
+    Frame()->SetMessageQueuedHook([this] {
+        ++m_delivered;
+        m_app->IdleDispatcher()->Kick();
+    });
+    ASSERT_TRUE(WaitUntil([this] { return Frame()->ConnectionText() == kConnected; }));
+}
+
+void AppFixture::TearDown() {
+    ExitProgram();
+    m_sim.Stop();
+    QDir::setCurrent(m_previousFolder);
+    SetMessageBoxHandler(m_previousBoxes);
+}
+
+void AppFixture::ExitProgram() {
+    if (!m_app)
+        return;
+    m_app->ExitInstance();
+    m_app.reset();
+}
+
+bool AppFixture::WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.hasExpired(timeoutMs))
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+std::string AppFixture::ReadLog() {
+    std::string path;
+    {
+        std::lock_guard<std::recursive_mutex> guard(g_logFile.m_lock);
+        g_logFile.FlushPending();
+        path = g_logFile.Path();
+    }
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int AppFixture::LogEntries(const std::string& log, const std::string& text) {
+    int count = 0;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t separator = line.find("-> : ");
+        count += separator != std::string::npos && line.substr(separator + 5) == text ? 1 : 0;
+    }
+    return count;
+}
+
+CMainFrame* AppFixture::Frame() const {
+    return m_app->MainFrame();
+}
+
+QStringList AppFixture::OutputLines() const {
+    QStringList lines;
+    const QListWidget* output = Frame()->GetActiveView()->Controls().output;
+    for (int i = 0; i < output->count(); ++i)
+        lines << output->item(i)->text();
+    return lines;
+}
+
+int AppFixture::CountBoxes(const std::string& text) const {
+    std::lock_guard<std::mutex> guard(m_boxLock);
+    int count = 0;
+    for (const BoxRequest& box : m_boxes)
+        count += box.text == text ? 1 : 0;
+    return count;
+}
