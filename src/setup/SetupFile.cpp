@@ -74,7 +74,8 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 bool CSetupFile::Read(const std::string& path, std::vector<std::uint8_t>& bytes,
                       std::string& reason) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO under the name would block the open until some writer came.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return Fail(reason, errno);
     struct stat info {};

@@ -53,9 +53,9 @@ TEST_F(Flood, SixtySecondsOfDiagnosticsAtLineSpeed) {
     ASSERT_TRUE(WaitUntil([this] { return Frame()->ConnectionText() == kNotConnected; }));
     ASSERT_TRUE(WaitUntil([&] { return OutputLines().size() >= delivered; }));
 
-    std::printf("flood: %ld lines delivered in %d s, worst event latency %lld ms over %ld "
+    std::printf("flood: %ld lines delivered in %d s, worst event latency %lld us over %ld "
                 "probes, resident %ld kB after 5 s, peak %ld kB\n",
-                delivered, kFloodSeconds, static_cast<long long>(probe.WorstMs()), probe.Handled(),
+                delivered, kFloodSeconds, static_cast<long long>(probe.WorstUs()), probe.Handled(),
                 warmKb, peakKb);
     EXPECT_LT(probe.WorstMs(), kResponsiveMs);
     EXPECT_GT(probe.Handled(), kFloodSeconds * 1000 / 20 / 2);

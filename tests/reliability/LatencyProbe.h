@@ -28,6 +28,7 @@ public:
     }
 
     qint64 WorstMs() const { return m_worstNs / 1000000; }
+    qint64 WorstUs() const { return m_worstNs / 1000; }
     long Handled() const { return m_handled; }
 
 protected:

@@ -207,6 +207,40 @@ TEST_F(SetupFileFaults, RandomBytesOpenSafelyOrAreRefused) {
     }
 }
 
+// Names that are not regular files, a FIFO above all: opening one must not wait for a writer
+// that never comes. The open runs in a child that an alarm ends should it block.
+TEST_F(SetupFileFaults, SpecialFilesAreRefusedWithoutBlocking) {
+    const std::string fifo = m_folder.PathOf("fifo.pxc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string folder = m_folder.PathOf("folder.pxc");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {fifo, "it is not a regular file"},
+        {"/dev/null", "it is not a regular file"},
+        {folder, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        const ChildResult child = RunInChild([&] {
+            ::alarm(10);
+            CPxcconfigDoc doc;
+            m_boxes.clear();
+            if (doc.OnOpenDocument(c.path))
+                return std::string("opened");
+            const std::string expected =
+                "Cannot open the setup file \"" + c.path + "\": " + c.reason + ".";
+            if (m_boxes.size() != 1 || m_boxes[0].text != expected)
+                return "not the one box \"" + expected + "\"";
+            return std::string();
+        });
+        EXPECT_TRUE(child.exited) << c.path << " blocked";
+        EXPECT_EQ(child.failure, "") << c.path;
+    }
+}
+
 // Saves that cannot finish. Each starts with the sample on disk and tries to replace it
 // with another setup.
 class FailingSave : public SetupFileFaults {
