@@ -11,6 +11,9 @@
 #include <QAction>
 #include <QMenu>
 
+#include <cstdio>
+#include <fcntl.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -120,6 +123,48 @@ TEST_F(AppFaults, ExitWithTheControllerAttachedAndLinesQueued) {
     for (const std::string& line : texts)
         EXPECT_EQ(LogEntries(text.str(), line), 1) << line;
     EXPECT_EQ(LogEntries(text.str(), kConnected.toStdString()), 1);
+}
+
+// The log's folder goes while the program runs (a file takes its place, so it cannot be made
+// again), then comes back: the program goes on showing lines, the user is told, and every
+// line reaches the disk once the folder is back, after those written before.
+TEST_F(AppFaults, LogFolderGoneWhileRunning) {
+    std::string folder;
+    {
+        std::lock_guard<std::recursive_mutex> guard(g_logFile.m_lock);
+        folder = g_logFile.m_folder;
+    }
+    const std::string away = m_folder.PathOf("install.away");
+    TempFolder::WriteFile(away, {'x'});
+    ASSERT_TRUE(m_sim.Command("diag written before"));
+    ASSERT_TRUE(WaitUntil([this] { return OutputHas("written before"); }));
+    const std::string before = ReadLog();
+    ASSERT_EQ(LogEntries(before, "written before"), 1);
+
+    ASSERT_EQ(::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, away.c_str(), RENAME_EXCHANGE), 0);
+    for (int k = 0; k < 3; ++k) {
+        // The next entry finds a flush due, as it would 15 s later.
+        {
+            std::lock_guard<std::recursive_mutex> guard(g_logFile.m_lock);
+            g_logFile.m_lastFlush = 0;
+        }
+        const std::string text = "while gone " + std::to_string(k);
+        ASSERT_TRUE(m_sim.Command("diag " + text));
+        ASSERT_TRUE(WaitUntil([&] { return OutputHas(QString::fromStdString(text)); }));
+    }
+    EXPECT_GE(CountBoxes("LogFile open error: Not a directory"), 3);
+    Frame()->Command(ID_SYSTEMINFO_FIRMWARE)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return OutputHas("Zone Controller Firmware version: 02.05"); }));
+
+    ASSERT_EQ(::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, away.c_str(), RENAME_EXCHANGE), 0);
+    const std::string log = ReadLog();
+    EXPECT_EQ(log.rfind(before, 0), 0u) << "the lines written before changed";
+    const std::size_t first = log.find(" : while gone 0");
+    const std::size_t last = log.find(" : while gone 2");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(last, std::string::npos);
+    EXPECT_LT(first, last);
+    EXPECT_EQ(LogEntries(log, "Zone Controller Firmware version: 02.05"), 1);
 }
 
 } // namespace
