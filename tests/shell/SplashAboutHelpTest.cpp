@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class SplashTest : public ShellTest {
@@ -196,5 +199,46 @@ TEST(QtBoxes, IconsButtonsAndCaptionFollowTheRequest) {
         EXPECT_EQ(ShowMessageBox("Text of the box", c.icon, c.buttons, c.caption), c.answer);
         EXPECT_TRUE(seen);
     }
+    SetMessageBoxHandler(previous);
+}
+
+TEST(QtBoxes, BoxesOfAnotherThreadAreShownOnTheUserInterfaceThreadOnceEach) {
+    const BoxHandler previous = SetMessageBoxHandler({});
+    InstallQtMessageBoxHandler();
+    std::atomic<int> answered{0};
+    // An OK box has one answer: the worker goes on at once, the box follows on this thread,
+    // and the same failure repeated while it is up adds no second box.
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i)
+            if (ShowMessageBox("Read failed", BoxIcon::None) == BoxAnswer::Ok)
+                ++answered;
+    });
+    worker.join();
+    EXPECT_EQ(answered, 3);
+    // Boxes run their own loops: a timer answers them from inside.
+    QStringList shown;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            EXPECT_EQ(box->windowTitle(), kAppTitle);
+            box->escapeButton()->click();
+        }
+    });
+    answering.start(10);
+    ASSERT_TRUE(WaitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_FALSE(WaitUntil([&] { return shown.size() > 1; }, 300));
+    answering.stop();
+    EXPECT_EQ(shown, QStringList{"Read failed"});
+
+    // Once shutdown has begun, a question from another thread is answered without waiting
+    // for this thread, which is about to wait for that one.
+    BeginShutdownBoxes();
+    BoxAnswer answer = BoxAnswer::Cancel;
+    std::thread asking(
+        [&] { answer = ShowMessageBox("Go on?", BoxIcon::Question, BoxButtons::YesNo); });
+    asking.join();
+    EXPECT_EQ(answer, BoxAnswer::Yes);
+    EndShutdownBoxes();
     SetMessageBoxHandler(previous);
 }
