@@ -87,6 +87,9 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
 
 CMainFrame::~CMainFrame() {
     m_doc.SetPathChangedHook({});
+    // Hiding the window as QWidget goes moves the focus, and the form reports it; by then this
+    // is no longer a CMainFrame, so its handler must not run.
+    disconnect(m_view, nullptr, this, nullptr);
 }
 
 QAction* CMainFrame::AddCommand(QMenu* menu, int id, const char* text, const char* prompt,
