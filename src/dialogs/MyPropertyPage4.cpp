@@ -4,7 +4,7 @@
 #include "MessageBox.h"
 #include "PropertySheet.h"
 #include "ProtocolCodes.h"
-#include "SpinArrows.h"
+#include "UpDownArrows.h"
 #include "WizardStaging.h"
 #include "pxcconfigDoc.h"
 
@@ -45,7 +45,10 @@ CMyPropertyPage4::CMyPropertyPage4() : CPropertyPage(QStringLiteral("System Setu
         m_splitterBox->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     m_splitterBox->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
-    m_splitterArrows = new CSpinArrows(m_splitterBox, this);
+    m_splitterArrows =
+        new CUpDownArrows(m_splitterBox, QStringLiteral("Number of splitters arrows"), this);
+    m_splitterArrows->setFixedSize(m_splitterBox->sizeHint().height() * 2 / 3,
+                                   m_splitterBox->sizeHint().height());
     m_classList = new QComboBox(this);
     m_classList->setAccessibleName(QStringLiteral("Audio class of wiring"));
     m_pagingList = new QComboBox(this);

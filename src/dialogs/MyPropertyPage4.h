@@ -2,7 +2,7 @@
 
 #include "PropertyPage.h"
 
-class CSpinArrows;
+class CUpDownArrows;
 class QComboBox;
 class QLineEdit;
 
@@ -30,7 +30,7 @@ private:
 
     QComboBox* m_classList;
     QLineEdit* m_splitterBox;
-    CSpinArrows* m_splitterArrows;
+    CUpDownArrows* m_splitterArrows;
     QComboBox* m_pagingList;
     int m_pagingShown = 0;
     bool m_loading = false;

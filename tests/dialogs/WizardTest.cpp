@@ -292,7 +292,7 @@ TEST_F(WizardTest, ArrowsStepTheNumberWithinZeroToSeventeen) {
     PressKey(box, Qt::Key_Up);
     PressKey(box, Qt::Key_Up);
     EXPECT_EQ(box->text(), "17");
-    Find<QAbstractButton>(&sheet, "Decrease Number of splitters")->click();
+    Find<QAbstractButton>(&sheet, "Number of splitters arrows down")->click();
     EXPECT_EQ(box->text(), "16");
 }
 
