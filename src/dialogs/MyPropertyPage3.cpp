@@ -1,6 +1,7 @@
 #include "MyPropertyPage3.h"
 
 #include "CurrentSetup.h"
+#include "DataExchange.h"
 #include "MessageBox.h"
 #include "NameBoxValidator.h"
 #include "PropertySheet.h"
@@ -18,20 +19,6 @@ namespace {
 constexpr const char* kReservedName = "fdefault";
 constexpr const char* kReservedNameMessage =
     "Cannot rename this setup as 'fdefault'.\nPlease enter a different name for this setup.";
-
-// Focus changes the user causes; the ones a box or a menu causes do not count.
-bool IsUserFocusReason(Qt::FocusReason reason) {
-    switch (reason) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::MouseFocusReason:
-    case Qt::ShortcutFocusReason:
-    case Qt::OtherFocusReason:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 

@@ -36,20 +36,6 @@ bool IsSplitterCount(int count) {
     return count >= kLowestSplitterCount && count <= kHighestSplitterCount;
 }
 
-// Focus changes the user makes; a box or a popup taking the focus is none of them.
-bool IsUserFocusReason(Qt::FocusReason reason) {
-    switch (reason) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::MouseFocusReason:
-    case Qt::ShortcutFocusReason:
-    case Qt::OtherFocusReason:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QLineEdit* FocusedEdit() {
     return qobject_cast<QLineEdit*>(QApplication::focusWidget());
 }

@@ -30,3 +30,16 @@ void WriteFieldText(QLineEdit* field, const QString& text) {
     if (field->text() != text)
         field->setText(text);
 }
+
+bool IsUserFocusReason(Qt::FocusReason reason) {
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}

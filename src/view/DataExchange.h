@@ -21,5 +21,9 @@ std::optional<long long> ReadIntField(QLineEdit* field, std::optional<IntRange> 
 // Puts the focus into the field, selects its whole text and scrolls it into view.
 void FocusAndSelect(QLineEdit* field);
 
+// Focus changes the user causes. A box or a popup taking the focus away is none of them, so
+// the checks that run when a field loses the focus do not run again behind a box.
+bool IsUserFocusReason(Qt::FocusReason reason);
+
 // Writes the text only when it differs, so an unchanged field raises no text change.
 void WriteFieldText(QLineEdit* field, const QString& text);
