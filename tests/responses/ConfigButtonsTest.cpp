@@ -9,45 +9,18 @@
 #include "FrameCodec.h"
 #include "LinkAccess.h"
 #include "LogFile.h"
+#include "RecordingPort.h"
 #include "ResponsesFixture.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A device port that opens at once and keeps what is written to it.
-class RecordingPort : public CFtPort {
-public:
-    explicit RecordingPort(Bytes& written) : m_written(written) {}
-    FT_STATUS Open() override { return FT_OK; }
-    FT_STATUS Close() override { return FT_OK; }
-    FT_STATUS Read(std::uint8_t*, std::uint32_t, std::uint32_t* returned) override {
-        *returned = 0;
-        return FT_OK;
-    }
-    FT_STATUS Write(const std::uint8_t* buffer, std::uint32_t count,
-                    std::uint32_t* written) override {
-        m_written.insert(m_written.end(), buffer, buffer + count);
-        *written = count;
-        return FT_OK;
-    }
-    FT_STATUS SetBaudRate(std::uint32_t) override { return FT_OK; }
-    FT_STATUS SetDataCharacteristics(unsigned, unsigned, unsigned) override { return FT_OK; }
-    FT_STATUS SetFlowControl(unsigned, std::uint8_t, std::uint8_t) override { return FT_OK; }
-    FT_STATUS GetStatus(std::uint32_t* rx, std::uint32_t* tx, std::uint32_t* events) override {
-        *rx = *tx = *events = 0;
-        return FT_OK;
-    }
-
-private:
-    Bytes& m_written;
-};
-
 class ConfigButtonsTest : public ResponsesTest {
 protected:
     void SetUp() override {
         ResponsesTest::SetUp();
-        m_link = std::make_unique<CControllerLink>(nullptr, std::make_unique<RecordingPort>(wire));
+        m_link = std::make_unique<CControllerLink>(nullptr, std::make_unique<CRecordingPort>(wire));
         ASSERT_TRUE(m_link->GetDevice().Open());
         m_link->SetDetected(1);
         SetLink(m_link.get());

@@ -3,46 +3,20 @@
 #include "ControllerLink.h"
 #include "FrameCodec.h"
 #include "LinkAccess.h"
+#include "RecordingPort.h"
 
 #include <QPushButton>
 #include <QShortcut>
 
 namespace {
 
-// A device that is always there and keeps every byte written to it.
-class RecordingPort : public CFtPort {
-public:
-    explicit RecordingPort(std::vector<std::uint8_t>& written) : m_written(written) {}
-    FT_STATUS Open() override { return FT_OK; }
-    FT_STATUS Close() override { return FT_OK; }
-    FT_STATUS Read(std::uint8_t*, std::uint32_t, std::uint32_t* returned) override {
-        *returned = 0;
-        return FT_OK;
-    }
-    FT_STATUS Write(const std::uint8_t* buffer, std::uint32_t count,
-                    std::uint32_t* written) override {
-        m_written.insert(m_written.end(), buffer, buffer + count);
-        *written = count;
-        return FT_OK;
-    }
-    FT_STATUS SetBaudRate(std::uint32_t) override { return FT_OK; }
-    FT_STATUS SetDataCharacteristics(unsigned, unsigned, unsigned) override { return FT_OK; }
-    FT_STATUS SetFlowControl(unsigned, std::uint8_t, std::uint8_t) override { return FT_OK; }
-    FT_STATUS GetStatus(std::uint32_t* rx, std::uint32_t* tx, std::uint32_t* events) override {
-        *rx = *tx = *events = 0;
-        return FT_OK;
-    }
-
-private:
-    std::vector<std::uint8_t>& m_written;
-};
-
 // The form with a detected controller whose sent frames are decoded back into bodies.
 class SendConfigTest : public ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
-        link = std::make_unique<CControllerLink>(nullptr, std::make_unique<RecordingPort>(written));
+        link =
+            std::make_unique<CControllerLink>(nullptr, std::make_unique<CRecordingPort>(written));
         ASSERT_TRUE(link->GetDevice().Open());
         link->SetDetected(1);
         SetLink(link.get());
