@@ -65,11 +65,26 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
     return true;
 }
 
-// Child: starts a window and writes "shown" to the pipe once it is exposed, then ends, or
-// with idle keeps running until it is killed.
+// Notes the first paint of a main window: "shown" means exposed and painted, for both.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && qobject_cast<QMainWindow*>(watched))
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Child: starts a window and writes "shown" to the pipe once it is exposed and painted, then
+// ends, or with idle keeps running until it is killed.
 int RunChild(const std::string& mode, int argc, char** argv) {
     SetMessageBoxHandler([](const BoxRequest&) { return BoxAnswer::Ok; });
     CPxcApplication application(argc, argv);
+    PaintWatch watch;
+    application.installEventFilter(&watch);
     std::unique_ptr<CPxcconfigApp> app;
     std::unique_ptr<QMainWindow> minimal;
     QWidget* window = nullptr;
@@ -86,8 +101,8 @@ int RunChild(const std::string& mode, int argc, char** argv) {
             return 2;
         window = app->MainFrame();
     }
-    WaitUntil([window] {
-        return window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+    WaitUntil([window, &watch] {
+        return watch.painted && window->windowHandle() && window->windowHandle()->isExposed();
     });
     const char* fd = std::getenv("PXC_BENCH_FD");
     if (fd) {
