@@ -6,6 +6,7 @@
 #include "LinkAccess.h"
 #include "LogFile.h"
 #include "MainFrm.h"
+#include "pxcconfigDoc.h"
 #include "resource.h"
 
 #include <QAction>
@@ -165,6 +166,63 @@ TEST_F(AppFaults, LogFolderGoneWhileRunning) {
     EXPECT_NE(last, std::string::npos);
     EXPECT_LT(first, last);
     EXPECT_EQ(LogEntries(log, "Zone Controller Firmware version: 02.05"), 1);
+}
+
+// Hostile responses through the whole program: they come over the line from zcsim, are
+// dispatched in idle time and land in boxes, the output list, the log and the setup.
+TEST_F(AppFaults, HostileResponsesOverTheLine) {
+    // The 54 bytes of zone group records: group IDs, then codes out of range.
+    std::string groups;
+    for (int i = 0; i < 54; ++i)
+        groups += i % 6 == 0 ? " 5B" : " 63";
+    const std::string bodies[] = {
+        // Diagnostic text with 8-bit bytes, an escape byte and no terminating zero.
+        "00 FD 07 0C 00 41 1B 42 FF 80 7F",
+        // A configuration of 70 bytes whose zone count, 200, runs far past the body.
+        "00 FD 06 02 00 01 02" + groups + " C8 00 00 00 00 00 00 00 00",
+        // Never programmed (prompt, answered Yes) with every value out of range.
+        "00 FD 06 02 0C 01 02" + groups + " 02 00 45 09 63 02 63",
+        // Serial numbers holding zero bytes where the letters go.
+        "00 FD 06 04 00 01 00 00 00 00 00 01 00",
+        "00 FD 42 00",
+        "00 FD 06 09 00",
+        "00 FD 05 05 00",
+        // Splitter states with a record cut short.
+        "00 FD 06 03 00 00 FF FF FF 00 55",
+        // Firmware versions with a tail shorter than a record.
+        "00 FD 06 01 00 00 02 05 01",
+    };
+    int sent = 0;
+    for (const std::string& body : bodies) {
+        ASSERT_TRUE(m_sim.Command("frame " + body)) << body;
+        ++sent;
+    }
+    ASSERT_TRUE(m_sim.Command("diag end of the hostile ones"));
+    ASSERT_TRUE(WaitUntil([this] { return OutputHas("end of the hostile ones"); }));
+    EXPECT_EQ(m_delivered, sent + 1);
+    const QStringList lines = OutputLines();
+    EXPECT_TRUE(lines.contains(QString::fromLatin1("A\x1b"
+                                                   "B\xff\x80\x7f")));
+    EXPECT_TRUE(lines.contains("ProcessConfigResp: Received message is too short (70 bytes)."));
+    EXPECT_TRUE(lines.contains("ProcessIncomming: Invalid message type."));
+    EXPECT_TRUE(lines.contains("ProcessQueryResp: Invalid function code."));
+    EXPECT_TRUE(lines.contains(
+        "Get Configuration Result: Error. Received an invalid Zone Paging Mode: 9."));
+    EXPECT_TRUE(lines.contains(
+        "Get Configuration Result: Error. Received an invalid Background Music zone data: 69."));
+    EXPECT_EQ(CountBoxes("Zone Controller was never previously programmed.\nDisplay Zone "
+                         "Controller system configuration anyway?"),
+              1);
+    EXPECT_EQ(CountBoxes("Zone Controller was successfully programmed."), 1);
+    const CPxcconfigDoc& setup = *m_app->Setup();
+    EXPECT_EQ(setup.m_bgMusic.size(), std::size_t{kZoneCount});
+    EXPECT_EQ(setup.m_settings.size(), std::size_t{kSettingCount});
+    EXPECT_EQ(setup.m_labels.size(), std::size_t{kLabelCount});
+    for (const auto& group : setup.m_zoneGroups)
+        EXPECT_EQ(group.size(), std::size_t{kComponentCount});
+    // The program goes on: a real query still gets its answer.
+    Frame()->Command(ID_SYSTEMINFO_FIRMWARE)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return OutputHas("Zone Controller Firmware version: 02.05"); }));
 }
 
 } // namespace
