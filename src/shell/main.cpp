@@ -1,5 +1,7 @@
 #include "CPxcApplication.h"
 #include "CPxcconfigApp.h"
+#include "MainFrm.h"
+#include "TerminationSignals.h"
 
 int main(int argc, char** argv) {
     CPxcApplication application(argc, argv);
@@ -8,6 +10,7 @@ int main(int argc, char** argv) {
     arguments.removeFirst();
     if (!theApp.InitInstance(arguments))
         return theApp.ExitInstance();
+    CloseOnTerminationSignals(theApp.MainFrame());
     const int result = CPxcApplication::exec();
     const int exitCode = theApp.ExitInstance();
     return result != 0 ? result : exitCode;

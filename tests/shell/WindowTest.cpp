@@ -3,6 +3,7 @@
 #include "FilePrompt.h"
 #include "MainFrm.h"
 #include "ShellTestSupport.h"
+#include "TerminationSignals.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
@@ -14,6 +15,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
+
+#include <csignal>
 
 namespace {
 
@@ -160,4 +163,18 @@ TEST_F(WindowTest, DroppedSetupFileIsOpened) {
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(Frame(), &drop);
     EXPECT_EQ(m_app->Setup()->GetGroupLabel(0), "Dropped");
+}
+
+TEST_F(WindowTest, TerminationSignalClosesTheWindowAsItsCloseButtonDoes) {
+    CloseOnTerminationSignals(Frame());
+    Modify();
+    m_boxes.SetAnswer([](const BoxRequest&) { return BoxAnswer::Cancel; });
+    std::raise(SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return m_boxes.Boxes().size() == 1; }));
+    EXPECT_TRUE(Frame()->isVisible());
+    m_boxes.SetAnswer([](const BoxRequest&) { return BoxAnswer::No; });
+    std::raise(SIGINT);
+    EXPECT_TRUE(WaitUntil([&] { return !Frame()->isVisible(); }));
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
 }
