@@ -10,7 +10,7 @@ CIdleDispatcher::CIdleDispatcher(Pop pop, Dispatch dispatch, QObject* parent)
     m_pump.setInterval(kPumpMilliseconds);
     connect(&m_pump, &QTimer::timeout, this, &CIdleDispatcher::OnPumpElapsed);
     connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
-            this, &CIdleDispatcher::OnAboutToBlock);
+            this, &CIdleDispatcher::OnIdle);
 }
 
 void CIdleDispatcher::Kick() {
@@ -24,7 +24,7 @@ bool CIdleDispatcher::MayDispatch() const {
            !QApplication::activePopupWidget();
 }
 
-void CIdleDispatcher::OnAboutToBlock() {
+void CIdleDispatcher::OnIdle() {
     if (m_cycleDue && !m_pump.isActive() && MayDispatch())
         m_pump.start();
 }

@@ -26,7 +26,7 @@ public:
     bool IsCycleDue() const { return m_cycleDue; }
 
 private:
-    void OnAboutToBlock();
+    void OnIdle();
     void OnPumpElapsed();
     bool MayDispatch() const;
 
