@@ -113,6 +113,23 @@ TEST_F(Unplug, InTheMiddleOfASendConfiguration) {
     EXPECT_EQ(events.Count(Event::Disconnected), 1);
 }
 
+// The command goes out just as the line goes: the write fails or the send is refused, either
+// way with one box and nothing sent, and the loss is still announced once.
+TEST_F(Unplug, SendAsTheLineGoes) {
+    ASSERT_TRUE(sim.Command("unplug"));
+    EXPECT_EQ(Send(ConfigCommand()), 0);
+    ASSERT_TRUE(events.WaitFor(Event::Disconnected, 1));
+    const std::vector<BoxRequest> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text == kRefusal ||
+                boxes[0].text.rfind("USB function Write failed: ", 0) == 0)
+        << boxes[0].text;
+    PlugAndExpectOneConnection();
+    ASSERT_GT(Send({0x00, 0xFD, 0x06, 0x03}), 0);
+    EXPECT_TRUE(sim.WaitForLine("request 00 FD 06 03"));
+    EXPECT_EQ(events.Count(Event::Disconnected), 1);
+}
+
 // The simulator dies with the terminal open and comes back as a new process.
 TEST_F(Unplug, SimulatorKilledAndRestarted) {
     const std::vector<Bytes> before = QueueDiagnostics("before ", 2);
