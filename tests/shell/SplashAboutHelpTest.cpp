@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <QTimer>
@@ -241,4 +242,17 @@ TEST(QtBoxes, BoxesOfAnotherThreadAreShownOnTheUserInterfaceThreadOnceEach) {
     EXPECT_EQ(answer, BoxAnswer::Yes);
     EndShutdownBoxes();
     SetMessageBoxHandler(previous);
+}
+
+TEST_F(SplashTest, HelpKeyInAnOpenMenuShowsTheHighlightedCommandsTopic) {
+    ASSERT_TRUE(Start());
+    QMenu* zones = Frame()->TopMenu(3);
+    zones->popup(Frame()->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(WaitUntil([zones] { return zones->isVisible(); }));
+    zones->setActiveAction(Frame()->Command(ID_ZONESETUP_OPTIONS));
+    QTest::keyClick(zones, Qt::Key_F1);
+    auto* window = Frame()->findChild<CHelpWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->CurrentPage(), "options.html");
+    zones->hide();
 }
