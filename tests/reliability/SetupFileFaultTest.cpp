@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -339,6 +340,9 @@ TEST_F(FailingSave, SmallFileSystemRunsFull) {
     TempFolder mountPoint;
     if (::mount("tmpfs", mountPoint.Path().c_str(), "tmpfs", 0, "size=16k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here";
+    // Unmounted however the test ends, before the folder is removed.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> unmount(
+        &mountPoint.Path(), [](const std::string* path) { ::umount(path->c_str()); });
     const std::string path = mountPoint.PathOf("setup.pxc");
     TempFolder::WriteFile(path, m_sampleBytes);
     const std::string filler = mountPoint.PathOf("filler");
@@ -362,7 +366,6 @@ TEST_F(FailingSave, SmallFileSystemRunsFull) {
     m_boxes.clear();
     EXPECT_TRUE(m_other.OnSaveDocument(path));
     EXPECT_EQ(TempFolder::ReadFile(path), Encode(m_other));
-    ::umount(mountPoint.Path().c_str());
 }
 
 // The program killed at any moment of a save: the file is the previous one or the complete
