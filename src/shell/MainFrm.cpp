@@ -301,7 +301,6 @@ void CMainFrame::OnMenuSelect(int itemId, bool closed) {
 void CMainFrame::OnInitMenuPopup() {
     if (m_savedPaneWidth != -1 || m_menuActive != 1)
         return;
-    m_savedPaneId = 0;
     m_savedPaneStyle = static_cast<std::uint32_t>(m_pane0->frameShape());
     m_savedPaneWidth = m_pane0->width();
     // The prompt takes the whole bar while the menu is open.

@@ -97,7 +97,6 @@ private:
     int m_highlightedCommand = 0;
 
     QString m_connectionText;
-    std::uint32_t m_savedPaneId = 0;
     std::uint32_t m_savedPaneStyle = 0;
     std::int32_t m_savedPaneWidth = -1;
     std::int32_t m_menuActive = 0;
