@@ -156,8 +156,17 @@ TEST_F(LogFaults, FolderGoneWhileBothThreadsWrite) {
         CLogFile log(folder, [this] { return m_now.load(); });
         ASSERT_TRUE(log.OpenKeystrokeLog(folder));
         path = log.Path();
+        // Each writer waits at a quarter and at three quarters of its entries until the
+        // folder has been swapped, so flushes fall due while it is gone however the threads
+        // are scheduled.
+        std::atomic<int> swaps{0};
         auto writer = [&](const char* name) {
             for (int i = 0; i < kPerThread; ++i) {
+                if (i == kPerThread / 4 || i == kPerThread * 3 / 4) {
+                    const int swapsWanted = i == kPerThread / 4 ? 1 : 2;
+                    while (swaps.load() < swapsWanted)
+                        std::this_thread::yield();
+                }
                 if (i % 50 == 49)
                     m_now += CLogFile::FLUSH_INTERVAL;
                 log.WriteEntry("%s %d", name, i);
@@ -176,9 +185,11 @@ TEST_F(LogFaults, FolderGoneWhileBothThreadsWrite) {
         reach(kPerThread / 2);
         EXPECT_EQ(::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, away.c_str(), RENAME_EXCHANGE),
                   0);
-        reach(kPerThread);
+        swaps = 1;
+        reach(kPerThread * 3 / 2);
         EXPECT_EQ(::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, away.c_str(), RENAME_EXCHANGE),
                   0);
+        swaps = 2;
         worker.join();
         ui.join();
     }
