@@ -43,7 +43,9 @@ BoxHandler SetMessageBoxHandler(BoxHandler handler) {
     return previous;
 }
 
-std::string IntegerPromptText() { return "Please enter an integer."; }
+std::string IntegerPromptText() {
+    return "Please enter an integer.";
+}
 
 std::string RangePromptText(long long low, long long high) {
     return "Please enter an integer between " + std::to_string(low) + " and " +

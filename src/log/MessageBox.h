@@ -25,7 +25,8 @@ struct BoxRequest {
 using BoxHandler = std::function<BoxAnswer(const BoxRequest&)>;
 
 BoxAnswer ShowMessageBox(const std::string& text, BoxIcon icon = BoxIcon::None,
-                         BoxButtons buttons = BoxButtons::Ok, const std::string& caption = kAppTitle);
+                         BoxButtons buttons = BoxButtons::Ok,
+                         const std::string& caption = kAppTitle);
 
 // Installs the handler and returns the previous one (empty for the standard-error default).
 BoxHandler SetMessageBoxHandler(BoxHandler handler);
