@@ -7,6 +7,7 @@
 #include "CIdleDispatcher.h"
 #include "CPxcApplication.h"
 #include "CPxcconfigApp.h"
+#include "EventLoopWait.h"
 #include "MainFrm.h"
 #include "MessageBox.h"
 #include "ZcsimProcess.h"
@@ -15,12 +16,9 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWindow>
 
 #include <sstream>
@@ -51,19 +49,6 @@ using Clock = std::chrono::steady_clock;
 constexpr double kBaud = 19200.0;
 constexpr double kBitsPerByte = 10.0;  // start, 8 data, stop
 constexpr double kFrameOverhead = 6.0; // start marker, address, length, CRC, end
-
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.hasExpired(timeoutMs))
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // Notes the first paint of a main window: "shown" means exposed and painted, for both.
 class PaintWatch : public QObject {

@@ -5,10 +5,7 @@
 #include "pxcconfigDoc.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QSettings>
-#include <QTimer>
 
 #include <fstream>
 #include <sstream>
@@ -52,19 +49,6 @@ int CBoxRecorder::Count(const std::string& text) const {
 void CBoxRecorder::Clear() {
     std::lock_guard guard(m_lock);
     m_boxes.clear();
-}
-
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.hasExpired(timeoutMs))
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 namespace {

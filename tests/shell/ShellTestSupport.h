@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventLoopWait.h"
+
 #include "CPxcconfigApp.h"
 #include "MessageBox.h"
 
@@ -31,10 +33,6 @@ private:
     BoxHandler m_answer;
     BoxHandler m_previous;
 };
-
-// Runs the event loop (so that it blocks and idles as the program's does) until the condition
-// holds or the timeout has passed.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 // Writes the queued log lines and reads the keystroke log file.
 std::string ReadLog();

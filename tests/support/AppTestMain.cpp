@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+// main() of the test programs that run the whole application.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Test discovery runs without the test environment.
