@@ -61,6 +61,16 @@ void AppFixture::SetUp() {
 
 void AppFixture::TearDown() {
     ExitProgram();
+    // The log and the settings outlive the program here; what they write after it has ended
+    // goes to the build folder, not into the test's folder once it is removed.
+    {
+        std::lock_guard<std::recursive_mutex> guard(g_logFile.m_lock);
+        g_logFile.FlushPending();
+        g_logFile.m_folder = PXC_RELIABILITY_SCRATCH;
+        g_logFile.m_fileName = "/logstartup.txt";
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStringLiteral(PXC_RELIABILITY_SCRATCH "/settings"));
     m_sim.Stop();
     QDir::setCurrent(m_previousFolder);
     SetMessageBoxHandler(m_previousBoxes);
