@@ -8,11 +8,8 @@
 #include "pxcconfigDoc.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QListWidget>
 #include <QSettings>
-#include <QTimer>
 
 #include <fstream>
 #include <sstream>
@@ -81,19 +78,6 @@ void AppFixture::ExitProgram() {
         return;
     m_app->ExitInstance();
     m_app.reset();
-}
-
-bool AppFixture::WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.hasExpired(timeoutMs))
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 std::string AppFixture::ReadLog() {

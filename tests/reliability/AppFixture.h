@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CPxcconfigApp.h"
+#include "EventLoopWait.h"
 #include "MessageBox.h"
 #include "TempFolder.h"
 #include "ZcsimProcess.h"
@@ -28,8 +29,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs the event loop until the condition holds; false when the timeout passed first.
-    static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
     // Writes the queued log lines and reads the keystroke log file.
     static std::string ReadLog();
     // How many log entries have exactly this text.
