@@ -1,8 +1,7 @@
 #pragma once
 
-#include "EventLoopWait.h"
-
 #include "CPxcconfigApp.h"
+#include "EventLoopWait.h"
 #include "MessageBox.h"
 
 #include <QStringList>
