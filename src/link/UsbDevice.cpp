@@ -57,56 +57,36 @@ bool CUsbDevice::IsOpen() const {
 
 std::uint32_t CUsbDevice::Read(std::uint8_t* buffer, std::uint32_t count) {
     std::uint32_t returned = 0;
-    FT_STATUS status = FT_INVALID_HANDLE;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_handle)
-            status = m_port->Read(buffer, count, &returned);
-    }
+    const FT_STATUS status =
+        CallOpenPort([&](CFtPort& port) { return port.Read(buffer, count, &returned); });
     ReportStatus("Read", status, false);
     return returned;
 }
 
 std::uint32_t CUsbDevice::Write(const std::uint8_t* buffer, std::uint32_t count) {
     std::uint32_t written = 0;
-    FT_STATUS status = FT_INVALID_HANDLE;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_handle)
-            status = m_port->Write(buffer, count, &written);
-    }
+    const FT_STATUS status =
+        CallOpenPort([&](CFtPort& port) { return port.Write(buffer, count, &written); });
     ReportStatus("Write", status, false);
     return written;
 }
 
 bool CUsbDevice::SetBaudRate(std::uint32_t rate) {
-    FT_STATUS status = FT_INVALID_HANDLE;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_handle)
-            status = m_port->SetBaudRate(rate);
-    }
-    return ReportStatus("SetBaudRate", status, false);
+    return ReportStatus("SetBaudRate",
+                        CallOpenPort([&](CFtPort& port) { return port.SetBaudRate(rate); }), false);
 }
 
 bool CUsbDevice::SetDataParameters(unsigned wordLength, unsigned stopBits, unsigned parity) {
-    FT_STATUS status = FT_INVALID_HANDLE;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_handle)
-            status = m_port->SetDataCharacteristics(wordLength, stopBits, parity);
-    }
-    return ReportStatus("SetDataParameters", status, false);
+    return ReportStatus("SetDataParameters", CallOpenPort([&](CFtPort& port) {
+                            return port.SetDataCharacteristics(wordLength, stopBits, parity);
+                        }),
+                        false);
 }
 
 bool CUsbDevice::PutFlowControl(unsigned mode) {
-    FT_STATUS status = FT_INVALID_HANDLE;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_handle)
-            status = m_port->SetFlowControl(mode, 0, 0);
-    }
-    return ReportStatus("PutFlowControl", status, false);
+    return ReportStatus(
+        "PutFlowControl",
+        CallOpenPort([&](CFtPort& port) { return port.SetFlowControl(mode, 0, 0); }), false);
 }
 
 bool CUsbDevice::GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
@@ -114,11 +94,8 @@ bool CUsbDevice::GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
     *rxBytes = 0;
     *txBytes = 0;
     *eventStatus = 0;
-    FT_STATUS status = FT_INVALID_HANDLE;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_handle)
-            status = m_port->GetStatus(rxBytes, txBytes, eventStatus);
-    }
-    return ReportStatus("GetStatus", status, true);
+    return ReportStatus("GetStatus", CallOpenPort([&](CFtPort& port) {
+                            return port.GetStatus(rxBytes, txBytes, eventStatus);
+                        }),
+                        true);
 }

@@ -38,6 +38,12 @@ public:
     static std::string FailureText(const char* operation, FT_STATUS status);
 
 private:
+    // Runs one call on the open port under the lock; FT_INVALID_HANDLE while none is open.
+    template <typename PortCall> FT_STATUS CallOpenPort(PortCall call) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_handle ? call(*m_port) : FT_INVALID_HANDLE;
+    }
+
     mutable std::mutex m_lock;
     std::unique_ptr<CFtPort> m_port;
     // Stands for the D2XX handle: true between a successful Open and the next Close.
