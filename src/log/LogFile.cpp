@@ -214,13 +214,17 @@ void CLogFile::FlushLocked() {
 int CLogFile::OpenForAppend() {
     Section section(*this);
     CloseFile();
-    CreateFolder(m_folder);
-    m_fd = ::open(Path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    m_fd = OpenLogPath();
     if (m_fd < 0) {
         m_boxes.push_back(LastErrorText("LogFile open error: "));
         return 0;
     }
     return 1;
+}
+
+int CLogFile::OpenLogPath() const {
+    CreateFolder(m_folder);
+    return ::open(Path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
 }
 
 void CLogFile::CloseFile() {
@@ -237,8 +241,7 @@ int CLogFile::OpenKeystrokeLog(const std::string& folder) {
     m_fileName = FormatTime(now, kFileNameFormat);
     if (!folder.empty())
         m_folder = folder;
-    CreateFolder(m_folder);
-    const int fd = ::open(Path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    const int fd = OpenLogPath();
     if (fd < 0) {
         m_boxes.push_back("Log file CreateNew failed:");
         return 0;

@@ -63,6 +63,8 @@ private:
     void Queue(std::time_t now, const std::string& text);
     void FlushLocked();
     void CloseFile();
+    // Opens the log path for appending, making its folder first; -1 on failure.
+    int OpenLogPath() const;
 
     Clock m_clock;
     int m_fd = -1;
