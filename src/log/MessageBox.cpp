@@ -16,10 +16,6 @@ HandlerSlot& Slot() {
     return *slot;
 }
 
-BoxAnswer FirstButton(BoxButtons buttons) {
-    return buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
-}
-
 } // namespace
 
 BoxAnswer ShowMessageBox(const std::string& text, BoxIcon icon, BoxButtons buttons,
@@ -50,4 +46,8 @@ std::string IntegerPromptText() {
 std::string RangePromptText(long long low, long long high) {
     return "Please enter an integer between " + std::to_string(low) + " and " +
            std::to_string(high) + ".";
+}
+
+BoxAnswer FirstButton(BoxButtons buttons) {
+    return buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
 }

@@ -28,6 +28,9 @@ BoxAnswer ShowMessageBox(const std::string& text, BoxIcon icon = BoxIcon::None,
                          BoxButtons buttons = BoxButtons::Ok,
                          const std::string& caption = kAppTitle);
 
+// The answer of the box's first button: OK, or Yes.
+BoxAnswer FirstButton(BoxButtons buttons);
+
 // Installs the handler and returns the previous one (empty for the standard-error default).
 BoxHandler SetMessageBoxHandler(BoxHandler handler);
 

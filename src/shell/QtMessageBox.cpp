@@ -33,10 +33,6 @@ QMessageBox::Icon ToQtIcon(BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-BoxAnswer FirstButton(BoxButtons buttons) {
-    return buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
-}
-
 // The box belongs to the window the user works in; never to the splash, which goes away
 // on its own and would take the box with it.
 QWidget* BoxOwner() {
