@@ -1,5 +1,6 @@
 #include "CHelpWindow.h"
 
+#include "ProgramData.h"
 #include "resource.h"
 
 #include <QPushButton>
@@ -60,7 +61,7 @@ QString CHelpWindow::PageForContext(unsigned context) {
 }
 
 void CHelpWindow::ShowTopic(unsigned context) {
-    m_browser->setSource(QUrl(QStringLiteral("qrc:/res/help/") + PageForContext(context)));
+    m_browser->setSource(ProgramDataUrl(QStringLiteral("help/") + PageForContext(context)));
     show();
     raise();
     activateWindow();

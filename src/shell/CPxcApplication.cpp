@@ -4,7 +4,10 @@
 
 #include <exception>
 
-CPxcApplication::CPxcApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+CPxcApplication::CPxcApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Ties the windows to the installed desktop entry (its name and icon on Wayland).
+    setDesktopFileName(QStringLiteral("pxcconfig"));
+}
 
 bool CPxcApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,5 +1,7 @@
 #include "CSplashWindow.h"
 
+#include "ProgramData.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -21,7 +23,7 @@ CSplashWindow::~CSplashWindow() {
 }
 
 bool CSplashWindow::Create() {
-    if (!m_bitmap.load(QString::fromLatin1(kSplashResource)))
+    if (!m_bitmap.load(ProgramDataFile(QString::fromLatin1(kSplashPicture))))
         return false;
     setFixedSize(m_bitmap.size());
     const QWidget* owner = parentWidget();

@@ -29,8 +29,8 @@ private:
 extern int g_splashEnabled;
 extern CSplashWindow* g_splashWindow;
 
-// The picture's resource path.
-inline constexpr const char* kSplashResource = ":/res/splash.png";
+// The picture, relative to the program's data folder.
+inline constexpr const char* kSplashPicture = "splash.png";
 inline constexpr int kSplashMilliseconds = 750;
 
 void SetSplashEnabled(bool enabled);

@@ -2,6 +2,7 @@
 
 #include "CHelpWindow.h"
 #include "LogFile.h"
+#include "ProgramData.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -30,8 +31,10 @@ HelpFileOpener SetHelpFileOpener(HelpFileOpener opener) {
 
 QString FindHelpFile(const char* file) {
     const QString name = QString::fromLatin1(file);
-    for (const QString& folder :
-         {QCoreApplication::applicationDirPath(), QString::fromStdString(InstallFolder())}) {
+    for (const QString& folder : {QCoreApplication::applicationDirPath(), ProgramDataFolder(),
+                                  QString::fromStdString(InstallFolder())}) {
+        if (folder.isEmpty())
+            continue;
         const QFileInfo info(QDir(folder), name);
         if (info.isFile())
             return info.absoluteFilePath();

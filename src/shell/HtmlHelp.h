@@ -18,7 +18,8 @@ using HelpFileOpener = std::function<bool(const QString& path, std::uintptr_t co
 // Installs the opener (the desktop's viewer by default) and returns the previous one.
 HelpFileOpener SetHelpFileOpener(HelpFileOpener opener);
 
-// The help file beside the program or in the install folder; empty when there is none.
+// The help file beside the program, in its data folder or in the install folder; empty when
+// there is none.
 QString FindHelpFile(const char* file);
 
 // With HH_HELP_CONTEXT: the help file opened by its viewer when it exists, otherwise our own
