@@ -45,9 +45,10 @@ await_trace() {
 }
 
 # Runs "$@" (which starts pxcconfig on SETUP) under strace, offscreen, with its own log
-# folder; once the program has opened the setup and its link has started looking for the
-# converter (start-up is over), closes it like the window manager would, then checks it opened
-# the setup, took its splash picture from ROOT's data folder and ended with status 0.
+# folder; once the program has opened the setup, its link has started looking for the
+# converter and its window handles SIGTERM (start-up is over), closes it like the session
+# ending would, then checks it opened the setup, took its splash picture from ROOT's data
+# folder and ended with status 0.
 run_installed() {
     local root="$1" setup="$2"
     shift 2
@@ -57,7 +58,7 @@ run_installed() {
     # LeakSanitizer cannot run under a tracer; the sanitizer builds check leaks elsewhere.
     env -u PXCCONFIG_PORT ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
         QT_QPA_PLATFORM=offscreen PXCCONFIG_LOG_DIR="$logs" \
-        strace -f -q -e trace=openat -o "$trace" "$@" &
+        strace -f -q -e trace=openat,rt_sigaction -o "$trace" "$@" &
     local tracer=$!
     launched+=("$tracer")
     await_trace "$trace" "openat\\(.*\"$setup\"" "the installed program did not open $setup"
@@ -65,6 +66,8 @@ run_installed() {
     pid="$(grep -F "\"$setup\"" "$trace" | head -n 1 | cut -d' ' -f1)"
     launched+=("$pid")
     await_trace "$trace" '"/sys/class/tty"' "the installed program's link did not start"
+    await_trace "$trace" "^$pid +rt_sigaction\\(SIGTERM, \\{sa_handler=0x" \
+        "the installed program did not take over SIGTERM"
     kill -TERM "$pid"
     local tries=0
     while kill -0 "$pid" 2>/dev/null; do
@@ -72,8 +75,9 @@ run_installed() {
         sleep 0.1
     done
     wait "$tracer" || true
-    grep -q "^$pid +++ exited with 0 +++" "$trace" || fail "the program did not end with 0"
-    grep -E "^$pid openat\(.*\"$root/usr/share/pxcconfig/splash.png\".* = [0-9]+$" "$trace" \
+    # strace pads the process id to a width, so any run of spaces may follow it.
+    grep -qE "^$pid +\+\+\+ exited with 0 \+\+\+" "$trace" || fail "the program did not end with 0"
+    grep -E "^$pid +openat\(.*\"$root/usr/share/pxcconfig/splash.png\".* = [0-9]+$" "$trace" \
         >/dev/null || fail "the splash picture was not read from $root/usr/share/pxcconfig"
     local log
     log="$(grep -lF -- "Opened $setup, version 2.0.x.x" "$logs"/*.txt)" ||
