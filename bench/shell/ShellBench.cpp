@@ -4,9 +4,9 @@
 //
 // Each start runs in a fresh process: this program started again with --child MODE.
 
-#include "CIdleDispatcher.h"
-#include "CPxcApplication.h"
-#include "CPxcconfigApp.h"
+#include "IdleDispatcher.h"
+#include "PxcApplication.h"
+#include "PxcconfigApp.h"
 #include "EventLoopWait.h"
 #include "MainFrm.h"
 #include "MessageBox.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CommPropertyPage.h"
-#include "MyPropertyPage3.h"
-#include "MyPropertyPage4.h"
+#include "NameSetupPage.h"
+#include "SystemSetupPage.h"
 #include "PropertySheet.h"
 
 // The setup sheet: Name Setup, System Setup and Background Music. Shown in wizard mode it is

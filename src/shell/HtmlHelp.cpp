@@ -1,6 +1,6 @@
 #include "HtmlHelp.h"
 
-#include "CHelpWindow.h"
+#include "HelpWindow.h"
 #include "LogFile.h"
 #include "ProgramData.h"
 

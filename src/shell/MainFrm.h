@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CSetupFiles.h"
+#include "SetupFiles.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "CPxcApplication.h"
-#include "CPxcconfigApp.h"
+#include "PxcApplication.h"
+#include "PxcconfigApp.h"
 #include "MainFrm.h"
 #include "TerminationSignals.h"
 

@@ -1,5 +1,5 @@
 #include "DialogsFixture.h"
-#include "MyPropertyPage5.h"
+#include "OptionsPage.h"
 #include "PropertySheet.h"
 
 #include <QCheckBox>

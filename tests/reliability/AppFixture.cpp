@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
-#include "CIdleDispatcher.h"
-#include "CPxcconfigView.h"
+#include "IdleDispatcher.h"
+#include "PxcconfigView.h"
 #include "LogFile.h"
 #include "MainFrm.h"
 #include "PortDiscovery.h"

@@ -1,4 +1,4 @@
-#include "CPxcconfigView.h"
+#include "PxcconfigView.h"
 #include "ControllerLink.h"
 #include "LinkAccess.h"
 #include "LogFile.h"

@@ -1,4 +1,4 @@
-#include "CIdleDispatcher.h"
+#include "IdleDispatcher.h"
 #include "LogFile.h"
 #include "ShellTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "ShellTestSupport.h"
 
-#include "CPxcconfigView.h"
+#include "PxcconfigView.h"
 #include "LogFile.h"
 #include "pxcconfigDoc.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CPxcconfigApp.h"
+#include "PxcconfigApp.h"
 #include "EventLoopWait.h"
 #include "MessageBox.h"
 

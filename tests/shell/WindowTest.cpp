@@ -1,5 +1,5 @@
-#include "CFrameLinkNotify.h"
-#include "CPxcconfigView.h"
+#include "FrameLinkNotify.h"
+#include "PxcconfigView.h"
 #include "FilePrompt.h"
 #include "MainFrm.h"
 #include "ShellTestSupport.h"

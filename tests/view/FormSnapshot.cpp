@@ -1,6 +1,6 @@
 // Renders the setup form with a sample setup offscreen and saves it as a PNG:
 //   form_snapshot docs/form.png
-#include "CPxcconfigView.h"
+#include "PxcconfigView.h"
 #include "CurrentSetup.h"
 #include "OutputSink.h"
 #include "pxcconfigDoc.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CPxcconfigView.h"
+#include "PxcconfigView.h"
 #include "CurrentSetup.h"
 #include "FormControls.h"
 #include "LogFile.h"

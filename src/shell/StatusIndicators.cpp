@@ -1,4 +1,4 @@
-#include "CStatusIndicators.h"
+#include "StatusIndicators.h"
 
 #include "LockKeys.h"
 

@@ -1,4 +1,4 @@
-#include "MyPropertyPage3.h"
+#include "NameSetupPage.h"
 
 #include "CurrentSetup.h"
 #include "DataExchange.h"

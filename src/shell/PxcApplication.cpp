@@ -1,4 +1,4 @@
-#include "CPxcApplication.h"
+#include "PxcApplication.h"
 
 #include "LogFile.h"
 

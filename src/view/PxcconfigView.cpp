@@ -1,4 +1,4 @@
-#include "CPxcconfigView.h"
+#include "PxcconfigView.h"
 
 #include "ConfigExchange.h"
 #include "CurrentSetup.h"

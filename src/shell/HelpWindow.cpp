@@ -1,4 +1,4 @@
-#include "CHelpWindow.h"
+#include "HelpWindow.h"
 
 #include "ProgramData.h"
 #include "resource.h"

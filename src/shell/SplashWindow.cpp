@@ -1,4 +1,4 @@
-#include "CSplashWindow.h"
+#include "SplashWindow.h"
 
 #include "ProgramData.h"
 

@@ -1,4 +1,4 @@
-#include "CFrameLinkNotify.h"
+#include "FrameLinkNotify.h"
 
 #include <QCoreApplication>
 

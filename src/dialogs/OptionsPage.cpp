@@ -1,4 +1,4 @@
-#include "MyPropertyPage5.h"
+#include "OptionsPage.h"
 
 #include "CurrentSetup.h"
 #include "MessageBox.h"

@@ -1,4 +1,4 @@
-#include "MyPropertyPage4.h"
+#include "SystemSetupPage.h"
 
 #include "CurrentSetup.h"
 #include "MessageBox.h"

@@ -1,4 +1,4 @@
-#include "CRecentFileList.h"
+#include "RecentFileList.h"
 
 #include <QFileInfo>
 #include <QSettings>

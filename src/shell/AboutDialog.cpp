@@ -1,4 +1,4 @@
-#include "CAboutDialog.h"
+#include "AboutDialog.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "CSetupFiles.h"
+#include "SetupFiles.h"
 
-#include "CRecentFileList.h"
+#include "RecentFileList.h"
 #include "FilePrompt.h"
 #include "MessageBox.h"
 #include "pxcconfigDoc.h"
