@@ -36,6 +36,8 @@ public:
     using FormCopy = std::function<void()>;
     // Told when the path changes; addToRecent asks for the recent-file list.
     using PathChanged = std::function<void(const std::string& path, bool addToRecent)>;
+    // Told when the modified flag changes (the window title marks unsaved changes).
+    using ModifiedChanged = std::function<void(bool modified)>;
 
     CPxcconfigDoc();
     ~CPxcconfigDoc();
@@ -65,7 +67,14 @@ public:
     void SetVersionMinor(int value);
 
     bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    void SetModifiedFlag(bool modified = true) {
+        if (m_modified == modified)
+            return;
+        m_modified = modified;
+        if (m_modifiedChanged)
+            m_modifiedChanged(modified);
+    }
+    void SetModifiedHook(ModifiedChanged hook) { m_modifiedChanged = std::move(hook); }
 
     // Update-all-views: every subscriber is called, in subscription order.
     int AddView(ViewUpdate onUpdate);
@@ -108,6 +117,7 @@ private:
     std::string m_pathName;
     FormCopy m_formCopy;
     PathChanged m_pathChanged;
+    ModifiedChanged m_modifiedChanged;
     std::vector<std::pair<int, ViewUpdate>> m_views;
     int m_nextViewToken = 1;
 };

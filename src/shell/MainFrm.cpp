@@ -1,20 +1,20 @@
 #include "MainFrm.h"
 
 #include "AboutDialog.h"
+#include "CommPropertyPage.h"
+#include "ControllerLink.h"
 #include "FrameLinkNotify.h"
+#include "HtmlHelp.h"
+#include "LinkAccess.h"
+#include "LogFile.h"
+#include "MyPropertySheet.h"
+#include "OptionsPage.h"
+#include "PropertySheet.h"
+#include "ProtocolCodes.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
 #include "SplashWindow.h"
 #include "StatusIndicators.h"
-#include "CommPropertyPage.h"
-#include "ControllerLink.h"
-#include "HtmlHelp.h"
-#include "LinkAccess.h"
-#include "LogFile.h"
-#include "OptionsPage.h"
-#include "MyPropertySheet.h"
-#include "PropertySheet.h"
-#include "ProtocolCodes.h"
 #include "StringTable.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
@@ -79,6 +79,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         UpdateTitle();
         UpdateRecentFiles();
     });
+    m_doc.SetModifiedHook([this](bool) { UpdateTitle(); });
     m_files.SetOpenedHook([this] { LoadForm(); });
     UpdateTitle();
     UpdateRecentFiles();
@@ -87,6 +88,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
 
 CMainFrame::~CMainFrame() {
     m_doc.SetPathChangedHook({});
+    m_doc.SetModifiedHook({});
     // Hiding the window as QWidget goes moves the focus, and the form reports it; by then this
     // is no longer a CMainFrame, so its handler must not run.
     disconnect(m_view, nullptr, this, nullptr);
@@ -404,7 +406,9 @@ void CMainFrame::LoadForm() {
 }
 
 void CMainFrame::UpdateTitle() {
-    setWindowTitle(CSetupFiles::FromPath(m_doc.GetTitle()) + QStringLiteral(" - ") +
+    // "site* - ..." while the setup holds changes that are not saved.
+    const QString mark = m_doc.IsModified() ? QStringLiteral("*") : QString();
+    setWindowTitle(CSetupFiles::FromPath(m_doc.GetTitle()) + mark + QStringLiteral(" - ") +
                    Text(kAppTitle));
 }
 

@@ -1,18 +1,19 @@
 #include "PxcconfigApp.h"
 
-#include "FrameLinkNotify.h"
-#include "IdleDispatcher.h"
-#include "PxcconfigView.h"
-#include "RecentFileList.h"
-#include "SplashWindow.h"
 #include "ControllerLink.h"
 #include "CurrentSetup.h"
 #include "Dispatcher.h"
+#include "FocusFrames.h"
+#include "FrameLinkNotify.h"
+#include "IdleDispatcher.h"
 #include "LinkAccess.h"
 #include "LogFile.h"
 #include "MainFrm.h"
 #include "OutputSink.h"
+#include "PxcconfigView.h"
 #include "QtMessageBox.h"
+#include "RecentFileList.h"
+#include "SplashWindow.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
@@ -73,6 +74,7 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
     std::setlocale(LC_ALL, "");
     InstallQtMessageBoxHandler();
     qApp->installEventFilter(this);
+    m_focusFrames = std::make_unique<CFocusFrames>();
 
     m_recent = std::make_unique<CRecentFileList>();
     m_doc = std::make_unique<CPxcconfigDoc>();

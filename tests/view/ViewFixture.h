@@ -1,16 +1,17 @@
 #pragma once
 
-#include "PxcconfigView.h"
 #include "CurrentSetup.h"
 #include "FormControls.h"
 #include "LogFile.h"
 #include "MessageBox.h"
 #include "OutputSink.h"
+#include "PxcconfigView.h"
 #include "pxcconfigDoc.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,9 @@ protected:
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
         view->OnInitialUpdate();
+        // The form starts in the first zone-code field, whose own check would run when a
+        // test moves on; the tests start from the output list, which has none.
+        Form().output->setFocus(Qt::OtherFocusReason);
         doc.SetModifiedFlag(false);
     }
 
