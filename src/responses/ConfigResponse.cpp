@@ -14,6 +14,11 @@ constexpr int kSplittersOffset = 6;
 
 const char* const kHandler = "ProcessConfigResp";
 
+const char* const kDownloaded = "Successfully downloaded configuration from the Zone Controller.";
+const char* const kDownloadIncomplete =
+    "The configuration downloaded from the Zone Controller is incomplete.\nThe output list "
+    "names the refused fields.";
+
 // The body must hold every field at its fixed position, the list of n zones included;
 // when it does not, the line saying so has been given.
 bool IsComplete(LinkMessageView message) {
@@ -56,11 +61,15 @@ int ProcessConfigResp(LinkMessageView message) {
     case ZC_OK: {
         if (!IsComplete(message))
             return 0;
-        const int result = DecodeConfiguration(message);
-        if (result == 1)
-            ShowMessageBox("Successfully downloaded configuration from the Zone Controller.",
-                           BoxIcon::Information);
-        return result;
+        const std::optional<ControllerConfiguration> configuration = DecodeIntoSetup(message);
+        if (!configuration)
+            return 0;
+        // A refused byte leaves the setup mixing its own values with the controller's.
+        if (configuration->refused.empty())
+            ShowMessageBox(kDownloaded, BoxIcon::Information);
+        else
+            ShowMessageBox(kDownloadIncomplete, BoxIcon::Exclamation);
+        return configuration->GroupsAndMusicAccepted() ? 1 : 0;
     }
     case ZC_NO_DEVICES:
         if (!BodyHolds(message, kSplittersOffset + 1, kHandler))

@@ -7,6 +7,9 @@
 namespace {
 
 const char* const kSuccess = "Successfully downloaded configuration from the Zone Controller.";
+// A status-0 download with any refused byte closes with this, with the exclamation icon.
+const char* const kIncomplete = "The configuration downloaded from the Zone Controller is "
+                                "incomplete.\nThe output list names the refused fields.";
 
 class ConfigResponseTest : public ResponsesTest {
 protected:
@@ -121,7 +124,9 @@ TEST_F(ConfigResponseTest, RejectedOptionsAreReportedAndKeepTheirValues) {
         response.options[c.index] = c.value;
         EXPECT_EQ(Process(response.Body()), 1) << c.line;
         EXPECT_EQ(sink.lines, std::vector<std::string>{c.line});
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kIncomplete});
+        EXPECT_EQ(boxes[0].icon, BoxIcon::Exclamation);
+        EXPECT_EQ(boxes[0].buttons, BoxButtons::Ok);
         const int kept[] = {1, 20, 0, 30};
         const int stored[] = {doc.GetZonePaging(), doc.GetSilenceTimeout(),
                               doc.GetMaxPagingEnabled(), doc.GetMaxPagingDuration()};
@@ -153,7 +158,7 @@ TEST_F(ConfigResponseTest, InvalidMusicZoneIsReportedAndSpoilsTheResult) {
                   "data: 0.",
               }));
     EXPECT_EQ(MusicZones(), (std::vector<int>{1, 68}));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kIncomplete});
     EXPECT_EQ(updates, 1);
 }
 
@@ -201,7 +206,7 @@ TEST_F(ConfigResponseTest, CodeSeventyShiftsTheRecordsThatFollow) {
                                  "ID, received: ";
     EXPECT_EQ(sink.lines,
               (std::vector<std::string>{expected + "7", expected + "8", expected + "9"}));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kIncomplete});
 }
 
 TEST_F(ConfigResponseTest, AnIdThatComesTwiceFillsItsGroupAgain) {
