@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,6 +40,16 @@ bool SpeedFor(std::uint32_t rate, speed_t* speed) {
     return false;
 }
 
+// A by-id name and the device it leads to are the same port.
+bool SamePort(const std::string& a, const std::string& b) {
+    if (a == b)
+        return true;
+    struct stat infoA {};
+    struct stat infoB {};
+    return ::stat(a.c_str(), &infoA) == 0 && ::stat(b.c_str(), &infoB) == 0 &&
+           infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
 } // namespace
 
 CTermiosPort::CTermiosPort(std::string sysRoot, std::string devDir)
@@ -58,12 +68,7 @@ bool CTermiosPort::ChoosePort(const std::string& chosen) {
     m_chosen = chosen;
     if (m_fd < 0)
         return false;
-    // A by-id name and the device it leads to are the same port.
-    std::error_code error;
-    const std::string wanted = PortToOpen();
-    const bool same =
-        wanted == m_path || (!wanted.empty() && std::filesystem::equivalent(wanted, m_path, error));
-    return !same;
+    return !SamePort(PortToOpen(), m_path);
 }
 
 void CTermiosPort::NotePermissionFailure(int error) const {
