@@ -137,6 +137,8 @@ int CControllerLink::QueueFrame() {
     LinkMessage message(new std::uint8_t[length + 1]);
     message[0] = static_cast<std::uint8_t>(length);
     std::memcpy(message.get() + 1, m_codec.m_rxBuffer, length);
+    if (m_notify)
+        m_notify->PostMessageReceived(LinkMessageView{message.get()});
     PushMessage(std::move(message));
     if (m_notify)
         m_notify->PostMessageQueued();
