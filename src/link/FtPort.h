@@ -1,8 +1,10 @@
 #pragma once
 
 #include "FtStatus.h"
+#include "PortState.h"
 
 #include <cstdint>
+#include <string>
 
 // The device calls under CUsbDevice, one per D2XX function it needs. CTermiosPort carries
 // them over a serial port; tests give the link a scripted port instead. CUsbDevice
@@ -23,4 +25,14 @@ public:
     virtual FT_STATUS SetFlowControl(unsigned mode, std::uint8_t xon, std::uint8_t xoff) = 0;
     virtual FT_STATUS GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
                                 std::uint32_t* eventStatus) = 0;
+
+    // The installer's choice for the next Open (a device path or a by-id name; empty for the
+    // first FTDI converter). True when a port is open and the choice names another one.
+    virtual bool ChoosePort(const std::string& chosen) {
+        (void)chosen;
+        return false;
+    }
+    // The port the last Open tried and, when it failed, why. A port with no path of its own
+    // names none.
+    virtual PortState LastOpen() const { return {}; }
 };

@@ -5,11 +5,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,6 +40,16 @@ bool SpeedFor(std::uint32_t rate, speed_t* speed) {
     return false;
 }
 
+// A by-id name and the device it leads to are the same port.
+bool SamePort(const std::string& a, const std::string& b) {
+    if (a == b)
+        return true;
+    struct stat infoA {};
+    struct stat infoB {};
+    return ::stat(a.c_str(), &infoA) == 0 && ::stat(b.c_str(), &infoB) == 0 &&
+           infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
 } // namespace
 
 CTermiosPort::CTermiosPort(std::string sysRoot, std::string devDir)
@@ -49,12 +60,15 @@ CTermiosPort::~CTermiosPort() {
         ::close(m_fd);
 }
 
-std::string CTermiosPort::ChoosePort() const {
-    const char* named = std::getenv(kPortVariable);
-    if (named && *named)
-        return named;
-    const std::vector<std::string> ports = FindFtdiPorts(m_sysRoot, m_devDir);
-    return ports.empty() ? std::string() : ports.front();
+std::string CTermiosPort::PortToOpen() const {
+    return ResolvePort(m_chosen, m_sysRoot, m_devDir);
+}
+
+bool CTermiosPort::ChoosePort(const std::string& chosen) {
+    m_chosen = chosen;
+    if (m_fd < 0)
+        return false;
+    return !SamePort(PortToOpen(), m_path);
 }
 
 void CTermiosPort::NotePermissionFailure(int error) const {
@@ -64,37 +78,41 @@ void CTermiosPort::NotePermissionFailure(int error) const {
                          std::strerror(error));
 }
 
+FT_STATUS CTermiosPort::OpenFailed(int fd, int error) {
+    if (fd >= 0)
+        ::close(fd);
+    if (error == EACCES || error == EPERM)
+        NotePermissionFailure(error);
+    m_lastOpen.condition = ConditionFromErrno(error);
+    return StatusFromErrno(error);
+}
+
 FT_STATUS CTermiosPort::Open() {
     if (m_fd >= 0)
         return FT_DEVICE_NOT_OPENED;
-    m_path = ChoosePort();
+    m_path = PortToOpen();
+    m_lastOpen = {m_path, PortCondition::NoConverter, false};
     if (m_path.empty())
         return FT_DEVICE_NOT_FOUND;
     // Non-blocking: the link reads only what is queued and must never stall its period.
     const int fd = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == EACCES || error == EPERM)
-            NotePermissionFailure(error);
-        return StatusFromErrno(error);
-    }
+    if (fd < 0)
+        return OpenFailed(fd, errno);
+    // Two programs on one port would take each other's answers.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return OpenFailed(fd, errno == EWOULDBLOCK ? EBUSY : errno);
     termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return StatusFromErrno(error);
-    }
+    if (::tcgetattr(fd, &tio) != 0)
+        return OpenFailed(fd, errno);
     // Raw bytes, no modem control: the adapter's lines carry no carrier signal.
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return StatusFromErrno(error);
-    }
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0)
+        return OpenFailed(fd, errno);
     m_fd = fd;
+    m_lastOpen.condition = PortCondition::Opened;
     return FT_OK;
 }
 

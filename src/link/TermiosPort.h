@@ -5,7 +5,9 @@
 #include <string>
 
 // The device calls over a POSIX serial port in raw mode. Open takes the device named by
-// PXCCONFIG_PORT when it is set, otherwise the first FTDI USB serial port.
+// PXCCONFIG_PORT when it is set, otherwise the installer's choice, otherwise the first FTDI
+// USB serial port. The open port is locked (flock), so a second program that locks it too
+// finds it busy.
 class CTermiosPort : public CFtPort {
 public:
     explicit CTermiosPort(std::string sysRoot = "/sys/class/tty", std::string devDir = "/dev");
@@ -24,16 +26,22 @@ public:
     FT_STATUS SetFlowControl(unsigned mode, std::uint8_t xon, std::uint8_t xoff) override;
     FT_STATUS GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
                         std::uint32_t* eventStatus) override;
+    bool ChoosePort(const std::string& chosen) override;
+    PortState LastOpen() const override { return m_lastOpen; }
 
     // The device path the last Open chose, empty when none was found.
     const std::string& PortPath() const { return m_path; }
 
 private:
-    std::string ChoosePort() const;
+    std::string PortToOpen() const;
+    // Closes fd, records why the open failed and returns the status for it.
+    FT_STATUS OpenFailed(int fd, int error);
     void NotePermissionFailure(int error) const;
 
     std::string m_sysRoot;
     std::string m_devDir;
     std::string m_path;
+    std::string m_chosen;
+    PortState m_lastOpen;
     int m_fd = -1;
 };

@@ -10,15 +10,19 @@
 #include "LogFile.h"
 #include "MainFrm.h"
 #include "OutputSink.h"
+#include "PortMenu.h"
+#include "PortPane.h"
 #include "PxcconfigView.h"
 #include "QtMessageBox.h"
 #include "RecentFileList.h"
+#include "RequestWatch.h"
 #include "SplashWindow.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 
 #include <clocale>
@@ -98,7 +102,11 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
     m_frame->Files().OpenDocumentFile(raw.isEmpty() ? kDefaultSetup : raw);
 
     m_notify = std::make_unique<CFrameLinkNotify>(m_frame.get());
+    m_requests = std::make_unique<CRequestWatch>(kPollingPeriodMs);
+    m_notify->SetMessageReceiver(m_requests.get());
+    m_notify->SetPortStateReceiver(m_frame->PortPane());
     m_link = std::make_unique<CControllerLink>(m_notify.get());
+    m_link->SetChosenPort(QFile::encodeName(CPortMenu::SavedChoice()).toStdString());
     SetLink(m_link.get());
     m_idle = std::make_unique<CIdleDispatcher>(
         [this] { return m_link ? m_link->PopMessage() : LinkMessage{}; },
@@ -117,6 +125,7 @@ int CPxcconfigApp::ExitInstance() {
         m_link.reset();
     }
     m_idle.reset();
+    m_requests.reset();
     m_notify.reset();
     g_logFile.FlushPending();
     EndShutdownBoxes();

@@ -13,6 +13,7 @@ class CIdleDispatcher;
 class CMainFrame;
 class CPxcconfigDoc;
 class CRecentFileList;
+class CRequestWatch;
 
 // The application object: starts the program, dispatches received messages in idle time and
 // stops the link at the end. It owns the link, the one setup and the main window.
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CFrameLinkNotify> m_notify;
     std::unique_ptr<CIdleDispatcher> m_idle;
+    std::unique_ptr<CRequestWatch> m_requests;
     std::unique_ptr<CControllerLink> m_link;
 };
 
