@@ -98,6 +98,8 @@ public:
     // Copies the form in, stamps version 2.0 and replaces the file in one step: a failed save
     // leaves the previous file untouched and the setup modified.
     bool OnSaveDocument(const std::string& path);
+    // Stamps version 2.0 and gives the bytes a save writes (the form is not copied in).
+    std::vector<std::uint8_t> StampedFileBytes();
     void OnCloseDocument();
 
     // Writes the four stores, or reads them; a read replaces the stores only when the whole
