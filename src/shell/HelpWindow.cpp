@@ -38,6 +38,9 @@ constexpr Topic kTopics[] = {
     {HID_BASE_COMMAND + ID_PORT_AUTOMATIC, "connecting.html"},
     {HID_BASE_COMMAND + ID_HELP_CONNECTING, "connecting.html"},
     {HID_BASE_COMMAND + ID_PORT_PANE, "connecting.html"},
+    {HID_BASE_COMMAND + ID_CONTROLLER_SENDVERIFY, "safety.html"},
+    {HID_BASE_COMMAND + ID_CONTROLLER_COMPARE, "safety.html"},
+    {HID_BASE_COMMAND + ID_CONTROLLER_RESTORE, "safety.html"},
     {HID_BASE_RESOURCE + IDR_MAINFRAME, "index.html"},
 };
 

@@ -338,18 +338,27 @@ void CPxcconfigView::UpdateSetupFromForm() {
     setup->SetAudioClass(m_classIndex);
 }
 
-void CPxcconfigView::OnSendConfig() {
-    const int activeZones = std::clamp(ActiveZoneCount(), 0, kZoneCount);
+OutgoingConfiguration CPxcconfigView::ReadOutgoing(bool checkDuplicates) {
+    OutgoingConfiguration outgoing;
+    outgoing.activeZones = std::clamp(ActiveZoneCount(), 0, kZoneCount);
     ReadForm();
-    CheckAllDuplicates();
+    if (checkDuplicates)
+        CheckAllDuplicates();
     // The options and background music come from the setup, the rest from the form.
     const CPxcconfigDoc* setup = GetCurrentSetup();
-    ConfigSettings settings = setup ? SettingsFromSetup(*setup) : ConfigSettings{};
+    ConfigSettings& settings = outgoing.settings;
+    if (setup)
+        settings = SettingsFromSetup(*setup);
     settings.audioClass = m_controls.audioClass->currentIndex();
     settings.splitters = m_splitterCount;
     settings.zonePaging = m_controls.zonePaging->currentIndex();
     settings.zoneCodes = m_zoneCodeFields;
-    SendConfigCommand(BuildConfigCommand(settings, activeZones));
+    return outgoing;
+}
+
+void CPxcconfigView::OnSendConfig() {
+    const OutgoingConfiguration outgoing = ReadOutgoing(true);
+    SendConfigCommand(BuildConfigCommand(outgoing.settings, outgoing.activeZones));
 }
 
 void CPxcconfigView::OnGetConfig() {
