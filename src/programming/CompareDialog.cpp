@@ -12,8 +12,7 @@ CCompareDialog::CCompareDialog(const HeldComparison& comparison, const QString& 
     setWindowTitle(QStringLiteral("Compare with Zone Controller"));
     setAccessibleName(windowTitle());
     m_differences = new CDifferencesView(QStringLiteral("This setup"), this);
-    m_differences->Show(comparison, QStringLiteral("The Zone Controller holds this setup."),
-                        note);
+    m_differences->Show(comparison, QStringLiteral("The Zone Controller holds this setup."), note);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setAccessibleName(QStringLiteral("Close"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -46,7 +46,8 @@ std::string CControllerCommands::DataFolder() {
 }
 
 bool CControllerCommands::IsBusy() const {
-    return m_session || m_reading || m_dialog || m_exchange.IsWaiting();
+    // A closed dialog goes away only once the event loop gets to it.
+    return m_session || m_reading || (m_dialog && m_dialog->isVisible()) || m_exchange.IsWaiting();
 }
 
 CStepProgressDialog* CControllerCommands::Progress() const {
@@ -74,7 +75,8 @@ void CControllerCommands::OnControllerCompare() {
             ShowMessageBox(text, BoxIcon::Information);
             return;
         }
-        const QString note = held->status == ZC_OK ? QString() : Text(ConfigStatusWords(held->status));
+        const QString note =
+            held->status == ZC_OK ? QString() : Text(ConfigStatusWords(held->status));
         ShowDialog(new CCompareDialog(
             CompareWithHeld(outgoing.settings, outgoing.activeZones, *held), note, m_window));
     });
@@ -92,16 +94,14 @@ void CControllerCommands::OnControllerRestore() {
         return;
     }
     ReadHeld(kRestore, [this, backups](const ControllerConfiguration* held) {
-        auto* dialog = new CRestoreDialog(
-            backups, held ? std::optional(*held) : std::nullopt, m_window);
+        auto* dialog =
+            new CRestoreDialog(backups, held ? std::optional(*held) : std::nullopt, m_window);
+        // Accepted once the dialog has closed.
         connect(dialog, &QDialog::accepted, this, [this, dialog] {
             const ConfigSettings settings = dialog->ChosenSettings();
             AppendLine(std::string(kRestore) + ": " + dialog->Chosen().path);
-            // Run once the dialog has gone.
-            QTimer::singleShot(0, this, [this, settings] {
-                RunSession(kRestore, [settings] {
-                    return OutgoingConfiguration{settings, ActiveZoneCount(settings)};
-                });
+            RunSession(kRestore, [settings] {
+                return OutgoingConfiguration{settings, ActiveZoneCount(settings)};
             });
         });
         ShowDialog(dialog);
@@ -124,35 +124,35 @@ void CControllerCommands::ReadHeld(const std::string& title, Held then) {
     m_reading = new CStepProgressDialog(Text(title), 1, m_window);
     m_reading->SetStep(0, QString::fromLatin1(step));
     m_reading->open();
-    m_exchange.Request(ConfigQueryBody(), [this, title, step, then](auto outcome,
-                                                                    const auto& message) {
-        const bool cancelled = m_reading && m_reading->IsCancelRequested();
-        delete m_reading;
-        if (cancelled)
-            return;
-        std::string reason;
-        std::optional<ControllerConfiguration> held;
-        if (outcome != CControllerExchange::Outcome::Answered) {
-            reason = NoAnswerReason(outcome);
-        } else {
-            const LinkMessageView answer{message.data()};
-            held = DecodeConfigurationResponse(answer);
-            const int status = answer.Has(4) ? answer.At(4) : -1;
-            if (status == ZC_NOT_PROGRAMMED || (held && IsNeverProgrammed(*held))) {
-                then(nullptr);
+    m_exchange.Request(
+        ConfigQueryBody(), [this, title, step, then](auto outcome, const auto& message) {
+            const bool cancelled = m_reading && m_reading->IsCancelRequested();
+            delete m_reading;
+            if (cancelled)
                 return;
+            std::string reason;
+            std::optional<ControllerConfiguration> held;
+            if (outcome != CControllerExchange::Outcome::Answered) {
+                reason = NoAnswerReason(outcome);
+            } else {
+                const LinkMessageView answer{message.data()};
+                held = DecodeConfigurationResponse(answer);
+                const int status = answer.Has(4) ? answer.At(4) : -1;
+                if (status == ZC_NOT_PROGRAMMED || (held && IsNeverProgrammed(*held))) {
+                    then(nullptr);
+                    return;
+                }
+                if (held && CarriesConfiguration(status)) {
+                    then(&*held);
+                    return;
+                }
+                reason = held ? ConfigStatusWords(status)
+                              : std::string("The Zone Controller's answer could not be read.");
             }
-            if (held && CarriesConfiguration(status)) {
-                then(&*held);
-                return;
-            }
-            reason = held ? ConfigStatusWords(status)
-                          : std::string("The Zone Controller's answer could not be read.");
-        }
-        const std::string text = title + " stopped at " + step + ":\n" + reason;
-        g_logFile.WriteText(text);
-        ShowMessageBox(text, BoxIcon::Stop);
-    });
+            const std::string text = title + " stopped at " + step + ":\n" + reason;
+            g_logFile.WriteText(text);
+            ShowMessageBox(text, BoxIcon::Stop);
+        });
 }
 
 void CControllerCommands::ShowDialog(QDialog* dialog) {

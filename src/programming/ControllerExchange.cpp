@@ -1,8 +1,8 @@
 #include "ControllerExchange.h"
 
+#include "ControllerLink.h"
 #include "Dispatcher.h"
 #include "LinkAccess.h"
-#include "ControllerLink.h"
 #include "RequestSending.h"
 #include "ResponseOutput.h"
 
@@ -15,8 +15,7 @@ constexpr auto kLateAnswerTime = 10 * kAnswerTime;
 
 } // namespace
 
-CControllerExchange::CControllerExchange(QObject* watched, QEvent::Type lostEvent,
-                                         QObject* parent)
+CControllerExchange::CControllerExchange(QObject* watched, QEvent::Type lostEvent, QObject* parent)
     : QObject(parent), m_watched(watched), m_lostEvent(lostEvent) {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kAnswerTime);

@@ -21,8 +21,8 @@ CDifferencesView::CDifferencesView(const QString& expectedHeading, QWidget* pare
     m_summary->setAccessibleName(QStringLiteral("Result"));
     m_table = new QTreeWidget(this);
     m_table->setColumnCount(3);
-    m_table->setHeaderLabels({QStringLiteral("Field"), expectedHeading,
-                              QStringLiteral("Zone Controller")});
+    m_table->setHeaderLabels(
+        {QStringLiteral("Field"), expectedHeading, QStringLiteral("Zone Controller")});
     m_table->setRootIsDecorated(false);
     m_table->setAlternatingRowColors(true);
     m_table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -42,8 +42,8 @@ void CDifferencesView::Show(const HeldComparison& comparison, const QString& sam
                             const QString& note) {
     m_table->clear();
     for (const ConfigDifference& difference : comparison.differences) {
-        auto* row = new QTreeWidgetItem(m_table, {Text(difference.field), Text(difference.expected),
-                                                  Text(difference.held)});
+        auto* row = new QTreeWidgetItem(
+            m_table, {Text(difference.field), Text(difference.expected), Text(difference.held)});
         row->setToolTip(0, row->text(0));
     }
     QStringList notes;
@@ -58,7 +58,8 @@ void CDifferencesView::Show(const HeldComparison& comparison, const QString& sam
     if (comparison.Matches())
         m_summary->setText(sameText);
     else if (count == 0)
-        m_summary->setText(QStringLiteral("The Zone Controller's answer could not be read in full."));
+        m_summary->setText(
+            QStringLiteral("The Zone Controller's answer could not be read in full."));
     else
         m_summary->setText(count == 1 ? QStringLiteral("1 field differs:")
                                       : QStringLiteral("%1 fields differ:").arg(count));

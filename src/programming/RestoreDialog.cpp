@@ -57,8 +57,8 @@ void CRestoreDialog::OnSelected(int row) {
         return;
     }
     std::string reason;
-    m_readable = ReadSetupFileSettings(m_backups[static_cast<std::size_t>(row)].path, m_settings,
-                                       reason);
+    m_readable =
+        ReadSetupFileSettings(m_backups[static_cast<std::size_t>(row)].path, m_settings, reason);
     m_restore->setEnabled(m_readable);
     if (!m_readable) {
         m_differences->ShowMessage(QStringLiteral("This backup cannot be read: %1.")

@@ -20,8 +20,8 @@ class CRestoreDialog : public QDialog {
     Q_OBJECT
 public:
     // held: the controller's configuration, or none when it was never programmed.
-    CRestoreDialog(std::vector<SetupBackup> backups,
-                   std::optional<ControllerConfiguration> held, QWidget* parent);
+    CRestoreDialog(std::vector<SetupBackup> backups, std::optional<ControllerConfiguration> held,
+                   QWidget* parent);
 
     QListWidget* List() const { return m_list; }
     CDifferencesView* Differences() const { return m_differences; }

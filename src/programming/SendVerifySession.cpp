@@ -179,8 +179,7 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
         const char* verdict = CommandVerdictText(status);
         Fail(Step::Send, verdict ? std::string(verdict)
                                  : "The Zone Controller refused the configuration (status " +
-                                       StatusCodeName(static_cast<unsigned>(status & 0xFF)) +
-                                       ").");
+                                       StatusCodeName(static_cast<unsigned>(status & 0xFF)) + ").");
         return;
     }
     Run(Step::ReadBack);

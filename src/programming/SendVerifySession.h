@@ -71,5 +71,5 @@ private:
 std::string NoAnswerReason(CControllerExchange::Outcome outcome);
 
 // "<title> stopped at step N of M, <step>:\n<reason>\nNothing further was sent ...".
-std::string StoppedText(const std::string& title, int stepIndex, int stepCount,
-                        const char* step, const std::string& reason);
+std::string StoppedText(const std::string& title, int stepIndex, int stepCount, const char* step,
+                        const std::string& reason);
