@@ -85,7 +85,8 @@ TEST_F(LogTest, EarlyEntriesFollowTheHeaderWhenTheStartupTargetFails) {
     log.WriteEntry("early");
     EXPECT_NE(log.OpenKeystrokeLog(m_dir.string()), 0);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-    EXPECT_EQ(m_boxes.Boxes()[0].text, std::string("LogFile open error: ") + std::strerror(ENOTDIR));
+    EXPECT_EQ(m_boxes.Boxes()[0].text,
+              std::string("LogFile open error: ") + std::strerror(ENOTDIR));
     EXPECT_EQ(m_boxes.Boxes()[0].icon, BoxIcon::None);
     EXPECT_EQ(m_boxes.Boxes()[0].buttons, BoxButtons::Ok);
     EXPECT_EQ(log.m_pending.size(), 1u);
@@ -169,7 +170,8 @@ TEST_P(UnwritableFolders, BoxesAndKeepsTheLinesQueued) {
     m_now = kStart + 15;
     log.WriteEntry("one");
     ASSERT_EQ(m_boxes.Boxes().size(), 2u);
-    EXPECT_EQ(m_boxes.Boxes()[1].text.rfind("LogFile open error: ", 0), 0u) << m_boxes.Boxes()[1].text;
+    EXPECT_EQ(m_boxes.Boxes()[1].text.rfind("LogFile open error: ", 0), 0u)
+        << m_boxes.Boxes()[1].text;
     EXPECT_GT(m_boxes.Boxes()[1].text.size(), std::string("LogFile open error: ").size());
     EXPECT_EQ(log.m_lastFlush, kStart);
 
@@ -195,7 +197,8 @@ TEST_F(LogTest, WriteErrorLosesOnlyTheLineBeingWritten) {
     log.WriteEntry("kept 2");
     log.FlushPending();
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-    EXPECT_EQ(m_boxes.Boxes()[0].text, std::string("LogFile update error: ") + std::strerror(ENOSPC));
+    EXPECT_EQ(m_boxes.Boxes()[0].text,
+              std::string("LogFile update error: ") + std::strerror(ENOSPC));
     ASSERT_EQ(log.m_pending.size(), 2u);
     EXPECT_EQ(log.m_pending[0], Entry("05Mar07 14:03:09", "kept 1"));
     EXPECT_EQ(log.m_lastFlush, kStart);
