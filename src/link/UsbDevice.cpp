@@ -2,9 +2,9 @@
 
 #include "LogFile.h"
 #include "MessageBox.h"
-#include "TermiosPort.h"
+#include "FtPort.h"
 
-CUsbDevice::CUsbDevice() : CUsbDevice(std::make_unique<CTermiosPort>()) {}
+CUsbDevice::CUsbDevice() : CUsbDevice(MakeSystemPort()) {}
 
 CUsbDevice::CUsbDevice(std::unique_ptr<CFtPort> port) : m_port(std::move(port)) {}
 
