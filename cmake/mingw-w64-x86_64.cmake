@@ -14,7 +14,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The runtime is linked in, so a program runs without MinGW's DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Debian's wine64 keeps its loader out of PATH. The build's own wine prefix keeps test runs
+# away from the user's, and the COM ports the tests map stay in the build folder.
 find_program(PXC_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(PXC_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${PXC_WINE})
+    set(PXC_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+    set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINEPREFIX=${PXC_WINEPREFIX} ${PXC_WINE})
 endif()
