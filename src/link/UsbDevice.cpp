@@ -1,8 +1,8 @@
 #include "UsbDevice.h"
 
+#include "FtPort.h"
 #include "LogFile.h"
 #include "MessageBox.h"
-#include "FtPort.h"
 
 CUsbDevice::CUsbDevice() : CUsbDevice(MakeSystemPort()) {}
 

@@ -4,9 +4,9 @@
 #include "Win32Text.h"
 
 // clang-format off: windows.h comes before the headers that build on it.
-#include <windows.h>
 #include <devguid.h>
 #include <setupapi.h>
+#include <windows.h>
 // clang-format on
 
 #include <algorithm>
@@ -256,10 +256,10 @@ std::vector<std::string> FindFtdiComPorts() {
         wchar_t name[64] = {};
         DWORD size = sizeof name - sizeof(wchar_t);
         DWORD type = 0;
-        const bool named = ::RegQueryValueExW(key, L"PortName", nullptr, &type,
-                                              reinterpret_cast<BYTE*>(name), &size) ==
-                               ERROR_SUCCESS &&
-                           type == REG_SZ;
+        const bool named =
+            ::RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(name),
+                               &size) == ERROR_SUCCESS &&
+            type == REG_SZ;
         ::RegCloseKey(key);
         if (named && _wcsnicmp(name, L"COM", 3) == 0)
             found.emplace_back(_wtoi(name + 3), Utf8FromWide(name));

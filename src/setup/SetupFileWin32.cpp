@@ -93,9 +93,8 @@ bool CSetupFile::Read(const std::string& path, std::vector<std::uint8_t>& bytes,
 bool CSetupFile::Replace(const std::string& path, const std::vector<std::uint8_t>& bytes,
                          std::string& reason) {
     const std::wstring target = WideFromUtf8(path);
-    const std::wstring temp =
-        WideFromUtf8(FolderOf(path) + "/." + NameOf(path) + "." +
-                     std::to_string(::GetCurrentProcessId()) + ".tmp");
+    const std::wstring temp = WideFromUtf8(FolderOf(path) + "/." + NameOf(path) + "." +
+                                           std::to_string(::GetCurrentProcessId()) + ".tmp");
     {
         Handle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -118,8 +117,8 @@ bool CSetupFile::Replace(const std::string& path, const std::vector<std::uint8_t
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     const bool replaced =
         attributes != INVALID_FILE_ATTRIBUTES
-            ? ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
-                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+            ? ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                             nullptr, nullptr) != 0
             : ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
     if (!replaced) {
         const DWORD error = ::GetLastError();

@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <memory>
+#include <random>
 #include <sstream>
 
 #include <stdlib.h>

@@ -22,8 +22,8 @@ using Bytes = std::vector<std::uint8_t>;
 class WindowsFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = fs::temp_directory_path() /
-                   ("pxc-windows-" + std::to_string(std::random_device{}()));
+        m_folder =
+            fs::temp_directory_path() / ("pxc-windows-" + std::to_string(std::random_device{}()));
         fs::create_directories(m_folder);
     }
     void TearDown() override {

@@ -1,7 +1,7 @@
+#include "Win32Port.h"
 #include "FrameCodec.h"
 #include "PortDiscovery.h"
 #include "ProtocolCodes.h"
-#include "Win32Port.h"
 
 #include <windows.h>
 
