@@ -3,11 +3,11 @@
 #include "PortDiscovery.h"
 #include "Win32Text.h"
 
-// clang-format off: windows.h comes before the headers that build on it.
+// windows.h comes first, in a block of its own: the SetupAPI headers build on it.
+#include <windows.h>
+
 #include <devguid.h>
 #include <setupapi.h>
-#include <windows.h>
-// clang-format on
 
 #include <algorithm>
 #include <cstdlib>
