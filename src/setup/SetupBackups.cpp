@@ -1,15 +1,15 @@
 #include "SetupBackups.h"
 
+#include "PlatformFiles.h"
 #include "SetupFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kExtension = ".pxc";
 constexpr std::size_t kStampLength = 19; // YYYY-MM-DD_HH-MM-SS
@@ -21,6 +21,16 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Paths are UTF-8 on every platform.
+fs::path PathOf(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // A setup name becomes one folder, seen like any other: never hidden, never "." or "..".
 std::string FolderNameOf(const std::string& setupName) {
     if (setupName.empty() || setupName.front() == '.')
@@ -28,30 +38,16 @@ std::string FolderNameOf(const std::string& setupName) {
     return setupName;
 }
 
-// Makes every missing folder of path, as mkdir -p does.
-bool MakeFolders(const std::string& path, std::string& reason) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-            reason = std::strerror(errno);
-            return false;
-        }
-        if (slash == std::string::npos)
-            return true;
-    }
-}
-
 std::string StampOf(std::time_t when) {
-    std::tm local{};
-    ::localtime_r(&when, &local);
+    const std::tm local = LocalTime(when);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
     return text;
 }
 
 bool Exists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    std::error_code error;
+    return fs::exists(fs::symlink_status(PathOf(path), error));
 }
 
 } // namespace
@@ -100,20 +96,17 @@ bool CSetupBackups::ParseName(const std::string& name, SetupBackup& backup) {
 
 std::vector<SetupBackup> CSetupBackups::List() const {
     std::vector<SetupBackup> backups;
-    DIR* dir = ::opendir(m_folder.c_str());
-    if (!dir)
-        return backups;
-    while (const dirent* entry = ::readdir(dir)) {
+    std::error_code error;
+    for (fs::directory_iterator entry(PathOf(m_folder), error), end; !error && entry != end;
+         entry.increment(error)) {
         SetupBackup backup;
-        if (!ParseName(entry->d_name, backup))
-            continue;
-        backup.path = m_folder + "/" + entry->d_name;
         // Only plain files: a link or a folder of that name is not ours to read or remove.
-        struct stat info {};
-        if (::lstat(backup.path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            backups.push_back(std::move(backup));
+        if (!ParseName(Utf8Of(entry->path().filename()), backup) ||
+            !fs::is_regular_file(entry->symlink_status()))
+            continue;
+        backup.path = Utf8Of(entry->path());
+        backups.push_back(std::move(backup));
     }
-    ::closedir(dir);
     std::sort(backups.begin(), backups.end(), [](const SetupBackup& a, const SetupBackup& b) {
         return a.stamp != b.stamp ? a.stamp > b.stamp : a.sequence > b.sequence;
     });
@@ -122,13 +115,17 @@ std::vector<SetupBackup> CSetupBackups::List() const {
 
 std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::time_t when,
                                  std::string& reason) const {
-    if (!MakeFolders(m_folder, reason))
+    std::error_code error;
+    fs::create_directories(PathOf(m_folder), error);
+    if (error) {
+        reason = error.message();
         return {};
+    }
     const std::string stamp = StampOf(when);
     std::string path = m_folder + "/" + stamp + kExtension;
     for (int sequence = 2; Exists(path); ++sequence) {
         if (sequence > kMostInOneSecond) {
-            reason = std::strerror(EEXIST);
+            reason = std::make_error_code(std::errc::file_exists).message();
             return {};
         }
         path = m_folder + "/" + stamp + "-" + std::to_string(sequence) + kExtension;
@@ -141,6 +138,7 @@ std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::ti
 
 void CSetupBackups::RemoveOldest() const {
     const std::vector<SetupBackup> backups = List();
+    std::error_code ignored;
     for (std::size_t i = kBackupsKept; i < backups.size(); ++i)
-        ::unlink(backups[i].path.c_str());
+        fs::remove(PathOf(backups[i].path), ignored);
 }

@@ -41,8 +41,8 @@ namespace {
 
 constexpr int kRequestedHeight = 1200;
 
-const char* const kConnected = "Zone Controller is connected.";
-const char* const kNotConnected = "Zone Controller is NOT connected.";
+const char* const kConnected = LoadStringResource(IDS_ZC_CONNECTED);
+const char* const kNotConnected = LoadStringResource(IDS_ZC_NOT_CONNECTED);
 
 QString Text(const char* text) {
     return QString::fromLatin1(text);
