@@ -55,7 +55,9 @@ bool CControllerExchange::Offer(LinkMessageView message) {
         return true;
     }
     // Expired forgets what was sent kAnswerTime before the time given: late requests are
-    // forgotten kLateAnswerTime after their sending.
+    // forgotten kLateAnswerTime after their sending, or once another command has asked.
+    if (SentRequestCount() != m_sentWhenLate)
+        m_late = CRequestTimeouts();
     m_late.Expired(CRequestTimeouts::Clock::now() - (kLateAnswerTime - kAnswerTime));
     if (const std::optional<RequestKind> late = m_late.Received(message)) {
         AppendLine(std::string("A late answer of the Zone Controller to ") + RequestName(*late) +
@@ -69,6 +71,7 @@ void CControllerExchange::OnTimeout() {
     if (!m_waiting)
         return;
     m_late.Sent(*m_waiting, CRequestTimeouts::Clock::now());
+    m_sentWhenLate = SentRequestCount();
     Finish(Outcome::TimedOut);
 }
 

@@ -15,7 +15,7 @@
 // received messages sees it (which would decode a configuration into the open setup): the
 // answer of the request's kind within kAnswerTime, or why there is none. An answer that comes
 // after its time is dropped with a line in the output list, so that it cannot reach the setup
-// either.
+// either, until another command asks the controller again.
 class CControllerExchange : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +46,8 @@ private:
     CRequestTimeouts m_timeouts;
     QTimer m_timer;
     Done m_done;
-    // Requests whose time ran out; an answer to one of them within kLateAnswerTime is dropped.
+    // Requests whose time ran out; an answer to one of them within kLateAnswerTime is dropped,
+    // as long as no other request has gone out since (SentRequestCount).
     CRequestTimeouts m_late;
+    std::uint64_t m_sentWhenLate = 0;
 };

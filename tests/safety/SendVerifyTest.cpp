@@ -261,3 +261,17 @@ TEST_F(ProgrammingTest, AnAnswerAfterItsTimeReachesNeitherTheSetupNorGetConfigur
     EXPECT_FALSE(m_app->Setup()->IsModified());
     EXPECT_EQ(m_app->Setup()->GetMaxPagingDuration(), 1);
 }
+
+TEST_F(ProgrammingTest, GetConfigurationAfterAStepRanOutOfTimeWorksAsBefore) {
+    StartOn({"--programmed"});
+    ASSERT_TRUE(m_sim.Command("ignore 1"));
+    Run(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_NE(WaitForEndBox().find("step 1 of 5"), std::string::npos);
+    // Its answer is Get Configuration's, not the late one of the step before.
+    Frame()->Command(IDC_GET_CONFIG)->trigger();
+    ASSERT_TRUE(WaitUntil([this] {
+        return m_boxes.Count("Successfully downloaded configuration from the Zone Controller.") ==
+               1;
+    }));
+    EXPECT_EQ(m_app->Setup()->GetMaxPagingDuration(), 5);
+}
