@@ -2,6 +2,7 @@
 
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
+#include "HelpWindow.h"
 #include "PxcconfigView.h"
 #include "RequestBodies.h"
 #include "SendVerifySession.h"
@@ -10,7 +11,11 @@
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 
 #include <cctype>
 #include <filesystem>
@@ -274,4 +279,49 @@ TEST_F(ProgrammingTest, GetConfigurationAfterAStepRanOutOfTimeWorksAsBefore) {
                1;
     }));
     EXPECT_EQ(m_app->Setup()->GetMaxPagingDuration(), 5);
+}
+
+TEST_F(ProgrammingTest, TheControllerMenuShowsPromptsLogsSelectionsAndHasItsHelpPage) {
+    StartOn({});
+    QMenu* menu = nullptr;
+    for (QAction* top : Frame()->menuBar()->actions())
+        if (top->text() == "&Controller")
+            menu = top->menu();
+    ASSERT_NE(menu, nullptr);
+    const struct {
+        int id;
+        const char* text;
+        const char* prompt;
+    } commands[] = {
+        {ID_CONTROLLER_SENDVERIFY, "Send and &Verify\tCtrl+Alt+V",
+         "Back up the Zone Controller's configuration, send this setup and check that the "
+         "controller holds it"},
+        {ID_CONTROLLER_COMPARE, "&Compare with Zone Controller",
+         "Show where this setup and the Zone Controller's configuration differ"},
+        {ID_CONTROLLER_RESTORE, "&Restore Backup...",
+         "Send a backup of the Zone Controller's configuration back to it"},
+    };
+    menu->popup(Frame()->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
+    ASSERT_EQ(menu->actions().size(), 3);
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        QAction* action = menu->actions()[static_cast<int>(i)];
+        EXPECT_EQ(action, Frame()->Command(commands[i].id));
+        EXPECT_EQ(action->text(), commands[i].text);
+        menu->setActiveAction(action);
+        EXPECT_EQ(Frame()->PaneText(), commands[i].prompt);
+        EXPECT_EQ(CHelpWindow::PageForContext(HID_BASE_COMMAND + commands[i].id), "safety.html");
+        EXPECT_NE(ReadLog().find("Menu Select ID: " + std::to_string(commands[i].id) + "\n"),
+                  std::string::npos);
+    }
+    menu->hide();
+}
+
+TEST_F(ProgrammingTest, CtrlAltVStartsSendAndVerifyFromAnyField) {
+    StartOn({});
+    QLineEdit* label = Frame()->GetActiveView()->Controls().labels[2];
+    label->setFocus();
+    QTest::keyClick(label, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(WaitForEndBox(), kVerified);
+    EXPECT_EQ(label->text(), "");
 }
