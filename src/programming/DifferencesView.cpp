@@ -18,7 +18,6 @@ CDifferencesView::CDifferencesView(const QString& expectedHeading, QWidget* pare
     m_summary = new QLabel(this);
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setWordWrap(true);
-    m_summary->setAccessibleName(QStringLiteral("Result"));
     m_table = new QTreeWidget(this);
     m_table->setColumnCount(3);
     m_table->setHeaderLabels(
@@ -30,7 +29,6 @@ CDifferencesView::CDifferencesView(const QString& expectedHeading, QWidget* pare
     m_note = new QLabel(this);
     m_note->setTextFormat(Qt::PlainText);
     m_note->setWordWrap(true);
-    m_note->setAccessibleName(QStringLiteral("Note"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_summary);

@@ -17,7 +17,6 @@ CStepProgressDialog::CStepProgressDialog(const QString& title, int stepCount, QW
     m_step = new QLabel(this);
     m_step->setTextFormat(Qt::PlainText);
     m_step->setMinimumWidth(360);
-    m_step->setAccessibleName(QStringLiteral("Step"));
     m_note = new QLabel(this);
     m_note->setTextFormat(Qt::PlainText);
     m_note->hide();
