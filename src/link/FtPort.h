@@ -3,6 +3,7 @@
 #include "FtStatus.h"
 
 #include <cstdint>
+#include <string>
 
 // The device calls under CUsbDevice, one per D2XX function it needs. CTermiosPort carries
 // them over a serial port; tests give the link a scripted port instead. CUsbDevice
@@ -23,4 +24,9 @@ public:
     virtual FT_STATUS SetFlowControl(unsigned mode, std::uint8_t xon, std::uint8_t xoff) = 0;
     virtual FT_STATUS GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
                                 std::uint32_t* eventStatus) = 0;
+
+    // A line for the keystroke log that the last call left behind, handed over once and then
+    // forgotten; empty when there is none. CUsbDevice writes it after releasing its lock, since
+    // the log takes a lock of its own.
+    virtual std::string TakeLogLine() { return {}; }
 };

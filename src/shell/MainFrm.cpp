@@ -1,20 +1,21 @@
 #include "MainFrm.h"
 
 #include "AboutDialog.h"
+#include "CommPropertyPage.h"
+#include "ControllerLink.h"
 #include "FrameLinkNotify.h"
+#include "HtmlHelp.h"
+#include "LinkAccess.h"
+#include "LogFile.h"
+#include "MenuBarKeyboard.h"
+#include "MyPropertySheet.h"
+#include "OptionsPage.h"
+#include "PropertySheet.h"
+#include "ProtocolCodes.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
 #include "SplashWindow.h"
 #include "StatusIndicators.h"
-#include "CommPropertyPage.h"
-#include "ControllerLink.h"
-#include "HtmlHelp.h"
-#include "LinkAccess.h"
-#include "LogFile.h"
-#include "OptionsPage.h"
-#include "MyPropertySheet.h"
-#include "PropertySheet.h"
-#include "ProtocolCodes.h"
 #include "StringTable.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
@@ -125,6 +126,8 @@ void CMainFrame::CreateMenus() {
     CreateFormAccelerators();
     for (int i = 0; i < m_topMenus.size(); ++i)
         WatchMenu(m_topMenus[i], i);
+    m_menuKeys = std::make_unique<CMenuBarKeyboard>(
+        menuBar(), m_topMenus, [this](int itemId, bool closed) { OnMenuSelect(itemId, closed); });
 }
 
 void CMainFrame::CreateFileMenu() {
