@@ -3,6 +3,7 @@
 #include "FtStatus.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The device calls under CUsbDevice, one per D2XX function it needs. CTermiosPort carries
@@ -30,3 +31,6 @@ public:
     // the log takes a lock of its own.
     virtual std::string TakeLogLine() { return {}; }
 };
+
+// The serial port of this platform: CTermiosPort on POSIX, CWin32Port on Windows.
+std::unique_ptr<CFtPort> MakeSystemPort();

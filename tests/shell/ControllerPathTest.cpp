@@ -166,7 +166,9 @@ TEST_F(NoSplittersPathTest, SendConfigurationSaysNoSplittersWereDetected) {
     const std::string verdict =
         "No splitters were detected. Unable to program the Zone Controller.";
     ASSERT_TRUE(WaitUntil([&] { return m_boxes.Count(verdict) == 1; })) << BoxTexts();
-    for (const BoxRequest& box : m_boxes.Boxes())
-        if (box.text == verdict)
+    for (const BoxRequest& box : m_boxes.Boxes()) {
+        if (box.text == verdict) {
             EXPECT_EQ(box.icon, BoxIcon::Stop);
+        }
+    }
 }
