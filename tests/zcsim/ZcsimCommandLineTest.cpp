@@ -2,6 +2,8 @@
 #include "ZcsimProcess.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -42,13 +44,13 @@ bool Parse(std::vector<std::string> args, SimOptions* options, std::string* erro
 TEST(ZcsimCommandLineTest, HelpDocumentsEveryOptionAndCommand) {
     const RunResult run = RunZcsim("--help");
     EXPECT_EQ(run.status, 0);
-    for (const char* word : {"--link",        "--splitters",  "--class",        "--unreachable",
-                             "--firmware",    "--programmed", "--unprogrammed", "--blank",
-                             "--address",     "--diag",       "--diag-every",   "--corrupt-every",
-                             "--noise",       "--split",      "--split-delay",  "--exit-on-eof",
-                             "unplug",        "plug",         "flood",          "corrupt",
-                             "frame",         "raw",          "unprogram",      "quit",
-                             "PXCCONFIG_PORT"})
+    for (const char* word : {"--link",         "--splitters",  "--class",        "--unreachable",
+                             "--firmware",     "--programmed", "--unprogrammed", "--blank",
+                             "--address",      "--diag",       "--diag-every",   "--corrupt-every",
+                             "--noise",        "--split",      "--split-delay",  "--exit-on-eof",
+                             "unplug",         "plug",         "flood",          "corrupt",
+                             "frame",          "raw",          "unprogram",      "quit",
+                             "PXCCONFIG_PORT", "--control",    "--send-control"})
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
 }
 
@@ -83,4 +85,49 @@ TEST(ZcsimCommandLineTest, UnknownCommandIsAnsweredWithAnError) {
     EXPECT_FALSE(sim.Command("noise lots"));
     EXPECT_TRUE(sim.Command("noise 3"));
     EXPECT_TRUE(sim.Stop());
+}
+
+TEST(ZcsimCommandLineTest, CommandsOnTheControlPathAreCarriedOutAndAnsweredThere) {
+    char folder[] = "/tmp/pxc-zcsim-control-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string control = std::string(folder) + "/zc.control";
+    const std::string send = "--send-control " + control + " ";
+    CZcsimProcess sim;
+    ASSERT_TRUE(sim.Start({"--control", control}));
+
+    struct Case {
+        const char* command;
+        int status;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"unplug", 0, "ok unplug\n"},
+        {"plug", 0, "ok plug\n"},
+        {"diag two words", 0, "ok diag\n"},
+        {"noise lots", 1, "error bad arguments: noise lots\n"},
+        {"explode", 1, "error unknown command: explode\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = RunZcsim(send + c.command);
+        EXPECT_EQ(run.status, c.status) << c.command;
+        EXPECT_EQ(run.output, c.answer) << c.command;
+    }
+    // Carried out as if typed on its standard input.
+    EXPECT_TRUE(sim.WaitForLine("unplugged"));
+    EXPECT_TRUE(sim.WaitForLine("plugged "));
+
+    // A second simulator may not take the same path.
+    const RunResult second =
+        RunZcsim("--link " + std::string(folder) + "/zc1 --control " + control);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.output.find("another zcsim listens on " + control), std::string::npos);
+
+    EXPECT_EQ(RunZcsim(send + "quit").output, "ok quit\n");
+    EXPECT_TRUE(sim.Stop());
+    // Gone with its simulator: nobody listens any more.
+    EXPECT_FALSE(std::filesystem::exists(control));
+    const RunResult orphan = RunZcsim(send + "unplug");
+    EXPECT_EQ(orphan.status, 2);
+    EXPECT_NE(orphan.output.find("zcsim: no zcsim listens on " + control), std::string::npos);
+    std::filesystem::remove_all(folder);
 }
