@@ -3,19 +3,22 @@
 // caught; the setup's stores must keep their sizes whatever is decoded into them.
 //
 // body[0] and body[1] are not looked at by the handlers, so they steer the run: an odd
-// body[0] answers No to every prompt, and body[1] = 0 runs without an output list.
+// body[0] answers No to every prompt, and body[1] = 0 runs without an output list. Every body
+// also goes to the request tracker, which must take it for the request it answers, or none.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CurrentSetup.h"
 #include "Dispatcher.h"
 #include "MessageBox.h"
 #include "OutputSink.h"
+#include "RequestTimeouts.h"
 #include "pxcconfigDoc.h"
 
 namespace {
@@ -71,7 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_answer = (data[0] & 1) ? BoxAnswer::No : BoxAnswer::Yes;
     SetActiveView(data[1] == 0 ? nullptr : &sink);
 
-    Check(ProcessIncomming(LinkMessageView{block.get()}) == 0);
+    const LinkMessageView message{block.get()};
+    CRequestTimeouts waiting;
+    const auto sent = CRequestTimeouts::Clock::now();
+    for (RequestKind kind :
+         {RequestKind::FirmwareVersions, RequestKind::SplitterStatus, RequestKind::SerialNumbers,
+          RequestKind::SendConfiguration, RequestKind::GetConfiguration})
+        waiting.Sent(kind, sent);
+    const std::optional<RequestKind> answered = waiting.Received(message);
+    Check(answered == ResponseKindOf(message));
+    Check(waiting.Expired(sent + kAnswerTime).size() == (answered ? 4u : 5u));
+
+    Check(ProcessIncomming(message) == 0);
     CheckStores(doc);
     return 0;
 }

@@ -55,7 +55,8 @@ TEST(ZcsimCommandLineTest, HelpDocumentsEveryOptionAndCommand) {
 }
 
 TEST(ZcsimCommandLineTest, BadOptionsAreRefused) {
-    for (const char* arguments : {"--splitters 18", "--class C", "--bogus", "--link"}) {
+    for (const char* arguments : {"--splitters 18", "--class C", "--bogus", "--link", "--control",
+                                  "--send-control", "--send-control /tmp/zc0.control"}) {
         const RunResult run = RunZcsim(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_NE(run.output.find("zcsim: "), std::string::npos) << arguments;
