@@ -80,7 +80,8 @@ await holds_terminal || fail "the program did not connect again after plug"
 kill -TERM "$(program_pid)"
 wait "$run" || true
 run=""
-[[ ! -S "$control" ]] || fail "zcsim outlived scripts/run"
+control_gone() { [[ ! -S "$control" ]]; }
+await control_gone || fail "zcsim outlived scripts/run"
 log="$(cat "$work"/log/*.txt)"
 sequence="$(grep -oE "Zone Controller is (NOT )?connected\." <<<"$log" | tr '\n' '|')"
 [[ "$sequence" == "Zone Controller is connected.|Zone Controller is NOT connected.|Zone Controller is connected.|" ]] ||
