@@ -35,6 +35,8 @@ fi
 
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
+# The user's settings (recent files, a chosen port) are neither read nor changed.
+export XDG_CONFIG_HOME="$work/config"
 export PXCCONFIG_LOG_DIR="$work/log"
 export PXCCONFIG_NOSPLASH=1
 export QT_QPA_PLATFORM=offscreen
@@ -46,6 +48,7 @@ run=$!
 
 printed() { grep -q -- "--send-control" "$work/out"; }
 await printed || fail "scripts/run printed no way to drive zcsim"
+echo "scripts/run: $(grep -- --send-control "$work/out")"
 read -r zcsim control < <(sed -n 's/.*: \(\S*zcsim\) --send-control \(\S*\) unplug.*/\1 \2/p' "$work/out")
 [[ -x "$zcsim" && -S "$control" ]] || fail "the printed command names no zcsim and control path"
 link="$(sed -n 's/.*(zcsim) at \(\S*\)$/\1/p' "$work/out")"
@@ -70,11 +73,14 @@ held=""
 holds_terminal() { held="$(readlink -f "$link")" && holds "$held"; }
 released_terminal() { [[ ! -e "$link" ]] && ! holds "$held"; }
 await holds_terminal || fail "the program did not connect to zcsim at $link"
+echo "the program holds $held"
 
 [[ "$("$zcsim" --send-control "$control" unplug)" == "ok unplug" ]] || fail "unplug not answered"
 await released_terminal || fail "the program kept the terminal after unplug"
+echo "unplugged: the program let $held go"
 [[ "$("$zcsim" --send-control "$control" plug)" == "ok plug" ]] || fail "plug not answered"
 await holds_terminal || fail "the program did not connect again after plug"
+echo "plugged: the program holds $held"
 
 # The program writes its log when it is closed; closing it ends the script and its zcsim.
 kill -TERM "$(program_pid)"
