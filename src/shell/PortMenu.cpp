@@ -72,7 +72,6 @@ QAction* CPortMenu::AddChoice(int id, const QString& text, const QString& port,
     action->setData(id);
     action->setStatusTip(prompt);
     action->setCheckable(true);
-    action->setProperty("port", port);
     m_group->addAction(action);
     m_menu->addAction(action);
     connect(action, &QAction::triggered, this, [this, port] { Choose(port); });
