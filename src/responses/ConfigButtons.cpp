@@ -1,6 +1,7 @@
 #include "ConfigExchange.h"
 #include "LogFile.h"
 #include "MessageBox.h"
+#include "RequestBodies.h"
 #include "RequestSending.h"
 
 namespace {
