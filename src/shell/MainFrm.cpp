@@ -243,8 +243,8 @@ void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setAccessibleName(QStringLiteral("Status bar"));
     bar->setSizeGripEnabled(true);
+    // No name of its own: an assistive tool reads the text, and hears of each change.
     m_pane0 = new QLabel(this);
-    m_pane0->setAccessibleName(QStringLiteral("Status"));
     m_pane0->setTextFormat(Qt::PlainText);
     bar->addWidget(m_pane0, 1);
     m_indicators = new CStatusIndicators(bar);
