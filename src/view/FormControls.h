@@ -30,6 +30,7 @@ public:
     }
 
     QLabel* heading;
+    std::array<QLabel*, kGridComponents> columnNumbers;
     std::array<QLineEdit*, kGridGroups> labels;
     std::array<QLabel*, kGridGroups> groupNumbers;
     std::array<QLineEdit*, kGridFields> zoneCodes;
@@ -48,6 +49,7 @@ public:
     QListWidget* output;
 
 private:
+    void SetNumberFont() const;
     void SetTabOrder() const;
 
     QSize m_formSize;
@@ -55,3 +57,5 @@ private:
 
 // Garamond 11 pt, or the nearest serif where it is missing.
 QFont FormFont();
+// The face of the fields and lists: a serif whose figures stand as tall as capitals.
+QFont NumberFont();
