@@ -15,6 +15,7 @@
 #include "MyPropertySheet.h"
 #include "PropertySheet.h"
 #include "ProtocolCodes.h"
+#include "SheetHelp.h"
 #include "StringTable.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
@@ -80,12 +81,15 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         UpdateRecentFiles();
     });
     m_files.SetOpenedHook([this] { LoadForm(); });
+    // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
+    SetSheetHelpHandler([this](unsigned context) { WinHelp(context, HELP_CONTEXT); });
     UpdateTitle();
     UpdateRecentFiles();
     UpdateEditCommands();
 }
 
 CMainFrame::~CMainFrame() {
+    SetSheetHelpHandler({});
     m_doc.SetPathChangedHook({});
     // Hiding the window as QWidget goes moves the focus, and the form reports it; by then this
     // is no longer a CMainFrame, so its handler must not run.
