@@ -51,8 +51,9 @@ protected:
         bool seen = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
+            // F1 belongs to the sheet once it is the active window, as for the user.
             auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget());
-            if (!sheet || seen)
+            if (!sheet || seen || QApplication::activeWindow() != sheet)
                 return;
             seen = true;
             QLineEdit* timeout = nullptr;
