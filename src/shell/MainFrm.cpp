@@ -13,6 +13,7 @@
 #include "ProtocolCodes.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
+#include "RequestBodies.h"
 #include "SheetHelp.h"
 #include "SplashWindow.h"
 #include "StatusIndicators.h"
@@ -38,8 +39,8 @@ namespace {
 
 constexpr int kRequestedHeight = 1200;
 
-const char* const kConnected = "Zone Controller is connected.";
-const char* const kNotConnected = "Zone Controller is NOT connected.";
+const char* const kConnected = LoadStringResource(IDS_ZC_CONNECTED);
+const char* const kNotConnected = LoadStringResource(IDS_ZC_NOT_CONNECTED);
 
 QString Text(const char* text) {
     return QString::fromLatin1(text);
@@ -332,9 +333,9 @@ void CMainFrame::OnControllerLost() {
 }
 
 void CMainFrame::SendQuery(std::uint8_t functionCode) {
-    const std::uint8_t body[4] = {0, 253, MSG_TYPE_QUERY, functionCode};
+    const std::vector<std::uint8_t> body = QueryBody(functionCode);
     if (CControllerLink* link = GetLink())
-        link->SendCommand(body, 4);
+        link->SendCommand(body.data(), static_cast<int>(body.size()));
 }
 
 void CMainFrame::OnSysteminfoFirmware() {

@@ -70,7 +70,7 @@ TEST_F(ViewTest, DigitsInFieldsAndListsStandAsTallAsCapitals) {
 }
 
 TEST_F(ViewTest, EachColumnNumberStandsCentredOverItsColumn) {
-    for (int c = 0; c < kGridComponents; ++c) {
+    for (int c = 0; c < kComponentCount; ++c) {
         const QLabel* number = Form().columnNumbers[c];
         EXPECT_EQ(number->text(), QString::number(c + 1));
         EXPECT_EQ(number->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
