@@ -15,6 +15,7 @@
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
 #include "RequestBodies.h"
+#include "SheetHelp.h"
 #include "SplashWindow.h"
 #include "StatusIndicators.h"
 #include "StringTable.h"
@@ -82,12 +83,15 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         UpdateRecentFiles();
     });
     m_files.SetOpenedHook([this] { LoadForm(); });
+    // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
+    SetSheetHelpHandler([this](unsigned context) { WinHelp(context, HELP_CONTEXT); });
     UpdateTitle();
     UpdateRecentFiles();
     UpdateEditCommands();
 }
 
 CMainFrame::~CMainFrame() {
+    SetSheetHelpHandler({});
     m_doc.SetPathChangedHook({});
     // Hiding the window as QWidget goes moves the focus, and the form reports it; by then this
     // is no longer a CMainFrame, so its handler must not run.
@@ -247,8 +251,8 @@ void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setAccessibleName(QStringLiteral("Status bar"));
     bar->setSizeGripEnabled(true);
+    // No name of its own: an assistive tool reads the text, and hears of each change.
     m_pane0 = new QLabel(this);
-    m_pane0->setAccessibleName(QStringLiteral("Status"));
     m_pane0->setTextFormat(Qt::PlainText);
     bar->addWidget(m_pane0, 1);
     m_indicators = new CStatusIndicators(bar);
