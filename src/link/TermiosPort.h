@@ -28,6 +28,7 @@ public:
                         std::uint32_t* eventStatus) override;
     bool ChoosePort(const std::string& chosen) override;
     PortState LastOpen() const override { return m_lastOpen; }
+    std::string TakeLogLine() override;
 
     // The device path the last Open chose, empty when none was found.
     const std::string& PortPath() const { return m_path; }
@@ -36,12 +37,13 @@ private:
     std::string PortToOpen() const;
     // Closes fd, records why the open failed and returns the status for it.
     FT_STATUS OpenFailed(int fd, int error);
-    void NotePermissionFailure(int error) const;
+    void NotePermissionFailure(int error);
 
     std::string m_sysRoot;
     std::string m_devDir;
     std::string m_path;
     std::string m_chosen;
     PortState m_lastOpen;
+    std::string m_logLine;
     int m_fd = -1;
 };

@@ -7,6 +7,7 @@
 #include "HtmlHelp.h"
 #include "LinkAccess.h"
 #include "LogFile.h"
+#include "MenuBarKeyboard.h"
 #include "MyPropertySheet.h"
 #include "OptionsPage.h"
 #include "PortMenu.h"
@@ -17,6 +18,7 @@
 #include "RecentFileList.h"
 #include "RequestBodies.h"
 #include "RequestSending.h"
+#include "SheetHelp.h"
 #include "SplashWindow.h"
 #include "StatusIndicators.h"
 #include "StringTable.h"
@@ -84,12 +86,15 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         UpdateRecentFiles();
     });
     m_files.SetOpenedHook([this] { LoadForm(); });
+    // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
+    SetSheetHelpHandler([this](unsigned context) { WinHelp(context, HELP_CONTEXT); });
     UpdateTitle();
     UpdateRecentFiles();
     UpdateEditCommands();
 }
 
 CMainFrame::~CMainFrame() {
+    SetSheetHelpHandler({});
     m_doc.SetPathChangedHook({});
     // Hiding the window as QWidget goes moves the focus, and the form reports it; by then this
     // is no longer a CMainFrame, so its handler must not run.
@@ -129,6 +134,8 @@ void CMainFrame::CreateMenus() {
     CreateFormAccelerators();
     for (int i = 0; i < m_topMenus.size(); ++i)
         WatchMenu(m_topMenus[i], i);
+    m_menuKeys = std::make_unique<CMenuBarKeyboard>(
+        menuBar(), m_topMenus, [this](int itemId, bool closed) { OnMenuSelect(itemId, closed); });
 }
 
 void CMainFrame::CreateFileMenu() {
@@ -253,8 +260,8 @@ void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setAccessibleName(QStringLiteral("Status bar"));
     bar->setSizeGripEnabled(true);
+    // No name of its own: an assistive tool reads the text, and hears of each change.
     m_pane0 = new QLabel(this);
-    m_pane0->setAccessibleName(QStringLiteral("Status"));
     m_pane0->setTextFormat(Qt::PlainText);
     bar->addWidget(m_pane0, 1);
     m_portPane = new CPortPane(bar);
