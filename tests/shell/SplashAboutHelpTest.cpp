@@ -1,11 +1,11 @@
 #include "AboutDialog.h"
 #include "HelpWindow.h"
-#include "PxcconfigView.h"
-#include "SplashWindow.h"
 #include "HtmlHelp.h"
 #include "MainFrm.h"
+#include "PxcconfigView.h"
 #include "QtMessageBox.h"
 #include "ShellTestSupport.h"
+#include "SplashWindow.h"
 #include "resource.h"
 
 #include <QAbstractButton>
@@ -198,6 +198,28 @@ TEST(QtBoxes, IconsButtonsAndCaptionFollowTheRequest) {
             },
             &seen);
         EXPECT_EQ(ShowMessageBox("Text of the box", c.icon, c.buttons, c.caption), c.answer);
+        EXPECT_TRUE(seen);
+    }
+    SetMessageBoxHandler(previous);
+}
+
+// Box texts carry paths in their file-system bytes; the box shows their characters.
+TEST(QtBoxes, TextsNamingPathsShowTheirCharacters) {
+    const BoxHandler previous = SetMessageBoxHandler({});
+    InstallQtMessageBoxHandler();
+    const char* const paths[] = {"/sites/\xC3\xA9t\xC3\xA9.pxc", "/sites/Z\xC3\xBCrich.pxc",
+                                 "/sites/\xE6\x9D\xB1\xE4\xBA\xAC.pxc"};
+    for (const char* path : paths) {
+        const std::string text = std::string("Cannot open the setup file \"") + path + "\".";
+        bool seen = false;
+        OnNextModal(
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->text().toStdString(), text);
+            },
+            &seen);
+        ShowMessageBox(text, BoxIcon::Stop);
         EXPECT_TRUE(seen);
     }
     SetMessageBoxHandler(previous);
