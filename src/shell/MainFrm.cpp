@@ -80,6 +80,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         UpdateRecentFiles();
     });
     m_files.SetOpenedHook([this] { LoadForm(); });
+    WatchContextMenu(m_view->OutputList()->ContextMenu());
     UpdateTitle();
     UpdateRecentFiles();
     UpdateEditCommands();
@@ -474,4 +475,15 @@ void CMainFrame::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_indicators->Refresh();
     QMainWindow::changeEvent(event);
+}
+
+void CMainFrame::WatchContextMenu(QMenu* menu) {
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) {
+        m_highlightedCommand = action->data().toInt();
+        OnMenuSelect(m_highlightedCommand, false);
+        OnInitMenuPopup();
+        m_pane0->setText(action->statusTip());
+    });
+    connect(menu, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, &CMainFrame::OnMenuHidden); });
 }
