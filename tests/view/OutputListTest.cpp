@@ -130,7 +130,7 @@ TEST_F(OutputListTest, SaveOutputAsWritesEveryLineAsItsBytes) {
     view->AppendOutput("two\nlines");
     const QString path = folder.filePath(QString::fromUtf8("Z\xC3\xBCrich output.txt"));
     EXPECT_EQ(SavedAs(path), "A\nB 100% \xE9\ntwo\nlines\n");
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.Boxes().empty());
     const std::string native = QFile::encodeName(path).toStdString();
     EXPECT_EQ(log.Entries().back(), "Saved 3 output lines to " + native);
     // A second save replaces the file.
@@ -147,11 +147,11 @@ TEST_F(OutputListTest, SaveOutputAsWritesEveryLineAsItsBytes) {
     // A folder that is not there: the box names the file and the reason.
     const QString missing = folder.filePath("gone/output.txt");
     SavedAs(missing);
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, "Cannot save the output list to \"" +
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    EXPECT_EQ(recorder.Boxes()[0].text, "Cannot save the output list to \"" +
                                           QFile::encodeName(missing).toStdString() +
                                           "\": No such file or directory.");
-    EXPECT_EQ(recorder.boxes[0].icon, BoxIcon::Stop);
+    EXPECT_EQ(recorder.Boxes()[0].icon, BoxIcon::Stop);
 }
 
 } // namespace
