@@ -149,8 +149,8 @@ TEST_F(OutputListTest, SaveOutputAsWritesEveryLineAsItsBytes) {
     SavedAs(missing);
     ASSERT_EQ(recorder.Boxes().size(), 1u);
     EXPECT_EQ(recorder.Boxes()[0].text, "Cannot save the output list to \"" +
-                                          QFile::encodeName(missing).toStdString() +
-                                          "\": No such file or directory.");
+                                            QFile::encodeName(missing).toStdString() +
+                                            "\": No such file or directory.");
     EXPECT_EQ(recorder.Boxes()[0].icon, BoxIcon::Stop);
 }
 
