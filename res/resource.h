@@ -32,6 +32,11 @@ inline constexpr int ID_SYSTEMINFO_FIRMWARE = 32773;
 inline constexpr int ID_SYSTEMINFO_SERIALNUMBERS = 32774;
 inline constexpr int ID_SYSTEMINFO_SPLITTERSTATUS = 32775;
 
+// The output list's context menu.
+inline constexpr int ID_OUTPUT_COPY = 32800;
+inline constexpr int ID_OUTPUT_SELECT_ALL = 32801;
+inline constexpr int ID_OUTPUT_SAVE_AS = 32802;
+
 // The form's buttons, also reached by the Ctrl+Alt accelerators.
 inline constexpr int IDC_SEND_CONFIG = 1001;
 inline constexpr int IDC_GET_CONFIG = 1002;
