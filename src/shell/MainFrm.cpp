@@ -88,6 +88,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
     m_files.SetOpenedHook([this] { LoadForm(); });
     // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
     SetSheetHelpHandler([this](unsigned context) { WinHelp(context, HELP_CONTEXT); });
+    WatchContextMenu(m_view->OutputList()->ContextMenu());
     UpdateTitle();
     UpdateRecentFiles();
     UpdateEditCommands();
@@ -496,4 +497,15 @@ void CMainFrame::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_indicators->Refresh();
     QMainWindow::changeEvent(event);
+}
+
+void CMainFrame::WatchContextMenu(QMenu* menu) {
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) {
+        m_highlightedCommand = action->data().toInt();
+        OnMenuSelect(m_highlightedCommand, false);
+        OnInitMenuPopup();
+        m_pane0->setText(action->statusTip());
+    });
+    connect(menu, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, &CMainFrame::OnMenuHidden); });
 }
