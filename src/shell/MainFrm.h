@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 class CPxcconfigDoc;
 class CPxcconfigView;
 class CRecentFileList;
+class CReportCommands;
 class CStatusIndicators;
 class QAction;
 class QLabel;
@@ -86,6 +88,7 @@ private:
     CRecentFileList& m_recent;
     CSetupFiles m_files;
     CPxcconfigView* m_view = nullptr;
+    std::unique_ptr<CReportCommands> m_report;
     QLabel* m_pane0 = nullptr;
     CStatusIndicators* m_indicators = nullptr;
     std::map<int, QAction*> m_commands;

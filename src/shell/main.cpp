@@ -1,9 +1,12 @@
+#include "ExportReportCommand.h"
+#include "MainFrm.h"
 #include "PxcApplication.h"
 #include "PxcconfigApp.h"
-#include "MainFrm.h"
 #include "TerminationSignals.h"
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> exported = RunExportReportCommand(argc, argv))
+        return *exported;
     CPxcApplication application(argc, argv);
     CPxcconfigApp theApp;
     QStringList arguments = QCoreApplication::arguments();
