@@ -33,10 +33,6 @@ QString Numbers(const std::vector<int>& numbers) {
 
 CInstallationView::CInstallationView(QWidget* parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("Installation picture"));
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
 }
 
 void CInstallationView::SetPicture(InstallationPicture picture) {
@@ -60,6 +56,8 @@ QSize CInstallationView::sizeHint() const {
 
 void CInstallationView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // White as the paper, whatever the desktop's colours.
+    painter.fillRect(rect(), Qt::white);
     const double offset = kMarginMm * m_pxPerMm;
     PaintInstallationPicture(painter, m_picture, QPointF(offset, offset), m_pxPerMm);
 }
@@ -72,8 +70,12 @@ QString CInstallationView::Describe(const InstallationPicture& picture) {
         QStringList zones;
         for (const ZoneCell& zone : box.zones) {
             QString text = QStringLiteral("zone %1").arg(zone.zone);
-            text += zone.groups.empty() ? QStringLiteral(" in no group")
-                                        : QStringLiteral(" in groups ") + Numbers(zone.groups);
+            if (zone.groups.empty())
+                text += QStringLiteral(" in no group");
+            else
+                text += (zone.groups.size() == 1 ? QStringLiteral(" in group ")
+                                                 : QStringLiteral(" in groups ")) +
+                        Numbers(zone.groups);
             if (zone.backgroundMusic)
                 text += QStringLiteral(", background music");
             zones.append(text);

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <utility>
@@ -11,15 +12,31 @@ namespace {
 constexpr int kLetterWidthMm = 216;
 constexpr int kLetterHeightMm = 279;
 
-bool IsPlainLocale(const char* name) {
-    return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
-           std::strncmp(name, "C.", 2) == 0;
-}
-
 #ifdef __GLIBC__
-// glibc keeps the paper's size in millimetres as a word where the text's address would be.
-int PaperWord(nl_item item) {
-    return static_cast<int>(reinterpret_cast<std::uintptr_t>(nl_langinfo(item)) & 0xFFFF);
+// The paper of the user's locale in millimetres, as LC_ALL, LC_PAPER or LANG names it; false
+// when none does, it is the C locale (whose A4 says nothing about the user) or it is missing.
+bool LocalePaper(int& widthMm, int& heightMm) {
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_PAPER", "LANG"}) {
+        name = std::getenv(variable);
+        if (name && *name)
+            break;
+    }
+    if (!name || !*name || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
+        std::strncmp(name, "C.", 2) == 0)
+        return false;
+    const locale_t paper = newlocale(LC_PAPER_MASK, name, nullptr);
+    if (paper == nullptr)
+        return false;
+    // glibc keeps each size as a word where the text's address would be.
+    const auto word = [paper](nl_item item) {
+        return static_cast<int>(reinterpret_cast<std::uintptr_t>(nl_langinfo_l(item, paper)) &
+                                0xFFFF);
+    };
+    widthMm = word(_NL_PAPER_WIDTH);
+    heightMm = word(_NL_PAPER_HEIGHT);
+    freelocale(paper);
+    return true;
 }
 #endif
 
@@ -39,8 +56,10 @@ QPageSize::PageSizeId PageSizeForLocale(const QLocale& locale) {
 
 QPageSize ReportPageSize() {
 #ifdef __GLIBC__
-    if (!IsPlainLocale(std::setlocale(LC_PAPER, nullptr)))
-        return QPageSize(PageSizeForPaper(PaperWord(_NL_PAPER_WIDTH), PaperWord(_NL_PAPER_HEIGHT)));
+    int width = 0;
+    int height = 0;
+    if (LocalePaper(width, height))
+        return QPageSize(PageSizeForPaper(width, height));
 #endif
     return QPageSize(PageSizeForLocale(QLocale::system()));
 }

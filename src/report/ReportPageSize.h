@@ -3,8 +3,9 @@
 #include <QLocale>
 #include <QPageSize>
 
-// The report's paper: A4, or Letter where the user's locale uses it. The locale's paper
-// (LC_PAPER) decides when one is set; otherwise its measurement system (US customary: Letter).
+// The report's paper: A4, or Letter where the user's locale uses it. The paper of the locale
+// that LC_ALL, LC_PAPER or LANG names decides when that locale is installed; otherwise the
+// measurement system of the user's locale (US customary: Letter).
 QPageSize ReportPageSize();
 
 // Letter for a paper of 216 x 279 mm (either way round), A4 for any other.

@@ -6,7 +6,6 @@
 #include <QString>
 
 class QPagedPaintDevice;
-class QTextDocument;
 
 // The report on paper: the text pages (setup, system, groups, background music, what the
 // controller said), then the picture on a page of its own, scaled down only as far as the
@@ -14,9 +13,6 @@ class QTextDocument;
 // and margins set. False when the device cannot be painted on.
 bool PaintReportPages(QPagedPaintDevice& device, const InstallationReport& report,
                       const InstallationPicture& picture);
-
-// The text pages' contents.
-void FillReportDocument(QTextDocument& document, const InstallationReport& report);
 
 // How far the picture is scaled to fit a body of that size (1 at print size, never more).
 double PictureFit(const InstallationPicture& picture, double widthMm, double heightMm);

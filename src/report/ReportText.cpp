@@ -4,6 +4,9 @@
 
 namespace {
 
+// The smallest spacing the text engine keeps (1/64 pixel), far below what can be seen.
+constexpr double kNoLigatures = 1.0 / 64;
+
 QFont BaseFont(bool bold) {
     QFont font;
     font.setFamilies({QStringLiteral("DejaVu Sans")});
@@ -11,6 +14,8 @@ QFont BaseFont(bool bold) {
     font.setBold(bold);
     // Kerning changes widths between devices; the picture's fields are measured without it.
     font.setKerning(false);
+    // Any letter spacing turns ligatures off, so that "office" is found and copied as typed.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, kNoLigatures);
     return font;
 }
 

@@ -109,7 +109,11 @@ private:
         if (count == 0)
             return "0";
         std::string text = std::to_string(count) + ": splitter code";
-        text += count == 1 ? " 71" : "s 71 to " + std::to_string(kSplitterCodeOffset + count);
+        if (count == 1)
+            text += " 71";
+        else
+            text += std::string(count == 2 ? "s 71 and " : "s 71 to ") +
+                    std::to_string(kSplitterCodeOffset + count);
         if (m_zones > 0)
             text += ", zones 1 to " + std::to_string(m_zones);
         return text;

@@ -34,6 +34,9 @@ constexpr Topic kTopics[] = {
     {HID_BASE_COMMAND + ID_SYSTEMINFO_SERIALNUMBERS, "sysinfo.html"},
     {HID_BASE_COMMAND + ID_SYSTEMINFO_SPLITTERSTATUS, "sysinfo.html"},
     {HID_BASE_COMMAND + IDC_CLEAR_OUTPUT, "log.html"},
+    {HID_BASE_COMMAND + ID_FILE_EXPORT_REPORT, "report.html"},
+    {HID_BASE_COMMAND + ID_FILE_PRINT_REPORT, "report.html"},
+    {HID_BASE_COMMAND + ID_VIEW_INSTALLATION, "report.html"},
     {HID_BASE_RESOURCE + IDR_MAINFRAME, "index.html"},
 };
 
