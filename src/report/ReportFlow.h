@@ -23,6 +23,8 @@ public:
     ~CReportFlow();
 
     int PageCount() const { return m_pages; }
+    // How far down the last page the text reaches.
+    double LastPageHeight() const { return m_y; }
     // Paints one page (from 0) with the body's top left corner at `origin`.
     void PaintPage(QPainter& painter, int page, const QPointF& origin) const;
 

@@ -19,6 +19,7 @@ constexpr double kBandGap = 3;
 constexpr double kBandPoints = 8;
 constexpr double kHeadingPoints = 12.5;
 constexpr double kPictureHeadingMm = 10;
+constexpr double kPictureSpaceMm = 6;
 
 class PageGeometry {
 public:
@@ -86,7 +87,12 @@ bool PaintReportPages(QPagedPaintDevice& device, const InstallationReport& repor
     const PageGeometry page(device);
     const QRectF body = page.Body();
     const CReportFlow text(report, &device, body.size());
-    const int pageCount = text.PageCount() + 1;
+    // The picture follows the text on its last page when it fits there at print size, else
+    // it has a page of its own, scaled down as far as that page needs.
+    const double below = text.LastPageHeight() + page.Px(kPictureSpaceMm);
+    const bool ownPage =
+        below + page.Px(kPictureHeadingMm) + page.Px(picture.height) > body.height();
+    const int pageCount = text.PageCount() + (ownPage ? 1 : 0);
 
     QPainter painter;
     if (!painter.begin(&device))
@@ -98,17 +104,21 @@ bool PaintReportPages(QPagedPaintDevice& device, const InstallationReport& repor
         text.PaintPage(painter, p, body.topLeft());
     }
 
-    device.newPage();
-    PaintBands(painter, page, report, pageCount, pageCount);
+    double top = body.top() + below;
+    if (ownPage) {
+        device.newPage();
+        PaintBands(painter, page, report, pageCount, pageCount);
+        top = body.top();
+    }
     painter.setFont(ReportPointFont(kHeadingPoints, true));
-    painter.drawText(QRectF(body.left(), body.top(), body.width(), page.Px(kPictureHeadingMm)),
+    painter.drawText(QRectF(body.left(), top, body.width(), page.Px(kPictureHeadingMm)),
                      Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Picture of the installation"));
+    top += page.Px(kPictureHeadingMm);
     const double mmPerPx = 1 / page.Px(1);
-    const double fit =
-        PictureFit(picture, body.width() * mmPerPx, body.height() * mmPerPx - kPictureHeadingMm);
+    const double fit = PictureFit(picture, body.width() * mmPerPx, (body.bottom() - top) * mmPerPx);
     const double scale = page.Px(1) * fit;
-    const QPointF origin(body.left() + (body.width() - picture.width * scale) / 2,
-                         body.top() + page.Px(kPictureHeadingMm));
-    PaintInstallationPicture(painter, picture, origin, scale);
+    PaintInstallationPicture(painter, picture,
+                             QPointF(body.left() + (body.width() - picture.width * scale) / 2, top),
+                             scale);
     return painter.end();
 }

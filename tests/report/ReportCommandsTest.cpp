@@ -135,7 +135,8 @@ TEST_F(ReportCommandsTest, PrintGoesThroughThePrintDialog) {
     });
     Trigger(ID_FILE_PRINT_REPORT);
     EXPECT_TRUE(OneLine(PdfText(printed)).contains(QStringLiteral("Front desk")));
-    EXPECT_EQ(PdfPageCount(printed), 2);
+    // Two splitters: the picture follows the text on one page.
+    EXPECT_EQ(PdfPageCount(printed), 1);
     QFile::remove(printed);
     // Cancelled in the dialog: nothing is printed.
     Trigger(ID_FILE_PRINT_REPORT);

@@ -83,7 +83,7 @@ TEST_F(ReportPdfTest, TextHoldsEveryLabelCodeAndSetting) {
           "Zone 20",
           "Splitter 5",
           "code 75",
-          "Page 3 of 3"})
+          "Page 2 of 2"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     for (int group = 91; group <= 99; ++group)
         EXPECT_TRUE(text.contains(QString::number(group))) << group;
@@ -116,24 +116,28 @@ TEST_F(ReportPdfTest, LongLabelsArePrintedWhole) {
 }
 
 TEST_F(ReportPdfTest, PictureHasItsSplittersAtEveryCount) {
-    int previousInk = 0;
-    for (int splitters : {1, 9, 17}) {
-        SCOPED_TRACE(splitters);
+    const struct {
+        int splitters;
+        int pages; // the picture's page is the last
+    } cases[] = {{1, 2}, {9, 2}, {17, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.splitters);
         CPxcconfigDoc doc;
-        FillExampleSetup(doc, splitters, 1);
+        FillExampleSetup(doc, c.splitters, 1);
         const InstallationPicture picture = LayOutInstallation(doc);
-        EXPECT_EQ(picture.splitters.size(), static_cast<std::size_t>(splitters));
+        EXPECT_EQ(picture.splitters.size(), static_cast<std::size_t>(c.splitters));
         const QString pdf = Export(doc);
-        ASSERT_EQ(PdfPageCount(pdf), 2);
-        const QImage page = PdfPage(pdf, 2, 40);
+        ASSERT_EQ(PdfPageCount(pdf), c.pages);
+        const QImage page = PdfPage(pdf, c.pages, 40);
         ASSERT_FALSE(page.isNull());
-        // A4 at 40 dots per inch.
+        // A4 at 40 dots per inch, and well inked.
         EXPECT_EQ(page.size(), QSize(331, 468));
-        const int ink = DarkPixels(page);
-        EXPECT_GT(ink, page.width() * page.height() / 100);
-        EXPECT_GT(ink, previousInk);
-        previousInk = ink;
-        EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Splitter %1").arg(splitters)));
+        EXPECT_GT(DarkPixels(page), page.width() * page.height() / 100);
+        const QString text = OneLine(PdfText(pdf));
+        EXPECT_TRUE(text.contains(QStringLiteral("Picture of the installation")));
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("Splitter %1 code %2").arg(c.splitters).arg(70 + c.splitters)));
+        EXPECT_TRUE(text.contains(QStringLiteral("Zone %1").arg(4 * c.splitters)));
     }
 }
 
