@@ -3,6 +3,7 @@
 #include "FtStatus.h"
 
 #include <cstdint>
+#include <memory>
 
 // The device calls under CUsbDevice, one per D2XX function it needs. CTermiosPort carries
 // them over a serial port; tests give the link a scripted port instead. CUsbDevice
@@ -24,3 +25,6 @@ public:
     virtual FT_STATUS GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
                                 std::uint32_t* eventStatus) = 0;
 };
+
+// The serial port of this platform: CTermiosPort on POSIX, CWin32Port on Windows.
+std::unique_ptr<CFtPort> MakeSystemPort();

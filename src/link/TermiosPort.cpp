@@ -237,3 +237,7 @@ FT_STATUS CTermiosPort::GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes
     *txBytes = static_cast<std::uint32_t>(pending);
     return FT_OK;
 }
+
+std::unique_ptr<CFtPort> MakeSystemPort() {
+    return std::make_unique<CTermiosPort>();
+}

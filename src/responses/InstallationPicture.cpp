@@ -1,10 +1,10 @@
 #include "InstallationPicture.h"
 
+#include "Installation.h"
 #include "ProtocolCodes.h"
-#include "ZoneChecks.h"
-#include "ZoneNumbering.h"
 #include "pxcconfigDoc.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -45,11 +45,27 @@ constexpr double kZoneTitleSize = 2.6;
 constexpr double kSmallSize = 2.3;
 constexpr double kLegendSize = 2.5;
 
+// The groups (91 to 99), ascending, that name the zone by its number or by its splitter's code.
+std::vector<int> GroupsOfZone(const CPxcconfigDoc& setup, int zone) {
+    const int splitter = SplitterOfZone(zone, ZonesPerSplitter(setup.GetAudioClass()));
+    std::vector<int> groups;
+    for (int g = 0; g < kGroupCount; ++g) {
+        const std::uint8_t* codes = setup.GetGroupZones(g);
+        const bool named = std::any_of(codes, codes + kComponentCount, [&](std::uint8_t code) {
+            return code != 0 &&
+                   (code == zone || (splitter != 0 && SplitterOfCode(code) == splitter));
+        });
+        if (named)
+            groups.push_back(kFirstGroupId + g);
+    }
+    return groups;
+}
+
 class Layout {
 public:
     explicit Layout(const CPxcconfigDoc& setup)
         : m_setup(setup), m_zonesPerSplitter(ZonesPerSplitter(setup.GetAudioClass())),
-          m_splitters(DrawnSplitters(setup.GetSplitterCount())) {}
+          m_splitters(std::clamp(setup.GetSplitterCount(), 0, kMaxSplitters)) {}
 
     InstallationPicture Run() {
         m_picture.width = kWidth;
@@ -110,7 +126,7 @@ private:
         const PictureRect& r = box.rect;
         const PictureRect title{r.x + kBoxPadding, r.y + 0.8, r.width - 2 * kBoxPadding, 4};
         Text(title, "Splitter " + std::to_string(splitter), kBoxTitleSize, true);
-        Text(title, "code " + std::to_string(kSplitterCodeOffset + splitter), kSmallSize, false,
+        Text(title, "code " + std::to_string(kSplitterCodeBase + splitter), kSmallSize, false,
              TextAlign::Right);
         if (m_zonesPerSplitter == 0)
             Text({r.x + kBoxPadding, r.y + kBoxTitle, r.width - 2 * kBoxPadding, 3.5},
@@ -201,8 +217,7 @@ private:
                                    top + kLegendRow + 1 + (g % rows) * kLegendRow, columnWidth - 2,
                                    kLegendRow};
             Text(rect,
-                 std::to_string(kFirstGroupNumber + g) + "  " +
-                     (label.empty() ? "(no label)" : label),
+                 std::to_string(kFirstGroupId + g) + "  " + (label.empty() ? "(no label)" : label),
                  kLegendSize, false, TextAlign::Left, true);
         }
         return top + kLegendRow + 1 + rows * kLegendRow;

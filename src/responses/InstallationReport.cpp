@@ -1,21 +1,15 @@
 #include "InstallationReport.h"
 
 #include "ControllerFacts.h"
+#include "Installation.h"
+#include "PlatformFiles.h"
 #include "ProtocolCodes.h"
 #include "ResponseOutput.h"
-#include "ZoneChecks.h"
-#include "ZoneNumbering.h"
 #include "pxcconfigDoc.h"
 
 #include <algorithm>
 
 namespace {
-
-// The ranges the Options page accepts.
-constexpr int kMinSilenceTimeout = 3;
-constexpr int kMaxSilenceTimeout = 30;
-constexpr int kMinPagingDuration = 1;
-constexpr int kMaxPagingDuration = 60;
 
 using Row = std::vector<ReportCell>;
 
@@ -42,7 +36,7 @@ public:
     ReportBuilder(const CPxcconfigDoc& setup, const CControllerFacts& learned)
         : m_setup(setup), m_learned(learned),
           m_zonesPerSplitter(ZonesPerSplitter(setup.GetAudioClass())),
-          m_splitters(DrawnSplitters(setup.GetSplitterCount())),
+          m_splitters(std::clamp(setup.GetSplitterCount(), 0, kMaxSplitters)),
           m_zones(m_splitters * m_zonesPerSplitter) {}
 
     InstallationReport Run(std::time_t now) {
@@ -104,16 +98,17 @@ private:
     std::string SplittersText() const {
         const int count = m_setup.GetSplitterCount();
         if (count > kMaxSplitters || count < 0)
-            return std::to_string(count) + " (an installation has 1 to " +
-                   std::to_string(kMaxSplitters) + ")";
+            return std::to_string(count) + " (an installation has " +
+                   std::to_string(kMinSplitters) + " to " + std::to_string(kMaxSplitters) + ")";
         if (count == 0)
             return "0";
+        const std::string first = std::to_string(kFirstSplitterCode);
         std::string text = std::to_string(count) + ": splitter code";
         if (count == 1)
-            text += " 71";
+            text += " " + first;
         else
-            text += std::string(count == 2 ? "s 71 and " : "s 71 to ") +
-                    std::to_string(kSplitterCodeOffset + count);
+            text += "s " + first + (count == 2 ? " and " : " to ") +
+                    std::to_string(kSplitterCodeBase + count);
         if (m_zones > 0)
             text += ", zones 1 to " + std::to_string(m_zones);
         return text;
@@ -143,7 +138,7 @@ private:
                     continue;
                 codesText += (codesText.empty() ? "" : ", ") + CodeText(codes[c]);
             }
-            section.rows.push_back({{std::to_string(kFirstGroupNumber + g)},
+            section.rows.push_back({{std::to_string(kFirstGroupId + g)},
                                     {label.empty() ? "(no label)" : label},
                                     {codesText.empty() ? "none" : codesText}});
         }
@@ -226,8 +221,7 @@ InstallationReport BuildInstallationReport(const CPxcconfigDoc& setup,
 }
 
 std::string ReportTime(std::time_t when) {
-    std::tm local{};
-    localtime_r(&when, &local);
+    const std::tm local = LocalTime(when);
     char text[128];
     const std::size_t length = std::strftime(text, sizeof text, "%d %B %Y, %H:%M", &local);
     return std::string(text, length);

@@ -1,21 +1,22 @@
 #include "MainFrm.h"
 
 #include "AboutDialog.h"
-#include "FrameLinkNotify.h"
-#include "PxcconfigView.h"
-#include "RecentFileList.h"
-#include "ReportCommands.h"
-#include "SplashWindow.h"
-#include "StatusIndicators.h"
 #include "CommPropertyPage.h"
 #include "ControllerLink.h"
+#include "FrameLinkNotify.h"
 #include "HtmlHelp.h"
 #include "LinkAccess.h"
 #include "LogFile.h"
-#include "OptionsPage.h"
 #include "MyPropertySheet.h"
+#include "OptionsPage.h"
 #include "PropertySheet.h"
 #include "ProtocolCodes.h"
+#include "PxcconfigView.h"
+#include "RecentFileList.h"
+#include "ReportCommands.h"
+#include "RequestBodies.h"
+#include "SplashWindow.h"
+#include "StatusIndicators.h"
 #include "StringTable.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
@@ -38,8 +39,8 @@ namespace {
 
 constexpr int kRequestedHeight = 1200;
 
-const char* const kConnected = "Zone Controller is connected.";
-const char* const kNotConnected = "Zone Controller is NOT connected.";
+const char* const kConnected = LoadStringResource(IDS_ZC_CONNECTED);
+const char* const kNotConnected = LoadStringResource(IDS_ZC_NOT_CONNECTED);
 
 QString Text(const char* text) {
     return QString::fromLatin1(text);
@@ -340,9 +341,9 @@ void CMainFrame::OnControllerLost() {
 }
 
 void CMainFrame::SendQuery(std::uint8_t functionCode) {
-    const std::uint8_t body[4] = {0, 253, MSG_TYPE_QUERY, functionCode};
+    const std::vector<std::uint8_t> body = QueryBody(functionCode);
     if (CControllerLink* link = GetLink())
-        link->SendCommand(body, 4);
+        link->SendCommand(body.data(), static_cast<int>(body.size()));
 }
 
 void CMainFrame::OnSysteminfoFirmware() {

@@ -1,8 +1,8 @@
+#include "ExportReportCommand.h"
+#include "MainFrm.h"
 #include "PxcApplication.h"
 #include "PxcconfigApp.h"
-#include "MainFrm.h"
 #include "TerminationSignals.h"
-#include "ExportReportCommand.h"
 
 int main(int argc, char** argv) {
     if (const std::optional<int> exported = RunExportReportCommand(argc, argv))

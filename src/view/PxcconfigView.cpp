@@ -1,11 +1,12 @@
 #include "PxcconfigView.h"
 
 #include "ConfigExchange.h"
-#include "CurrentSetup.h"
 #include "DataExchange.h"
 #include "LogFile.h"
 #include "MessageBox.h"
+#include "PagingQuestion.h"
 #include "ProtocolCodes.h"
+#include "RequestBodies.h"
 #include "UpDownArrows.h"
 #include "pxcconfigDoc.h"
 
@@ -22,18 +23,14 @@
 #include <algorithm>
 #include <limits>
 
-int g_lastEditedGroup = 91;
+int g_lastEditedGroup = kFirstGroupId;
 int g_lastEditedComponent = 1;
 bool g_fillCombos = true;
 
 namespace {
 
-constexpr int kLowestSplitterCount = 1;
-constexpr int kHighestSplitterCount = 17;
-constexpr int kMaxActiveZones = 68;
-
 bool IsSplitterCount(int count) {
-    return count >= kLowestSplitterCount && count <= kHighestSplitterCount;
+    return count >= kMinSplitters && count <= kMaxSplitters;
 }
 
 QLineEdit* FocusedEdit() {
@@ -82,7 +79,7 @@ void CPxcconfigView::Connect() {
         connect(field, &QLineEdit::selectionChanged, this, editState);
         connect(field, &QLineEdit::textChanged, this, editState);
     };
-    for (int i = 0; i < kGridFields; ++i) {
+    for (int i = 0; i < kZoneCodeCount; ++i) {
         QLineEdit* field = m_controls.zoneCodes[i];
         watchEdit(field);
         connect(field, &QLineEdit::textChanged, this, [this, i] { OnChangeZoneCode(i); });
@@ -111,32 +108,29 @@ void CPxcconfigView::OnInitialUpdate() {
     WriteForm();
     OnUpdate();
     emit formSizeChanged();
-    m_controls.splitterArrows->SetRange(0, kHighestSplitterCount);
+    m_controls.splitterArrows->SetRange(0, kMaxSplitters);
     WriteForm();
 }
 
 void CPxcconfigView::OnUpdate() {
-    const CPxcconfigDoc* setup = GetCurrentSetup();
-    if (!setup)
-        return;
-    for (int g = 0; g < kGridGroups; ++g) {
-        const std::string label = setup->GetGroupLabel(g);
+    for (int g = 0; g < kGroupCount; ++g) {
+        const std::string label = m_doc.GetGroupLabel(g);
         m_groupLabels[g] = QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
     }
-    for (int g = 0; g < kGridGroups; ++g) {
-        if (const std::uint8_t* zones = setup->GetGroupZones(g)) {
-            for (int c = 0; c < kGridComponents; ++c)
-                m_zoneCodeFields[g * kGridComponents + c] = zones[c];
+    for (int g = 0; g < kGroupCount; ++g) {
+        if (const std::uint8_t* zones = m_doc.GetGroupZones(g)) {
+            for (int c = 0; c < kComponentCount; ++c)
+                m_zoneCodeFields[g * kComponentCount + c] = zones[c];
         }
     }
-    m_splitterCount = setup->GetSplitterCount();
+    m_splitterCount = m_doc.GetSplitterCount();
     const int highest = static_cast<int>(
-        std::clamp<long long>(static_cast<long long>(m_splitterCount) + 70,
+        std::clamp<long long>(static_cast<long long>(m_splitterCount) + kSplitterCodeBase,
                               std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     for (CUpDownArrows* arrows : m_controls.zoneArrows)
         arrows->SetRange(0, highest);
-    m_classIndex = setup->GetAudioClass();
-    m_pagingIndex = setup->GetZonePaging();
+    m_classIndex = m_doc.GetAudioClass();
+    m_pagingIndex = m_doc.GetZonePaging();
     if (g_fillCombos) {
         FillCombos();
         g_fillCombos = false;
@@ -178,16 +172,15 @@ QLineEdit* CPxcconfigView::ReadFields() {
     if (!ReadNumber(m_controls.splitters, m_splitterCount))
         return m_controls.splitters;
     if (!IsSplitterCount(m_splitterCount)) {
-        ShowMessageBox(RangePromptText(kLowestSplitterCount, kHighestSplitterCount),
-                       BoxIcon::Exclamation);
+        ShowMessageBox(RangePromptText(kMinSplitters, kMaxSplitters), BoxIcon::Exclamation);
         FocusAndSelect(m_controls.splitters);
         return m_controls.splitters;
     }
     m_classIndex = m_controls.audioClass->currentIndex();
     m_pagingIndex = m_controls.zonePaging->currentIndex();
-    for (int g = 0; g < kGridGroups; ++g)
+    for (int g = 0; g < kGroupCount; ++g)
         m_groupLabels[g] = m_controls.labels[g]->text();
-    for (int i = 0; i < kGridFields; ++i) {
+    for (int i = 0; i < kZoneCodeCount; ++i) {
         if (!ReadNumber(m_controls.zoneCodes[i], m_zoneCodeFields[i]))
             return m_controls.zoneCodes[i];
     }
@@ -202,18 +195,18 @@ void CPxcconfigView::WriteForm() {
     WriteFieldText(m_controls.splitters, QString::number(m_splitterCount));
     SelectPosition(m_controls.audioClass, m_classIndex);
     SelectPosition(m_controls.zonePaging, m_pagingIndex);
-    for (int g = 0; g < kGridGroups; ++g)
+    for (int g = 0; g < kGroupCount; ++g)
         WriteFieldText(m_controls.labels[g], m_groupLabels[g]);
-    for (int i = 0; i < kGridFields; ++i)
+    for (int i = 0; i < kZoneCodeCount; ++i)
         WriteFieldText(m_controls.zoneCodes[i], QString::number(m_zoneCodeFields[i]));
 }
 
 void CPxcconfigView::EnableZoneGrid(bool enable) {
     // A field disabled while it has the focus hands the focus on; that is not the user leaving.
     const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
-    for (int g = 0; g < kGridGroups; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         m_controls.labels[g]->setEnabled(enable);
-        for (int c = 0; c < kGridComponents; ++c)
+        for (int c = 0; c < kComponentCount; ++c)
             m_controls.ZoneCode(g, c)->setEnabled(enable);
     }
     m_controls.clearAll->setEnabled(enable);
@@ -252,8 +245,8 @@ int CPxcconfigView::CheckAllDuplicates() {
 
 void CPxcconfigView::OnChangeZoneCode(int fieldIndex) {
     m_doc.SetModifiedFlag();
-    g_lastEditedGroup = kFirstGroupNumber + fieldIndex / kGridComponents;
-    g_lastEditedComponent = fieldIndex % kGridComponents + 1;
+    g_lastEditedGroup = kFirstGroupId + fieldIndex / kComponentCount;
+    g_lastEditedComponent = fieldIndex % kComponentCount + 1;
 }
 
 void CPxcconfigView::OnChangeSetupField() {
@@ -272,8 +265,7 @@ void CPxcconfigView::OnKillfocusNoSplit() {
     // A count the prompt refused stays out of the setup: the rest relies on 1..17. A field
     // holding no number has no count to store or check with.
     if (SplitterCountTaken()) {
-        if (CPxcconfigDoc* setup = GetCurrentSetup())
-            setup->SetSplitterCount(m_splitterCount);
+        m_doc.SetSplitterCount(m_splitterCount);
         CheckZoneRanges();
     }
     g_logFile.WriteText("OnKillfocusNoSplit");
@@ -281,69 +273,57 @@ void CPxcconfigView::OnKillfocusNoSplit() {
 
 void CPxcconfigView::OnSelchangeAudioClass() {
     CheckZoneRanges();
-    if (CPxcconfigDoc* setup = GetCurrentSetup())
-        setup->SetAudioClass(m_controls.audioClass->currentIndex());
+    m_doc.SetAudioClass(m_controls.audioClass->currentIndex());
 }
 
 void CPxcconfigView::OnSelchangeZonePaging(int position) {
     if (position == PAGING_DISABLED) {
-        const BoxAnswer answer = ShowMessageBox(
-            "Disabling Zone Paging i.e.Individual Zone, Fixed Zone Group, and Logical Zone\n"
-            "Group paging, results in system wide All-Call paging only. Continue anyway?",
-            BoxIcon::Question, BoxButtons::YesNo);
-        if (answer == BoxAnswer::Yes)
+        if (ConfirmZonePagingDisabled())
             EnableZoneGrid(false);
         else
             m_controls.zonePaging->setCurrentIndex(PAGING_ENABLED);
     } else if (position == PAGING_ENABLED) {
         EnableZoneGrid(true);
     }
-    if (CPxcconfigDoc* setup = GetCurrentSetup())
-        setup->SetZonePaging(m_controls.zonePaging->currentIndex());
+    m_doc.SetZonePaging(m_controls.zonePaging->currentIndex());
 }
 
 void CPxcconfigView::OnClearAll() {
-    if (CPxcconfigDoc* setup = GetCurrentSetup()) {
-        for (int g = 0; g < kGridGroups; ++g) {
-            for (int c = 0; c < kGridComponents; ++c)
-                setup->SetZoneCode(g, c, 0);
-        }
-        setup->SetModifiedFlag();
-        setup->UpdateAllViews();
+    for (int g = 0; g < kGroupCount; ++g) {
+        for (int c = 0; c < kComponentCount; ++c)
+            m_doc.SetZoneCode(g, c, 0);
     }
+    m_doc.SetModifiedFlag();
+    m_doc.UpdateAllViews();
     g_logFile.WriteText("OnClearAll");
 }
 
 void CPxcconfigView::UpdateSetupFromForm() {
     ReadForm();
-    CPxcconfigDoc* setup = GetCurrentSetup();
-    if (!setup)
-        return;
     // A count the prompt refused stays out of the setup, which keeps its own.
     if (SplitterCountTaken())
-        setup->SetSplitterCount(m_splitterCount);
-    for (int g = 0; g < kGridGroups; ++g)
-        setup->SetGroupLabel(m_groupLabels[g].toLatin1().toStdString(), g);
-    for (int g = 0; g < kGridGroups; ++g) {
-        for (int c = 0; c < kGridComponents; ++c)
-            setup->SetZoneCode(g, c, m_zoneCodeFields[g * kGridComponents + c] & 0xFF);
+        m_doc.SetSplitterCount(m_splitterCount);
+    for (int g = 0; g < kGroupCount; ++g)
+        m_doc.SetGroupLabel(m_groupLabels[g].toLatin1().toStdString(), g);
+    for (int g = 0; g < kGroupCount; ++g) {
+        for (int c = 0; c < kComponentCount; ++c)
+            m_doc.SetZoneCode(g, c, m_zoneCodeFields[g * kComponentCount + c] & 0xFF);
     }
-    setup->SetAudioClass(m_classIndex);
+    m_doc.SetAudioClass(m_classIndex);
 }
 
 void CPxcconfigView::OnSendConfig() {
-    const int activeZones = std::clamp(ActiveZoneCount(), 0, kMaxActiveZones);
+    // The active zones count as the setup stands before the form is read.
+    const int activeZones = ActiveZoneCount(m_doc.GetSplitterCount(), m_doc.GetAudioClass());
     ReadForm();
     CheckAllDuplicates();
-    std::array<int, kMaxActiveZones> bgMusic{};
-    if (const CPxcconfigDoc* setup = GetCurrentSetup()) {
-        for (int zone = 0; zone < kMaxActiveZones; ++zone)
-            bgMusic[zone] = setup->GetBgMusicZone(zone);
-    }
-    SendConfigCommand(BuildConfigCommand(m_controls.audioClass->currentIndex(), m_splitterCount,
-                                         m_controls.zonePaging->currentIndex(), GetSilenceTimeout(),
-                                         GetMaxPagingEnabled(), GetMaxPagingDuration(),
-                                         m_zoneCodeFields, bgMusic, activeZones));
+    // The options and background music come from the setup, the rest from the form.
+    ConfigSettings settings = SettingsFromSetup(m_doc);
+    settings.audioClass = m_controls.audioClass->currentIndex();
+    settings.splitters = m_splitterCount;
+    settings.zonePaging = m_controls.zonePaging->currentIndex();
+    settings.zoneCodes = m_zoneCodeFields;
+    SendConfigCommand(BuildConfigCommand(settings, activeZones));
 }
 
 void CPxcconfigView::OnGetConfig() {

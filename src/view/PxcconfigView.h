@@ -23,13 +23,14 @@ extern bool g_fillCombos;         // the two lists are still to be filled
 class CPxcconfigView : public QWidget, public COutputSink {
     Q_OBJECT
 public:
-    // The setup outlives the form.
+    // The setup outlives the form; every read and write of the setup goes through it (the
+    // program has one setup, which is also the current setup).
     explicit CPxcconfigView(CPxcconfigDoc& doc, QWidget* parent = nullptr);
     ~CPxcconfigView() override;
 
     // When the form is first shown and after each successful file open.
     void OnInitialUpdate();
-    // Reloads the form from the current setup.
+    // Reloads the form from its setup.
     void OnUpdate();
 
     int AppendOutput(const std::string& text) override;
@@ -108,6 +109,6 @@ private:
     int m_splitterCount = 0;
     int m_classIndex = -1;
     int m_pagingIndex = -1;
-    std::array<QString, kGridGroups> m_groupLabels;
+    std::array<QString, kGroupCount> m_groupLabels;
     ZoneCodeGrid m_zoneCodeFields{};
 };

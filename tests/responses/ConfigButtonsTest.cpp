@@ -1,5 +1,7 @@
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 
 #include <stdlib.h>
@@ -10,6 +12,7 @@
 #include "LinkAccess.h"
 #include "LogFile.h"
 #include "RecordingPort.h"
+#include "RequestBodies.h"
 #include "ResponsesFixture.h"
 
 namespace {
@@ -25,8 +28,10 @@ protected:
         m_link->SetDetected(1);
         SetLink(m_link.get());
         static const std::string folder = [] {
-            char name[] = "/tmp/pxc-responses-XXXXXX";
-            return std::string(mkdtemp(name));
+            const auto path = std::filesystem::temp_directory_path() /
+                              ("pxc-responses-" + std::to_string(std::random_device{}()));
+            std::filesystem::create_directories(path);
+            return path.generic_string();
         }();
         ASSERT_NE(g_logFile.OpenKeystrokeLog(folder), 0);
         m_sentBefore = LogCount(kSendEntry);
@@ -67,15 +72,15 @@ const char* const kWarning =
 
 TEST_F(ConfigButtonsTest, GetConfigurationSendsTheQueryOnYesOnly) {
     for (BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
-        boxes.clear();
+        boxRecorder.Clear();
         wire.clear();
-        answers = {answer};
+        boxRecorder.Queue(answer);
         RequestConfiguration();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, kWarning);
-        EXPECT_EQ(boxes[0].caption, "Warning");
-        EXPECT_EQ(boxes[0].icon, BoxIcon::Exclamation);
-        EXPECT_EQ(boxes[0].buttons, BoxButtons::YesNo);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, kWarning);
+        EXPECT_EQ(Boxes()[0].caption, "Warning");
+        EXPECT_EQ(Boxes()[0].icon, BoxIcon::Exclamation);
+        EXPECT_EQ(Boxes()[0].buttons, BoxButtons::YesNo);
         if (answer == BoxAnswer::Yes)
             EXPECT_EQ(wire, (Bytes{0x1B, 0x02, 0, 5, 0, 0xFD, 6, 2, 1, 0x62, 0x28}));
         else
@@ -86,12 +91,11 @@ TEST_F(ConfigButtonsTest, GetConfigurationSendsTheQueryOnYesOnly) {
 }
 
 TEST_F(ConfigButtonsTest, SendConfigurationWritesTheBodyAsOneFrame) {
-    std::array<int, 45> zones{};
-    zones[0] = 1;
-    zones[44] = 87;
-    std::array<int, 68> music{};
-    music[0] = music[67] = 1;
-    const Bytes body = BuildConfigCommand(1, 17, 0, 10, 1, 5, zones, music, 68);
+    ConfigSettings settings{1, 17, 0, 10, 1, 5};
+    settings.zoneCodes[0] = 1;
+    settings.zoneCodes[44] = 87;
+    settings.bgMusic[0] = settings.bgMusic[67] = 1;
+    const Bytes body = BuildConfigCommand(settings, 68);
     ASSERT_EQ(body.size(), 67u);
     SendConfigCommand(body);
     ASSERT_EQ(wire.size(), 4 + body.size() + 2);
@@ -100,20 +104,20 @@ TEST_F(ConfigButtonsTest, SendConfigurationWritesTheBodyAsOneFrame) {
     const std::uint16_t crc = FrameCodec::ComputeCrc16(body.data(), 67);
     EXPECT_EQ(wire[wire.size() - 2], crc >> 8);
     EXPECT_EQ(wire.back(), crc & 0xFF);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(SendsLogged(), 1);
 }
 
 TEST_F(ConfigButtonsTest, UndetectedControllerRefusesWithTheLinksMessage) {
     Link().SetDetected(0);
     SendConfigCommand(Bytes(65, 0));
-    answers = {BoxAnswer::Yes};
+    boxRecorder.Queue(BoxAnswer::Yes);
     RequestConfiguration();
     EXPECT_TRUE(wire.empty());
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0].text, "Command failed! The Zone Controller was not detected.");
-    EXPECT_EQ(boxes[1].text, kWarning);
-    EXPECT_EQ(boxes[2].text, boxes[0].text);
+    ASSERT_EQ(Boxes().size(), 3u);
+    EXPECT_EQ(Boxes()[0].text, "Command failed! The Zone Controller was not detected.");
+    EXPECT_EQ(Boxes()[1].text, kWarning);
+    EXPECT_EQ(Boxes()[2].text, Boxes()[0].text);
     EXPECT_EQ(SendsLogged(), 1);
     EXPECT_EQ(GetsLogged(), 1);
 }
@@ -121,10 +125,10 @@ TEST_F(ConfigButtonsTest, UndetectedControllerRefusesWithTheLinksMessage) {
 TEST_F(ConfigButtonsTest, WithoutLinkNothingIsSent) {
     SetLink(nullptr);
     SendConfigCommand(Bytes(65, 0));
-    answers = {BoxAnswer::Yes};
+    boxRecorder.Queue(BoxAnswer::Yes);
     RequestConfiguration();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kWarning);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, kWarning);
     EXPECT_TRUE(wire.empty());
     EXPECT_EQ(SendsLogged(), 1);
     EXPECT_EQ(GetsLogged(), 1);
