@@ -53,6 +53,9 @@ void CControllerLink::DoWork() {
     }
     if (!m_device.Open())
         return;
+    // A frame cut off by the loss of the line would run its length count over the first
+    // frames of the new connection.
+    m_codec.ResetReceive();
     // A failing setting shows its own box; the connection is announced all the same.
     m_device.PutFlowControl(FT_FLOW_NONE);
     m_device.SetBaudRate(kBaudRate);

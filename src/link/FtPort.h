@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // The device calls under CUsbDevice, one per D2XX function it needs. CTermiosPort carries
 // them over a serial port; tests give the link a scripted port instead. CUsbDevice
@@ -24,6 +25,11 @@ public:
     virtual FT_STATUS SetFlowControl(unsigned mode, std::uint8_t xon, std::uint8_t xoff) = 0;
     virtual FT_STATUS GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
                                 std::uint32_t* eventStatus) = 0;
+
+    // A line for the keystroke log that the last call left behind, handed over once and then
+    // forgotten; empty when there is none. CUsbDevice writes it after releasing its lock, since
+    // the log takes a lock of its own.
+    virtual std::string TakeLogLine() { return {}; }
 };
 
 // The serial port of this platform: CTermiosPort on POSIX, CWin32Port on Windows.

@@ -1,6 +1,5 @@
 #include "TermiosPort.h"
 
-#include "LogFile.h"
 #include "PortDiscovery.h"
 
 #include <atomic>
@@ -12,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -57,11 +57,14 @@ std::string CTermiosPort::ChoosePort() const {
     return ports.empty() ? std::string() : ports.front();
 }
 
-void CTermiosPort::NotePermissionFailure(int error) const {
+void CTermiosPort::NotePermissionFailure(int error) {
     if (g_permissionNoted.exchange(true))
         return;
-    g_logFile.WriteEntry("Cannot open the Zone Controller port %s: %s", m_path.c_str(),
-                         std::strerror(error));
+    m_logLine = "Cannot open the Zone Controller port " + m_path + ": " + std::strerror(error);
+}
+
+std::string CTermiosPort::TakeLogLine() {
+    return std::exchange(m_logLine, std::string());
 }
 
 FT_STATUS CTermiosPort::Open() {

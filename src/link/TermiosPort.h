@@ -24,16 +24,18 @@ public:
     FT_STATUS SetFlowControl(unsigned mode, std::uint8_t xon, std::uint8_t xoff) override;
     FT_STATUS GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
                         std::uint32_t* eventStatus) override;
+    std::string TakeLogLine() override;
 
     // The device path the last Open chose, empty when none was found.
     const std::string& PortPath() const { return m_path; }
 
 private:
     std::string ChoosePort() const;
-    void NotePermissionFailure(int error) const;
+    void NotePermissionFailure(int error);
 
     std::string m_sysRoot;
     std::string m_devDir;
     std::string m_path;
+    std::string m_logLine;
     int m_fd = -1;
 };

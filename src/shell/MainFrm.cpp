@@ -7,6 +7,7 @@
 #include "HtmlHelp.h"
 #include "LinkAccess.h"
 #include "LogFile.h"
+#include "MenuBarKeyboard.h"
 #include "MyPropertySheet.h"
 #include "OptionsPage.h"
 #include "PropertySheet.h"
@@ -128,6 +129,8 @@ void CMainFrame::CreateMenus() {
     CreateFormAccelerators();
     for (int i = 0; i < m_topMenus.size(); ++i)
         WatchMenu(m_topMenus[i], i);
+    m_menuKeys = std::make_unique<CMenuBarKeyboard>(
+        menuBar(), m_topMenus, [this](int itemId, bool closed) { OnMenuSelect(itemId, closed); });
 }
 
 void CMainFrame::CreateFileMenu() {

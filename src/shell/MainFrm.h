@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+class CMenuBarKeyboard;
 class CPxcconfigDoc;
 class CPxcconfigView;
 class CRecentFileList;
@@ -98,6 +99,8 @@ private:
     QList<QAction*> m_recentActions;
     std::function<void()> m_messageQueued;
     int m_highlightedCommand = 0;
+    // Gone with the frame, before the menu bar, so no selection reaches a frame being destroyed.
+    std::unique_ptr<CMenuBarKeyboard> m_menuKeys;
 
     QString m_connectionText;
     std::uint32_t m_savedPaneStyle = 0;

@@ -233,9 +233,9 @@ int CPxcconfigView::CheckZoneRanges() {
         ::CheckZoneRanges(codes, m_controls.audioClass->currentIndex(), m_splitterCount));
 }
 
-int CPxcconfigView::CheckLastEditDuplicates() {
+int CPxcconfigView::CheckLastEditDuplicates(int group, int component) {
     ZoneCodeGrid codes = m_zoneCodeFields;
-    return ApplyResets(::CheckLastEditDuplicates(codes, g_lastEditedGroup, g_lastEditedComponent));
+    return ApplyResets(::CheckLastEditDuplicates(codes, group, component));
 }
 
 int CPxcconfigView::CheckAllDuplicates() {
@@ -255,8 +255,11 @@ void CPxcconfigView::OnChangeSetupField() {
 
 void CPxcconfigView::OnKillfocusZoneCode() {
     const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
+    // Taken first: a range reset writes its field, which would make that the last edited one.
+    const int group = g_lastEditedGroup;
+    const int component = g_lastEditedComponent;
     CheckZoneRanges();
-    CheckLastEditDuplicates();
+    CheckLastEditDuplicates(group, component);
 }
 
 void CPxcconfigView::OnKillfocusNoSplit() {

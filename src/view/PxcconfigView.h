@@ -45,9 +45,10 @@ public:
 
     void EnableZoneGrid(bool enable);
 
-    // The checks on the form; each returns 1 when nothing was reset, else 0.
+    // The checks on the form; each returns 1 when nothing was reset, else 0. The duplicate
+    // check of one field takes its group (91..99) and component (1..5).
     int CheckZoneRanges();
-    int CheckLastEditDuplicates();
+    int CheckLastEditDuplicates(int group, int component);
     int CheckAllDuplicates();
 
     // The Edit commands on the focused text field.
