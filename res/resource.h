@@ -32,11 +32,23 @@ inline constexpr int ID_SYSTEMINFO_FIRMWARE = 32773;
 inline constexpr int ID_SYSTEMINFO_SERIALNUMBERS = 32774;
 inline constexpr int ID_SYSTEMINFO_SPLITTERSTATUS = 32775;
 
+// The output list's context menu.
+inline constexpr int ID_OUTPUT_COPY = 32800;
+inline constexpr int ID_OUTPUT_SELECT_ALL = 32801;
+inline constexpr int ID_OUTPUT_SAVE_AS = 32802;
+
 // The form's buttons, also reached by the Ctrl+Alt accelerators.
 inline constexpr int IDC_SEND_CONFIG = 1001;
 inline constexpr int IDC_GET_CONFIG = 1002;
 inline constexpr int IDC_CLEAR_ALL = 1003;
 inline constexpr int IDC_CLEAR_OUTPUT = 1004;
+
+// Dialog templates of the setup sheets' pages: F1 on a page asks for help with the page's
+// template plus HID_BASE_RESOURCE.
+inline constexpr int IDD_NAME_SETUP = 130;
+inline constexpr int IDD_SYSTEM_SETUP = 131;
+inline constexpr int IDD_BACKGROUND_MUSIC = 132;
+inline constexpr int IDD_OPTIONS = 133;
 
 // Help context identifiers: a command's is its identifier plus HID_BASE_COMMAND, a window's
 // its resource plus HID_BASE_RESOURCE.

@@ -72,7 +72,8 @@ public:
     void UpdateAllViews();
     void SetFormCopy(FormCopy copy) { m_formCopy = std::move(copy); }
 
-    // The full path of the setup's file; empty before it has one.
+    // The full path of the setup's file, in file-system bytes (UTF-8 here); empty before it
+    // has one.
     const std::string& GetPathName() const { return m_pathName; }
     void SetPathName(const std::string& path, bool addToRecent = true);
     void SetPathChangedHook(PathChanged hook) { m_pathChanged = std::move(hook); }

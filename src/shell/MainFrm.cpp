@@ -16,6 +16,7 @@
 #include "RecentFileList.h"
 #include "ReportCommands.h"
 #include "RequestBodies.h"
+#include "SheetHelp.h"
 #include "SplashWindow.h"
 #include "StatusIndicators.h"
 #include "StringTable.h"
@@ -84,12 +85,16 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         UpdateRecentFiles();
     });
     m_files.SetOpenedHook([this] { LoadForm(); });
+    // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
+    SetSheetHelpHandler([this](unsigned context) { WinHelp(context, HELP_CONTEXT); });
+    WatchContextMenu(m_view->OutputList()->ContextMenu());
     UpdateTitle();
     UpdateRecentFiles();
     UpdateEditCommands();
 }
 
 CMainFrame::~CMainFrame() {
+    SetSheetHelpHandler({});
     m_doc.SetPathChangedHook({});
     // Hiding the window as QWidget goes moves the focus, and the form reports it; by then this
     // is no longer a CMainFrame, so its handler must not run.
@@ -259,8 +264,8 @@ void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setAccessibleName(QStringLiteral("Status bar"));
     bar->setSizeGripEnabled(true);
+    // No name of its own: an assistive tool reads the text, and hears of each change.
     m_pane0 = new QLabel(this);
-    m_pane0->setAccessibleName(QStringLiteral("Status"));
     m_pane0->setTextFormat(Qt::PlainText);
     bar->addWidget(m_pane0, 1);
     m_indicators = new CStatusIndicators(bar);
@@ -490,4 +495,15 @@ void CMainFrame::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_indicators->Refresh();
     QMainWindow::changeEvent(event);
+}
+
+void CMainFrame::WatchContextMenu(QMenu* menu) {
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) {
+        m_highlightedCommand = action->data().toInt();
+        OnMenuSelect(m_highlightedCommand, false);
+        OnInitMenuPopup();
+        m_pane0->setText(action->statusTip());
+    });
+    connect(menu, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, &CMainFrame::OnMenuHidden); });
 }

@@ -79,6 +79,8 @@ private:
     void CreateFormAccelerators();
     void CreateStatusBar();
     void WatchMenu(QMenu* menu, int index);
+    // A context menu of the form prompts in pane 0 and logs like the menu bar's menus.
+    void WatchContextMenu(QMenu* menu);
     void OnMenuHidden();
     void SetConnection(const char* text, int detected);
     void SendQuery(std::uint8_t functionCode);

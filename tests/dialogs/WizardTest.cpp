@@ -10,6 +10,14 @@
 
 namespace {
 
+// Key presses of any script (QTest's key clicks know ASCII only).
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
 constexpr const char* kFdefaultMessage =
     "Cannot rename this setup as 'fdefault'.\nPlease enter a different name for this setup.";
 constexpr const char* kPagingQuestion =
@@ -24,9 +32,16 @@ protected:
     }
 
     QLineEdit* NameBox() { return Find<QLineEdit>(&sheet, "Setup name"); }
-    QLineEdit* SplitterBox() { return Find<QLineEdit>(&sheet, "Number of splitters"); }
-    QComboBox* ClassList() { return Find<QComboBox>(&sheet, "Audio class of wiring"); }
-    QComboBox* PagingList() { return Find<QComboBox>(&sheet, "Zone paging"); }
+    QLineEdit* SplitterBox() {
+        return Find<QLineEdit>(&sheet, "Please enter the number of splitters in this system :");
+    }
+    QComboBox* ClassList() {
+        return Find<QComboBox>(&sheet,
+                               "What audio class of wiring will this installation require?");
+    }
+    QComboBox* PagingList() {
+        return Find<QComboBox>(&sheet, "Please choose from the following Zone Paging selections:");
+    }
     QCheckBox* ZoneBox(int zone) {
         return Find<QCheckBox>(&sheet, QStringLiteral("Zone %1 background music").arg(zone));
     }
@@ -107,8 +122,8 @@ TEST_P(WizardNameTest, NameIsSuggestedFromThePathAndFinishedWithPxc) {
     const NameCase& c = GetParam();
     setup.SetPathName(c.path, false);
     OpenWizard();
-    EXPECT_EQ(NameBox()->text(), c.shownName);
-    NameBox()->setText(QString::fromLatin1(c.typedName));
+    EXPECT_EQ(NameBox()->text().toStdString(), c.shownName);
+    NameBox()->setText(QString::fromUtf8(c.typedName));
     GoToMusic(CLASS_B, 1);
     sheet.ClickFinish();
     EXPECT_EQ(setup.GetPathName(), c.finishedPath);
@@ -121,7 +136,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"/sites/site.pxc", "site", "FDEFAULT", "/sites/FDEFAULT.pxc"},
                       NameCase{"/sites/site.pxc", "site", "fdefault1", "/sites/fdefault1.pxc"},
                       NameCase{"site.pxc", "site", "north", "north.pxc"},
-                      NameCase{"/sites/a.pxc", "a", "b\xe9", "/sites/b\xe9.pxc"},
+                      // Names are file names (UTF-8), not 8-bit labels: été, Zürich, 東京.
+                      NameCase{"/sites/a.pxc", "a", "b\xC3\xA9", "/sites/b\xC3\xA9.pxc"},
+                      NameCase{"/sites/\xC3\xA9t\xC3\xA9.pxc", "\xC3\xA9t\xC3\xA9", "Z\xC3\xBCrich",
+                               "/sites/Z\xC3\xBCrich.pxc"},
+                      NameCase{"/\xC3\xA9t\xC3\xA9/\xE6\x9D\xB1\xE4\xBA\xAC.pxc",
+                               "\xE6\x9D\xB1\xE4\xBA\xAC", "\xE6\x9D\xB1\xE4\xBA\xAC",
+                               "/\xC3\xA9t\xC3\xA9/\xE6\x9D\xB1\xE4\xBA\xAC.pxc"},
+                      // The last four characters go, however many bytes they take.
+                      NameCase{"/sites/caf\xC3\xA9", "", "x", "/sites/x.pxc"},
                       NameCase{"/sites/.pxc", "", "x", "/sites/x.pxc"},
                       NameCase{"", "", "new", "new.pxc"}));
 
@@ -165,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Names, WizardFdefaultTest,
                                                      false},
                                            FocusCase{"fdefault", Qt::PopupFocusReason, false}));
 
-TEST_F(WizardTest, NameBoxTakesWhatFitsAndWhatTheSetupPathCanHold) {
+TEST_F(WizardTest, NameBoxTakesWhatFitsInAnyScript) {
     OpenWizard();
     const QValidator* validator = NameBox()->validator();
     ASSERT_NE(validator, nullptr);
@@ -175,8 +198,13 @@ TEST_F(WizardTest, NameBoxTakesWhatFitsAndWhatTheSetupPathCanHold) {
     };
     EXPECT_EQ(check("north"), QValidator::Acceptable);
     EXPECT_EQ(check(QString::fromLatin1("b\xe9")), QValidator::Acceptable);
-    EXPECT_EQ(check(QStringLiteral("b\u0100")), QValidator::Invalid);
+    EXPECT_EQ(check(QStringLiteral("b\u0100")), QValidator::Acceptable);
     EXPECT_EQ(check(QString(400, QLatin1Char('W'))), QValidator::Invalid);
+    for (const char* name : {"Z\xC3\xBCrich", "\xE6\x9D\xB1\xE4\xBA\xAC"}) {
+        NameBox()->clear();
+        TypeText(NameBox(), QString::fromUtf8(name));
+        EXPECT_EQ(NameBox()->text().toStdString(), name);
+    }
 }
 
 TEST_F(WizardTest, FdefaultBoxIsNotRaisedAgainUntilTheFocusIsBack) {
@@ -231,9 +259,9 @@ TEST_F(WizardTest, SystemPageStartsFromItsDefaultsWhateverTheSetupHolds) {
     EXPECT_EQ(ClassList()->currentIndex(), CLASS_B);
     EXPECT_EQ(PagingList()->currentIndex(), PAGING_ENABLED);
     EXPECT_EQ(SplitterBox()->text(), "1");
-    EXPECT_EQ(sheet.focusWidget(), SplitterBox());
-    EXPECT_EQ(NextTabStop(SplitterBox()), ClassList());
-    EXPECT_EQ(NextTabStop(ClassList()), PagingList());
+    EXPECT_EQ(sheet.focusWidget(), ClassList());
+    EXPECT_EQ(NextTabStop(ClassList()), SplitterBox());
+    EXPECT_EQ(NextTabStop(SplitterBox()), PagingList());
 }
 
 struct SplitterCase {
