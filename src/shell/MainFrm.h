@@ -14,6 +14,7 @@ class CMenuBarKeyboard;
 class CPxcconfigDoc;
 class CPxcconfigView;
 class CRecentFileList;
+class CReportCommands;
 class CStatusIndicators;
 class QAction;
 class QLabel;
@@ -90,6 +91,7 @@ private:
     CRecentFileList& m_recent;
     CSetupFiles m_files;
     CPxcconfigView* m_view = nullptr;
+    std::unique_ptr<CReportCommands> m_report;
     QLabel* m_pane0 = nullptr;
     CStatusIndicators* m_indicators = nullptr;
     std::map<int, QAction*> m_commands;
