@@ -68,3 +68,8 @@ inline constexpr int IDD_OPTIONS = 133;
 // its resource plus HID_BASE_RESOURCE.
 inline constexpr unsigned HID_BASE_COMMAND = 0x10000;
 inline constexpr unsigned HID_BASE_RESOURCE = 0x20000;
+
+// The installation report: File > Export Report..., File > Print..., View > Installation.
+inline constexpr int ID_FILE_EXPORT_REPORT = 32850;
+inline constexpr int ID_FILE_PRINT_REPORT = 32851;
+inline constexpr int ID_VIEW_INSTALLATION = 32852;

@@ -196,21 +196,28 @@ bool CPxcconfigDoc::OnNewDocument() {
     return true;
 }
 
-bool CPxcconfigDoc::OnOpenDocument(const std::string& path) {
+bool CPxcconfigDoc::ReadFile(const std::string& path, std::string& failure) {
     std::vector<std::uint8_t> bytes;
     std::string reason;
-    bool opened = CSetupFile::Read(path, bytes, reason);
-    if (!opened) {
-        ShowMessageBox("Cannot open the setup file \"" + path + "\": " + reason + ".",
-                       BoxIcon::Stop);
-    } else if (!bytes.empty()) {
-        CSetupArchive archive(bytes.data(), bytes.size());
-        opened = Serialize(archive);
-        if (!opened)
-            ShowMessageBox("The setup file \"" + path +
-                               "\" cannot be read: " + archive.FailureText() + ".",
-                           BoxIcon::Stop);
+    if (!CSetupFile::Read(path, bytes, reason)) {
+        failure = "Cannot open the setup file \"" + path + "\": " + reason + ".";
+        return false;
     }
+    if (bytes.empty())
+        return true;
+    CSetupArchive archive(bytes.data(), bytes.size());
+    if (!Serialize(archive)) {
+        failure = "The setup file \"" + path + "\" cannot be read: " + archive.FailureText() + ".";
+        return false;
+    }
+    return true;
+}
+
+bool CPxcconfigDoc::OnOpenDocument(const std::string& path) {
+    std::string failure;
+    const bool opened = ReadFile(path, failure);
+    if (!opened)
+        ShowMessageBox(failure, BoxIcon::Stop);
     if (opened)
         SetModifiedFlag(false);
     SetCurrentSetup(this);

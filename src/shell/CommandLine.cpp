@@ -50,6 +50,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 QString HelpText() {
     return QStringLiteral(
         "Usage: pxcconfig [SETUP.pxc]\n"
+        "       pxcconfig --export-report OUT.pdf SETUP.pxc\n"
         "       pxcconfig --help | --version\n"
         "\n"
         "QR7 Paxmere Programmer 2: edits a setup of the zone-paging installation, keeps it in\n"
@@ -58,6 +59,7 @@ QString HelpText() {
         "Opens SETUP.pxc, or setup.pxc in the current folder when no file is named. A file\n"
         "whose name begins with \"-\" follows \"--\": pxcconfig -- -site.pxc\n"
         "\n"
+        "  --export-report  write the setup's installation report as a PDF and exit\n"
         "  --help     show this help and exit\n"
         "  --version  show the version and exit\n"
         "\n"

@@ -16,6 +16,7 @@
 #include "ProtocolCodes.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
+#include "ReportCommands.h"
 #include "RequestBodies.h"
 #include "RequestSending.h"
 #include "SheetHelp.h"
@@ -65,6 +66,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
     resize(1024, kRequestedHeight);
 
     m_view = new CPxcconfigView(doc, this);
+    m_report = std::make_unique<CReportCommands>(doc, *m_view, this);
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(m_view);
     scroll->setWidgetResizable(true);
@@ -166,6 +168,13 @@ void CMainFrame::CreateFileMenu() {
         m_recentActions.append(action);
     }
     menu->addSeparator();
+    AddCommand(menu, ID_FILE_EXPORT_REPORT, "Export &Report...",
+               "Write the installation report of the active setup as a PDF file", {},
+               [this] { m_report->OnFileExportReport(); });
+    AddCommand(menu, ID_FILE_PRINT_REPORT, "&Print...",
+               "Print the installation report of the active setup", {},
+               [this] { m_report->OnFilePrintReport(); });
+    menu->addSeparator();
     AddCommand(menu, ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents", {},
                [this] { close(); });
 }
@@ -197,6 +206,9 @@ void CMainFrame::CreateEditMenu() {
     statusBarCommand->setChecked(true);
     connect(statusBarCommand, &QAction::toggled, this,
             [this](bool shown) { statusBar()->setVisible(shown); });
+    AddCommand(view, ID_VIEW_INSTALLATION, "&Installation",
+               "Show a picture of the installation: its splitters, zones and groups", {},
+               [this] { m_report->OnViewInstallation(); });
 }
 
 void CMainFrame::CreateSetupMenus() {

@@ -17,6 +17,7 @@ class CPortPane;
 class CPxcconfigDoc;
 class CPxcconfigView;
 class CRecentFileList;
+class CReportCommands;
 class CStatusIndicators;
 class QAction;
 class QLabel;
@@ -98,6 +99,7 @@ private:
     CRecentFileList& m_recent;
     CSetupFiles m_files;
     CPxcconfigView* m_view = nullptr;
+    std::unique_ptr<CReportCommands> m_report;
     QLabel* m_pane0 = nullptr;
     CStatusIndicators* m_indicators = nullptr;
     CPortPane* m_portPane = nullptr;

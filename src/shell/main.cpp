@@ -1,10 +1,13 @@
 #include "CommandLine.h"
+#include "ExportReportCommand.h"
 #include "MainFrm.h"
 #include "PxcApplication.h"
 #include "PxcconfigApp.h"
 #include "TerminationSignals.h"
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> exported = RunExportReportCommand(argc, argv))
+        return *exported;
     // --help and --version answer before Qt starts, so they need no display.
     QStringList given;
     for (int i = 1; i < argc; ++i)
