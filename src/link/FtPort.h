@@ -23,4 +23,10 @@ public:
     virtual FT_STATUS SetFlowControl(unsigned mode, std::uint8_t xon, std::uint8_t xoff) = 0;
     virtual FT_STATUS GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
                                 std::uint32_t* eventStatus) = 0;
+    // Waits at most timeoutMs for received bytes, or for a fault that GetStatus reports. A
+    // port that cannot wait returns at once, and its caller's loop polls instead.
+    virtual FT_STATUS WaitForInput(int timeoutMs) {
+        (void)timeoutMs;
+        return FT_OK;
+    }
 };

@@ -2,6 +2,7 @@
 
 #include "LogFile.h"
 #include "PortDiscovery.h"
+#include "PortLock.h"
 
 #include <atomic>
 #include <cerrno>
@@ -45,11 +46,15 @@ CTermiosPort::CTermiosPort(std::string sysRoot, std::string devDir)
     : m_sysRoot(std::move(sysRoot)), m_devDir(std::move(devDir)) {}
 
 CTermiosPort::~CTermiosPort() {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
+        UnlockPort(m_fd);
         ::close(m_fd);
+    }
 }
 
 std::string CTermiosPort::ChoosePort() const {
+    if (!m_fixedPath.empty())
+        return m_fixedPath;
     const char* named = std::getenv(kPortVariable);
     if (named && *named)
         return named;
@@ -64,6 +69,15 @@ void CTermiosPort::NotePermissionFailure(int error) const {
                          std::strerror(error));
 }
 
+// The holder is named in the log once for each change, not every polling period.
+FT_STATUS CTermiosPort::RefuseInUse() {
+    const std::string text = PortInUseText(m_path, FindPortHolder(m_path));
+    if (text != m_inUseText)
+        g_logFile.WriteText(text);
+    m_inUseText = text;
+    return FT_DEVICE_NOT_OPENED;
+}
+
 FT_STATUS CTermiosPort::Open() {
     if (m_fd >= 0)
         return FT_DEVICE_NOT_OPENED;
@@ -76,11 +90,21 @@ FT_STATUS CTermiosPort::Open() {
         const int error = errno;
         if (error == EACCES || error == EPERM)
             NotePermissionFailure(error);
+        // TIOCEXCL of another holder refuses us before any lock is tried.
+        if (error == EBUSY)
+            return RefuseInUse();
         return StatusFromErrno(error);
+    }
+    // Taken before the line is touched: the holder's settings are not ours to change.
+    if (!LockPort(fd)) {
+        const int error = errno;
+        ::close(fd);
+        return error == EWOULDBLOCK ? RefuseInUse() : StatusFromErrno(error);
     }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         const int error = errno;
+        UnlockPort(fd);
         ::close(fd);
         return StatusFromErrno(error);
     }
@@ -91,9 +115,11 @@ FT_STATUS CTermiosPort::Open() {
     tio.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         const int error = errno;
+        UnlockPort(fd);
         ::close(fd);
         return StatusFromErrno(error);
     }
+    m_inUseText.clear();
     m_fd = fd;
     return FT_OK;
 }
@@ -101,6 +127,7 @@ FT_STATUS CTermiosPort::Open() {
 FT_STATUS CTermiosPort::Close() {
     if (m_fd < 0)
         return FT_INVALID_HANDLE;
+    UnlockPort(m_fd);
     const int result = ::close(m_fd);
     m_fd = -1;
     return result == 0 ? FT_OK : StatusFromErrno(errno);
@@ -235,5 +262,14 @@ FT_STATUS CTermiosPort::GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes
         return StatusFromErrno(errno);
     *rxBytes = static_cast<std::uint32_t>(queued);
     *txBytes = static_cast<std::uint32_t>(pending);
+    return FT_OK;
+}
+
+FT_STATUS CTermiosPort::WaitForInput(int timeoutMs) {
+    if (m_fd < 0)
+        return FT_INVALID_HANDLE;
+    pollfd wait{m_fd, POLLIN, 0};
+    if (::poll(&wait, 1, timeoutMs) < 0 && errno != EINTR)
+        return StatusFromErrno(errno);
     return FT_OK;
 }

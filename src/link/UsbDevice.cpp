@@ -99,3 +99,9 @@ bool CUsbDevice::GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
                         }),
                         true);
 }
+
+bool CUsbDevice::WaitForInput(int timeoutMs) {
+    return ReportStatus("WaitForInput",
+                        CallOpenPort([&](CFtPort& port) { return port.WaitForInput(timeoutMs); }),
+                        true);
+}

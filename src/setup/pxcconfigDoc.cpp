@@ -201,15 +201,12 @@ bool CPxcconfigDoc::OnOpenDocument(const std::string& path) {
     std::string reason;
     bool opened = CSetupFile::Read(path, bytes, reason);
     if (!opened) {
-        ShowMessageBox("Cannot open the setup file \"" + path + "\": " + reason + ".",
-                       BoxIcon::Stop);
+        ShowMessageBox(CannotOpenSetupText(path, reason), BoxIcon::Stop);
     } else if (!bytes.empty()) {
         CSetupArchive archive(bytes.data(), bytes.size());
         opened = Serialize(archive);
         if (!opened)
-            ShowMessageBox("The setup file \"" + path +
-                               "\" cannot be read: " + archive.FailureText() + ".",
-                           BoxIcon::Stop);
+            ShowMessageBox(CannotReadSetupText(path, archive.FailureText()), BoxIcon::Stop);
     }
     if (opened)
         SetModifiedFlag(false);
@@ -242,8 +239,7 @@ bool CPxcconfigDoc::OnSaveDocument(const std::string& path) {
     if (!CSetupFile::Replace(path, bytes, reason)) {
         // The setup now differs from every file on disk, if only by its version stamp.
         SetModifiedFlag();
-        ShowMessageBox("Cannot save the setup file \"" + path + "\": " + reason + ".",
-                       BoxIcon::Stop);
+        ShowMessageBox(CannotSaveSetupText(path, reason), BoxIcon::Stop);
         return false;
     }
     SetModifiedFlag(false);
