@@ -4,12 +4,12 @@
 //
 // Each start runs in a fresh process: this program started again with --child MODE.
 
-#include "IdleDispatcher.h"
-#include "PxcApplication.h"
-#include "PxcconfigApp.h"
 #include "EventLoopWait.h"
+#include "IdleDispatcher.h"
 #include "MainFrm.h"
 #include "MessageBox.h"
+#include "PxcApplication.h"
+#include "PxcconfigApp.h"
 #include "ZcsimProcess.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"

@@ -2,8 +2,8 @@
 
 #include "CommPropertyPage.h"
 #include "NameSetupPage.h"
-#include "SystemSetupPage.h"
 #include "PropertySheet.h"
+#include "SystemSetupPage.h"
 
 // The setup sheet: Name Setup, System Setup and Background Music. Shown in wizard mode it is
 // the new-setup wizard:

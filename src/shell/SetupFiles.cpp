@@ -1,8 +1,8 @@
 #include "SetupFiles.h"
 
-#include "RecentFileList.h"
 #include "FilePrompt.h"
 #include "MessageBox.h"
+#include "RecentFileList.h"
 #include "pxcconfigDoc.h"
 
 #include <QDir>

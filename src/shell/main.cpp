@@ -1,6 +1,6 @@
+#include "MainFrm.h"
 #include "PxcApplication.h"
 #include "PxcconfigApp.h"
-#include "MainFrm.h"
 #include "TerminationSignals.h"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoxRecorder.h"
 #include "CurrentSetup.h"
 #include "MessageBox.h"
 #include "ProtocolCodes.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,16 +29,11 @@ protected:
         g_newSplitterCount = 1;
         g_newZonePaging = 0;
         g_newBgMusic.fill(0);
-        m_previousHandler = SetMessageBoxHandler([this](const BoxRequest& request) {
-            boxes.push_back(request);
-            if (answers.empty()) {
-                if (request.buttons != BoxButtons::Ok)
-                    ADD_FAILURE() << "unanswered box: " << request.text;
-                return request.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
-            }
-            const BoxAnswer answer = answers.front();
-            answers.pop_front();
-            return answer;
+        // A question the test did not answer is a fault of the test.
+        boxRecorder.SetAnswer([](const BoxRequest& request) {
+            if (request.buttons != BoxButtons::Ok)
+                ADD_FAILURE() << "unanswered box: " << request.text;
+            return request.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
         });
         setup.SetPathChangedHook([this](const std::string& path, bool addToRecent) {
             pathChanges.emplace_back(path, addToRecent);
@@ -49,7 +44,6 @@ protected:
 
     void TearDown() override {
         SetCurrentSetup(nullptr);
-        SetMessageBoxHandler(std::move(m_previousHandler));
         QApplication::processEvents();
     }
 
@@ -101,11 +95,8 @@ protected:
     }
 
     CPxcconfigDoc setup;
-    std::vector<BoxRequest> boxes;
-    std::deque<BoxAnswer> answers;
+    std::vector<BoxRequest> Boxes() const { return boxRecorder.Boxes(); }
+    CBoxRecorder boxRecorder;
     std::vector<std::pair<std::string, bool>> pathChanges;
     int viewUpdates = 0;
-
-private:
-    BoxHandler m_previousHandler;
 };

@@ -40,7 +40,7 @@ protected:
 TEST_F(OptionsTest, WizardDefaultsOpenWithoutMessage) {
     SetOptions(10, 1, 1);
     Open();
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(page.Title(), "Options");
     EXPECT_EQ(TimeoutBox()->text(), "10");
     EXPECT_TRUE(InForce()->isChecked());
@@ -67,13 +67,13 @@ TEST_P(OptionsFirmwareTest, SetupWithoutAnyOptionIsReported) {
     SetOptions(c.timeout, c.enabled, c.duration);
     Open();
     if (!c.message) {
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(Boxes().empty());
         return;
     }
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kNoOptionsMessage);
-    EXPECT_EQ(boxes[0].icon, BoxIcon::Exclamation);
-    EXPECT_EQ(boxes[0].buttons, BoxButtons::Ok);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, kNoOptionsMessage);
+    EXPECT_EQ(Boxes()[0].icon, BoxIcon::Exclamation);
+    EXPECT_EQ(Boxes()[0].buttons, BoxButtons::Ok);
     EXPECT_EQ(TimeoutBox()->text(), "0");
     EXPECT_EQ(DurationBox()->text(), "0");
     EXPECT_FALSE(InForce()->isChecked());
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Values, OptionsFirmwareTest,
 TEST_F(OptionsTest, WithoutASetupTheMessageIsShownAndOkWritesNothing) {
     SetCurrentSetup(nullptr);
     Open();
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Boxes().size(), 1u);
     InForce()->click();
     TimeoutBox()->setText("10");
     DurationBox()->setText("5");
@@ -116,7 +116,7 @@ TEST_P(OptionsLimitTest, OkAcceptsOnlyNumbersWithinTheLimits) {
     box->setText(c.typed);
     sheet.ClickOk();
     if (c.accepted) {
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(Boxes().empty());
         EXPECT_FALSE(sheet.isVisible());
         const int stored =
             box == TimeoutBox() ? setup.GetSilenceTimeout() : setup.GetMaxPagingDuration();
@@ -124,8 +124,8 @@ TEST_P(OptionsLimitTest, OkAcceptsOnlyNumbersWithinTheLimits) {
         return;
     }
     EXPECT_TRUE(sheet.isVisible());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, c.message);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, c.message);
     EXPECT_EQ(sheet.focusWidget(), box);
     EXPECT_FALSE(setup.IsModified());
     EXPECT_EQ(setup.GetSilenceTimeout(), 10);
@@ -149,16 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OptionsTest, DisabledDurationIsStillCheckedSoTheUserMustCheckTheBoxToFixIt) {
     SetOptions(0, 0, 0);
     Open();
-    boxes.clear();
+    boxRecorder.Clear();
     TimeoutBox()->setText("12");
     sheet.ClickOk();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, RangePromptText(1, 60));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, RangePromptText(1, 60));
     EXPECT_TRUE(sheet.isVisible());
 
     InForce()->click();
     EXPECT_TRUE(DurationBox()->isEnabled());
-    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(Boxes().size(), 2u);
     DurationBox()->setText("15");
     sheet.ClickOk();
     EXPECT_FALSE(sheet.isVisible());
@@ -170,11 +170,11 @@ TEST_F(OptionsTest, DisabledDurationIsStillCheckedSoTheUserMustCheckTheBoxToFixI
 TEST_F(OptionsTest, ClickingTheBoxReportsAnOutOfRangeNumberAtOnceAndKeepsIt) {
     SetOptions(0, 0, 0);
     Open();
-    boxes.clear();
+    boxRecorder.Clear();
     TimeoutBox()->setText("2");
     InForce()->click();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, RangePromptText(3, 30));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, RangePromptText(3, 30));
     EXPECT_EQ(TimeoutBox()->text(), "2");
     EXPECT_TRUE(DurationBox()->isEnabled());
     EXPECT_TRUE(Find<QPushButton>(&sheet, "Apply")->isEnabled());

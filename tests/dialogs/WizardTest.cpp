@@ -46,7 +46,7 @@ protected:
         int enabled = 0;
         for (int zone = 1; zone <= kZoneCount; ++zone) {
             if (ZoneBox(zone)->isEnabled()) {
-                EXPECT_EQ(enabled, zone - 1) << "enabled boxes are not 01 onwards";
+                EXPECT_EQ(enabled, zone - 1) << "enabled Boxes() are not 01 onwards";
                 ++enabled;
             }
         }
@@ -91,7 +91,7 @@ TEST_F(WizardTest, FinishRenamesTheSetupAndKeepsItsZoneGroups) {
     EXPECT_EQ(viewUpdates, 1);
     EXPECT_EQ(g_wizardStaged, 0);
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 struct NameCase {
@@ -143,13 +143,13 @@ TEST_P(WizardFdefaultTest, OnlyFdefaultItselfIsRefusedWhenTheUserLeavesTheBox) {
     QApplication::processEvents();
 
     if (!c.refused) {
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(Boxes().empty());
         return;
     }
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kFdefaultMessage);
-    EXPECT_EQ(boxes[0].icon, BoxIcon::None);
-    EXPECT_EQ(boxes[0].buttons, BoxButtons::Ok);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, kFdefaultMessage);
+    EXPECT_EQ(Boxes()[0].icon, BoxIcon::None);
+    EXPECT_EQ(Boxes()[0].buttons, BoxButtons::Ok);
     EXPECT_EQ(sheet.focusWidget(), box);
     EXPECT_EQ(box->selectedText(), "fdefault");
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
@@ -185,10 +185,10 @@ TEST_F(WizardTest, FdefaultBoxIsNotRaisedAgainUntilTheFocusIsBack) {
     box->setText("fdefault");
     LoseFocus(box, Qt::TabFocusReason);
     LoseFocus(box, Qt::OtherFocusReason);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Boxes().size(), 1u);
     QApplication::processEvents();
     LoseFocus(box, Qt::TabFocusReason);
-    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(Boxes().size(), 2u);
 }
 
 TEST_F(WizardTest, NextDoesNotRepeatTheFdefaultCheck) {
@@ -197,7 +197,7 @@ TEST_F(WizardTest, NextDoesNotRepeatTheFdefaultCheck) {
     sheet.ClickNext();
     EXPECT_EQ(sheet.GetActiveIndex(), 1);
     EXPECT_EQ(g_newSetupName, "fdefault");
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(WizardTest, PagesAskForTheirButtons) {
@@ -252,12 +252,12 @@ TEST_P(WizardSplitterTest, NumberOfSplittersMustBeOneToSeventeen) {
     sheet.ClickNext();
     if (c.accepted) {
         EXPECT_EQ(sheet.GetActiveIndex(), 2);
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(Boxes().empty());
         return;
     }
     EXPECT_EQ(sheet.GetActiveIndex(), 1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, c.message);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, c.message);
     EXPECT_EQ(sheet.focusWidget(), SplitterBox());
     EXPECT_EQ(SplitterBox()->selectedText(), SplitterBox()->text());
 }
@@ -276,8 +276,8 @@ TEST_F(WizardTest, BackWithAnInvalidNumberStaysOnSystemSetup) {
     SplitterBox()->setText("0");
     sheet.ClickBack();
     EXPECT_EQ(sheet.GetActiveIndex(), 1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, RangePromptText(1, 17));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, RangePromptText(1, 17));
 }
 
 TEST_F(WizardTest, ArrowsStepTheNumberWithinZeroToSeventeen) {
@@ -376,12 +376,12 @@ TEST_P(WizardPagingTest, DisablingZonePagingAsksFirst) {
     setup.SetZonePaging(PAGING_DISABLED);
     OpenWizard();
     sheet.ClickNext();
-    answers.push_back(c.answer);
+    boxRecorder.Queue(c.answer);
     PressKey(PagingList(), Qt::Key_Down);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kPagingQuestion);
-    EXPECT_EQ(boxes[0].icon, BoxIcon::Question);
-    EXPECT_EQ(boxes[0].buttons, BoxButtons::YesNo);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, kPagingQuestion);
+    EXPECT_EQ(Boxes()[0].icon, BoxIcon::Question);
+    EXPECT_EQ(Boxes()[0].buttons, BoxButtons::YesNo);
     EXPECT_EQ(PagingList()->currentIndex(), c.shown);
     sheet.ClickNext();
     sheet.ClickFinish();
@@ -395,10 +395,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, WizardPagingTest,
 TEST_F(WizardTest, ChoosingEnabledAsksNothing) {
     OpenWizard();
     sheet.ClickNext();
-    answers.push_back(BoxAnswer::Yes);
+    boxRecorder.Queue(BoxAnswer::Yes);
     PressKey(PagingList(), Qt::Key_Down);
     PressKey(PagingList(), Qt::Key_Up);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(PagingList()->currentIndex(), PAGING_ENABLED);
 }
 
@@ -454,8 +454,8 @@ TEST_F(WizardTest, SheetWithoutWizardModeAppliesTheOpenedPages) {
     SplitterBox()->setText("0");
     EXPECT_FALSE(sheet.SetActivePage(2));
     EXPECT_EQ(sheet.GetActiveIndex(), 1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, RangePromptText(1, 17));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, RangePromptText(1, 17));
     SplitterBox()->setText("4");
     ClassList()->setCurrentIndex(CLASS_A);
     sheet.ClickOk();

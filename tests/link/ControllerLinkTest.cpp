@@ -1,4 +1,5 @@
 #include "ControllerLink.h"
+#include "BoxRecorder.h"
 #include "LinkEventRecorder.h"
 #include "MessageBox.h"
 #include "ScriptedPort.h"
@@ -48,28 +49,6 @@ const Bytes kVersions = {0x00, 0xFD, 0x06, 0x01, 0x00, 0x00, 0x02, 0x05};
 const Bytes kDiagnostic = {0x00, 0xFD, 0x07, 0x08, 0x01, 'a', 'b', 'c', 0x00};
 const Bytes kVersionsQuery = {0x00, 0xFD, 0x06, 0x01};
 
-// Records every box; answers OK.
-class BoxLog {
-public:
-    BoxLog() {
-        m_previous = SetMessageBoxHandler([this](const BoxRequest& request) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_boxes.push_back(request);
-            return BoxAnswer::Ok;
-        });
-    }
-    ~BoxLog() { SetMessageBoxHandler(m_previous); }
-    std::vector<BoxRequest> Boxes() const {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_boxes;
-    }
-
-private:
-    BoxHandler m_previous;
-    mutable std::mutex m_lock;
-    std::vector<BoxRequest> m_boxes;
-};
-
 // A link over a scripted port, recorded; stamps are the port's step counts.
 class ControllerLinkTest : public ::testing::Test {
 protected:
@@ -97,7 +76,7 @@ protected:
         return stamps;
     }
 
-    BoxLog boxes;
+    CBoxRecorder boxes;
     CLinkEventRecorder events;
     CScriptedPort* port = nullptr;
     std::unique_ptr<CControllerLink> link;
@@ -321,7 +300,7 @@ TEST(ControllerLinkStopTest, BoxRaisedByTheWorkerDoesNotBlockTheWaitForItsEnd) {
 }
 
 TEST(ControllerLinkStopTest, FailingLineSettingsAreShownAndTheConnectionStillAnnounced) {
-    BoxLog boxes;
+    CBoxRecorder boxes;
     auto owned = std::make_unique<CScriptedPort>();
     owned->FailSettings(FT_INVALID_PARAMETER);
     CLinkEventRecorder events;

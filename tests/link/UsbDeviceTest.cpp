@@ -1,4 +1,5 @@
 #include "UsbDevice.h"
+#include "BoxRecorder.h"
 #include "FtStatus.h"
 #include "LogProbe.h"
 #include "MessageBox.h"
@@ -9,23 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Records every box and answers OK.
-class BoxRecorder {
-public:
-    BoxRecorder() {
-        m_previous = SetMessageBoxHandler([this](const BoxRequest& request) {
-            m_boxes.push_back(request);
-            return BoxAnswer::Ok;
-        });
-    }
-    ~BoxRecorder() { SetMessageBoxHandler(m_previous); }
-    const std::vector<BoxRequest>& Boxes() const { return m_boxes; }
-
-private:
-    BoxHandler m_previous;
-    std::vector<BoxRequest> m_boxes;
-};
 
 // A port whose every call fails with one status.
 class FailingPort : public CScriptedPort {
@@ -84,14 +68,14 @@ TEST(FtStatusTest, MapsErrnoToTheNearestStatus) {
 }
 
 TEST(UsbDeviceTest, ReportStatusIsSilentForSuccessAndWhenAskedTo) {
-    BoxRecorder boxes;
+    CBoxRecorder boxes;
     EXPECT_TRUE(CUsbDevice::ReportStatus("Read", FT_OK, false));
     EXPECT_FALSE(CUsbDevice::ReportStatus("Open", FT_DEVICE_NOT_FOUND, true));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST(UsbDeviceTest, ReportStatusLogsAndShowsTheFailureWithoutIcon) {
-    BoxRecorder boxes;
+    CBoxRecorder boxes;
     EXPECT_FALSE(CUsbDevice::ReportStatus("SetBaudRate", 19, false));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "USB function SetBaudRate failed: Unknown FT_STATUS enum.");
@@ -101,7 +85,7 @@ TEST(UsbDeviceTest, ReportStatusLogsAndShowsTheFailureWithoutIcon) {
 }
 
 TEST(UsbDeviceTest, CloseWithoutHandleAndOpenWithoutDeviceFailSilently) {
-    BoxRecorder boxes;
+    CBoxRecorder boxes;
     auto port = std::make_unique<CScriptedPort>();
     port->Unplug();
     CUsbDevice device(std::move(port));
@@ -115,7 +99,7 @@ TEST(UsbDeviceTest, CloseWithoutHandleAndOpenWithoutDeviceFailSilently) {
 }
 
 TEST(UsbDeviceTest, FailedWriteShowsItsNameAndReturnsTheReportedCount) {
-    BoxRecorder boxes;
+    CBoxRecorder boxes;
     CUsbDevice device(std::make_unique<FailingPort>(FT_IO_ERROR));
     ASSERT_TRUE(device.Open());
     const std::uint8_t bytes[5] = {1, 2, 3, 4, 5};
@@ -126,7 +110,7 @@ TEST(UsbDeviceTest, FailedWriteShowsItsNameAndReturnsTheReportedCount) {
 }
 
 TEST(UsbDeviceTest, OperationsOnAClosedDeviceReportAnInvalidHandle) {
-    BoxRecorder boxes;
+    CBoxRecorder boxes;
     CUsbDevice device(std::make_unique<CScriptedPort>());
     std::uint8_t byte = 0;
     EXPECT_EQ(device.Read(&byte, 1), 0u);

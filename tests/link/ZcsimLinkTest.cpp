@@ -1,3 +1,4 @@
+#include "BoxRecorder.h"
 #include "ControllerLink.h"
 #include "LinkEventRecorder.h"
 #include "MessageBox.h"
@@ -34,7 +35,7 @@ Bytes BodyOf(const LinkMessage& message) {
 class ZcsimLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_previous = SetMessageBoxHandler([](const BoxRequest& request) {
+        m_boxes.SetAnswer([](const BoxRequest& request) {
             ADD_FAILURE() << "unexpected box: " << request.text;
             return BoxAnswer::Ok;
         });
@@ -51,7 +52,6 @@ protected:
         link.reset();
         ::unsetenv(kPortVariable);
         sim.Stop();
-        SetMessageBoxHandler(m_previous);
     }
     void Send(const Bytes& body) {
         ASSERT_GT(link->SendCommand(body.data(), static_cast<int>(body.size())), 0);
@@ -68,7 +68,7 @@ protected:
     std::unique_ptr<CControllerLink> link;
 
 private:
-    BoxHandler m_previous;
+    CBoxRecorder m_boxes;
     int m_taken = 0;
 };
 

@@ -38,7 +38,7 @@ TEST_F(LogTest, FlushFallsDueAtExactlyFifteenSeconds) {
     m_now = kStart + 29;
     log.WriteEntry("OnClearAll");
     EXPECT_EQ(log.m_pending.size(), 1u) << "the interval counts from the last flush";
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(LogTest, KeystrokeLogIsNamedAfterTheMinuteAndHeaded) {
@@ -75,7 +75,7 @@ TEST_F(LogTest, EarlyEntriesGoToTheStartupTarget) {
     EXPECT_EQ(ReadFile(m_dir / kStartupFile),
               Entry("05Mar07 14:03:09", "Opened setup.pxc, version 2.1.x.x"));
     EXPECT_EQ(ReadFile(m_dir / kLogFile), kHeader);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(LogTest, EarlyEntriesFollowTheHeaderWhenTheStartupTargetFails) {
@@ -84,10 +84,11 @@ TEST_F(LogTest, EarlyEntriesFollowTheHeaderWhenTheStartupTargetFails) {
     CLogFile log((blocker / "sub").string(), Clock());
     log.WriteEntry("early");
     EXPECT_NE(log.OpenKeystrokeLog(m_dir.string()), 0);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, std::string("LogFile open error: ") + std::strerror(ENOTDIR));
-    EXPECT_EQ(m_boxes[0].icon, BoxIcon::None);
-    EXPECT_EQ(m_boxes[0].buttons, BoxButtons::Ok);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text,
+              std::string("LogFile open error: ") + std::strerror(ENOTDIR));
+    EXPECT_EQ(m_boxes.Boxes()[0].icon, BoxIcon::None);
+    EXPECT_EQ(m_boxes.Boxes()[0].buttons, BoxButtons::Ok);
     EXPECT_EQ(log.m_pending.size(), 1u);
 
     m_now = kStart + 20;
@@ -161,21 +162,22 @@ TEST_P(UnwritableFolders, BoxesAndKeepsTheLinesQueued) {
     const fs::path folder = Prepare();
     CLogFile log(m_dir.string(), Clock());
     EXPECT_EQ(log.OpenKeystrokeLog(folder.string()), 0);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, "Log file CreateNew failed:");
-    EXPECT_EQ(m_boxes[0].icon, BoxIcon::None);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "Log file CreateNew failed:");
+    EXPECT_EQ(m_boxes.Boxes()[0].icon, BoxIcon::None);
     EXPECT_EQ(log.Path(), folder.string() + "/" + kLogFile) << "later flushes try the same path";
 
     m_now = kStart + 15;
     log.WriteEntry("one");
-    ASSERT_EQ(m_boxes.size(), 2u);
-    EXPECT_EQ(m_boxes[1].text.rfind("LogFile open error: ", 0), 0u) << m_boxes[1].text;
-    EXPECT_GT(m_boxes[1].text.size(), std::string("LogFile open error: ").size());
+    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+    EXPECT_EQ(m_boxes.Boxes()[1].text.rfind("LogFile open error: ", 0), 0u)
+        << m_boxes.Boxes()[1].text;
+    EXPECT_GT(m_boxes.Boxes()[1].text.size(), std::string("LogFile open error: ").size());
     EXPECT_EQ(log.m_lastFlush, kStart);
 
     m_now = kStart + 16;
     log.WriteEntry("two");
-    EXPECT_EQ(m_boxes.size(), 3u) << "every later write tries again";
+    EXPECT_EQ(m_boxes.Boxes().size(), 3u) << "every later write tries again";
     EXPECT_EQ(log.m_pending.size(), 2u);
     EXPECT_FALSE(fs::exists(folder / kLogFile));
 }
@@ -194,8 +196,9 @@ TEST_F(LogTest, WriteErrorLosesOnlyTheLineBeingWritten) {
     log.WriteEntry("kept 1");
     log.WriteEntry("kept 2");
     log.FlushPending();
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, std::string("LogFile update error: ") + std::strerror(ENOSPC));
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text,
+              std::string("LogFile update error: ") + std::strerror(ENOSPC));
     ASSERT_EQ(log.m_pending.size(), 2u);
     EXPECT_EQ(log.m_pending[0], Entry("05Mar07 14:03:09", "kept 1"));
     EXPECT_EQ(log.m_lastFlush, kStart);

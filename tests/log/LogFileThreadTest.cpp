@@ -23,7 +23,7 @@ TEST_F(LogTest, TwoWritersLoseNothingAndKeepTheirOrder) {
         EXPECT_LT(log.m_pending.size(), static_cast<std::size_t>(2 * kPerThread))
             << "some flushes fell due while both wrote";
     }
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 
     std::ifstream in(m_dir / "logstartup.txt");
     std::string line;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoxRecorder.h"
 #include "LogFile.h"
 #include "MessageBox.h"
 
@@ -25,14 +26,9 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "pxclog-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
-        m_previous = SetMessageBoxHandler([this](const BoxRequest& box) {
-            m_boxes.push_back(box);
-            return BoxAnswer::Ok;
-        });
     }
 
     void TearDown() override {
-        SetMessageBoxHandler(m_previous);
         std::error_code ignored;
         std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(m_dir, ignored);
@@ -51,6 +47,5 @@ protected:
 
     std::filesystem::path m_dir;
     std::time_t m_now = kStart;
-    std::vector<BoxRequest> m_boxes;
-    BoxHandler m_previous;
+    CBoxRecorder m_boxes;
 };

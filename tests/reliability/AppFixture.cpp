@@ -1,10 +1,10 @@
 #include "AppFixture.h"
 
 #include "IdleDispatcher.h"
-#include "PxcconfigView.h"
 #include "LogFile.h"
 #include "MainFrm.h"
 #include "PortDiscovery.h"
+#include "PxcconfigView.h"
 #include "pxcconfigDoc.h"
 
 #include <QDir>
@@ -15,12 +15,10 @@
 #include <sstream>
 
 void AppFixture::SetUp() {
-    m_previousBoxes = SetMessageBoxHandler([this](const BoxRequest& request) {
-        std::lock_guard<std::mutex> guard(m_boxLock);
-        m_boxes.push_back(request);
+    m_boxes.SetAnswer([](const BoxRequest& request) {
         if (request.buttons == BoxButtons::YesNoCancel)
             return BoxAnswer::No; // nothing the test leaves modified is saved
-        return request.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
+        return FirstButton(request.buttons);
     });
     m_previousFolder = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(m_folder.Path()));
@@ -70,7 +68,6 @@ void AppFixture::TearDown() {
                        QStringLiteral(PXC_RELIABILITY_SCRATCH "/settings"));
     m_sim.Stop();
     QDir::setCurrent(m_previousFolder);
-    SetMessageBoxHandler(m_previousBoxes);
 }
 
 void AppFixture::ExitProgram() {
@@ -117,9 +114,5 @@ QStringList AppFixture::OutputLines() const {
 }
 
 int AppFixture::CountBoxes(const std::string& text) const {
-    std::lock_guard<std::mutex> guard(m_boxLock);
-    int count = 0;
-    for (const BoxRequest& box : m_boxes)
-        count += box.text == text ? 1 : 0;
-    return count;
+    return m_boxes.Count(text);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "PxcconfigApp.h"
+#include "BoxRecorder.h"
 #include "EventLoopWait.h"
 #include "MessageBox.h"
+#include "PxcconfigApp.h"
 #include "TempFolder.h"
 #include "ZcsimProcess.h"
 
@@ -48,7 +49,5 @@ protected:
 
 private:
     QString m_previousFolder;
-    BoxHandler m_previousBoxes;
-    mutable std::mutex m_boxLock;
-    std::vector<BoxRequest> m_boxes;
+    CBoxRecorder m_boxes;
 };

@@ -2,6 +2,7 @@
 // writers never stop or fail, lines already flushed stay on disk, and queued lines reach
 // the disk once the folder is usable again.
 
+#include "BoxRecorder.h"
 #include "ChildProcess.h"
 #include "LogFile.h"
 #include "MessageBox.h"
@@ -43,19 +44,7 @@ std::vector<std::string> Numbered(const std::string& prefix, int from, int to) {
 
 class LogFaults : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_previous = SetMessageBoxHandler([this](const BoxRequest& request) {
-            std::lock_guard<std::mutex> guard(m_boxLock);
-            m_boxes.push_back(request.text);
-            return BoxAnswer::Ok;
-        });
-    }
-    void TearDown() override { SetMessageBoxHandler(m_previous); }
-
-    std::vector<std::string> Boxes() {
-        std::lock_guard<std::mutex> guard(m_boxLock);
-        return m_boxes;
-    }
+    std::vector<std::string> Boxes() { return m_boxes.Texts(); }
     CLogFile::Clock Clock() {
         return [this] { return m_now.load(); };
     }
@@ -73,9 +62,7 @@ protected:
     std::atomic<std::time_t> m_now{kStart};
 
 private:
-    BoxHandler m_previous;
-    std::mutex m_boxLock;
-    std::vector<std::string> m_boxes;
+    CBoxRecorder m_boxes;
 };
 
 // An installer's account loses the right to write the log's folder and file: every flush
@@ -88,11 +75,7 @@ TEST_F(LogFaults, FolderBecomesUnwritable) {
         if (!DropRootPrivileges())
             return std::string("cannot give up root");
         std::string path;
-        std::vector<std::string> boxes;
-        SetMessageBoxHandler([&boxes](const BoxRequest& request) {
-            boxes.push_back(request.text);
-            return BoxAnswer::Ok;
-        });
+        CBoxRecorder boxes;
         {
             CLogFile log(folder, Clock());
             if (!log.OpenKeystrokeLog(folder))
@@ -107,8 +90,9 @@ TEST_F(LogFaults, FolderBecomesUnwritable) {
             WriteFlushing(log, m_now, Numbered("while ", 5, 10));
             // A failed flush leaves the last flush time alone, so every later write tries
             // again: the one that fell due, then each of the next five.
-            if (boxes != std::vector<std::string>(6, "LogFile open error: Permission denied"))
-                return "boxes: " + std::to_string(boxes.size());
+            if (boxes.Texts() !=
+                std::vector<std::string>(6, "LogFile open error: Permission denied"))
+                return "boxes: " + std::to_string(boxes.Texts().size());
             if (log.m_pending.size() != 10)
                 return "queued: " + std::to_string(log.m_pending.size());
             if (EntryTexts(path) != Numbered("before ", 0, 5))

@@ -1,6 +1,7 @@
 // Setup files that are damaged, and saves that cannot complete: the previous file stays
 // byte for byte, the user is told once, and the setup goes on working.
 
+#include "BoxRecorder.h"
 #include "ChildProcess.h"
 #include "CurrentSetup.h"
 #include "MessageBox.h"
@@ -71,17 +72,10 @@ bool StoresHoldTheirSizes(const CPxcconfigDoc& doc) {
 class SetupFileFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_previous = SetMessageBoxHandler([this](const BoxRequest& request) {
-            m_boxes.push_back(request);
-            return BoxAnswer::Ok;
-        });
         FillSample(m_sample, 1);
         m_sampleBytes = Encode(m_sample);
     }
-    void TearDown() override {
-        SetMessageBoxHandler(m_previous);
-        SetCurrentSetup(nullptr);
-    }
+    void TearDown() override { SetCurrentSetup(nullptr); }
 
     // Opens bytes from a file into a setup that holds the other sample; a refused file must
     // leave it exactly as it was and say so in one stop box.
@@ -91,12 +85,13 @@ protected:
         CPxcconfigDoc doc;
         FillSample(doc, 2);
         const Stores before = StoresOf(doc);
-        m_boxes.clear();
+        m_boxes.Clear();
         EXPECT_FALSE(doc.OnOpenDocument(path)) << what;
         EXPECT_TRUE(StoresOf(doc) == before) << what;
-        ASSERT_EQ(m_boxes.size(), 1u) << what;
-        EXPECT_EQ(m_boxes[0].icon, BoxIcon::Stop) << what;
-        EXPECT_NE(m_boxes[0].text.find("cannot be read"), std::string::npos) << m_boxes[0].text;
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u) << what;
+        EXPECT_EQ(m_boxes.Boxes()[0].icon, BoxIcon::Stop) << what;
+        EXPECT_NE(m_boxes.Boxes()[0].text.find("cannot be read"), std::string::npos)
+            << m_boxes.Boxes()[0].text;
         EXPECT_EQ(GetCurrentSetup(), &doc);
         // Saving syncs to disk; a sample of the cases is enough to show the setup goes on.
         if (++m_refusals % 64 == 1)
@@ -106,22 +101,19 @@ protected:
     // The program goes on: the same setup saves and reads back.
     void ExpectStillSaves(CPxcconfigDoc& doc) {
         const std::string path = m_folder.PathOf("after.pxc");
-        m_boxes.clear();
+        m_boxes.Clear();
         ASSERT_TRUE(doc.OnSaveDocument(path));
         CPxcconfigDoc copy;
         ASSERT_TRUE(copy.OnOpenDocument(path));
         EXPECT_TRUE(StoresOf(copy) == StoresOf(doc));
-        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_TRUE(m_boxes.Boxes().empty());
     }
 
     TempFolder m_folder;
-    std::vector<BoxRequest> m_boxes;
+    CBoxRecorder m_boxes;
     CPxcconfigDoc m_sample;
     Bytes m_sampleBytes;
     int m_refusals = 0;
-
-private:
-    BoxHandler m_previous;
 };
 
 TEST_F(SetupFileFaults, TruncatedAtEveryLengthIsRefused) {
@@ -189,14 +181,14 @@ TEST_F(SetupFileFaults, RandomBytesOpenSafelyOrAreRefused) {
         TempFolder::WriteFile(path, bytes);
         CPxcconfigDoc doc;
         const Stores before = StoresOf(doc);
-        m_boxes.clear();
+        m_boxes.Clear();
         const bool opened = doc.OnOpenDocument(path);
         const std::string what = "round " + std::to_string(round);
         ASSERT_TRUE(StoresHoldTheirSizes(doc)) << what;
         if (!opened) {
             EXPECT_TRUE(StoresOf(doc) == before) << what;
-            ASSERT_EQ(m_boxes.size(), 1u) << what;
-            EXPECT_EQ(m_boxes[0].icon, BoxIcon::Stop) << what;
+            ASSERT_EQ(m_boxes.Boxes().size(), 1u) << what;
+            EXPECT_EQ(m_boxes.Boxes()[0].icon, BoxIcon::Stop) << what;
         } else if (!bytes.empty()) {
             // What was accepted is written back as it was read.
             const Bytes again = Encode(doc);
@@ -228,12 +220,12 @@ TEST_F(SetupFileFaults, SpecialFilesAreRefusedWithoutBlocking) {
         const ChildResult child = RunInChild([&] {
             ::alarm(10);
             CPxcconfigDoc doc;
-            m_boxes.clear();
+            m_boxes.Clear();
             if (doc.OnOpenDocument(c.path))
                 return std::string("opened");
             const std::string expected =
                 "Cannot open the setup file \"" + c.path + "\": " + c.reason + ".";
-            if (m_boxes.size() != 1 || m_boxes[0].text != expected)
+            if (m_boxes.Boxes().size() != 1 || m_boxes.Boxes()[0].text != expected)
                 return "not the one box \"" + expected + "\"";
             return std::string();
         });
@@ -286,7 +278,7 @@ TEST_F(FailingSave, FolderWithoutWritePermission) {
             return std::string("cannot give up root");
         if (m_other.OnSaveDocument(m_path))
             return std::string("the save succeeded");
-        return CheckRefusal(m_other, m_path, m_boxes, "Permission denied");
+        return CheckRefusal(m_other, m_path, m_boxes.Boxes(), "Permission denied");
     });
     ::chmod(m_folder.Path().c_str(), 0700);
     EXPECT_TRUE(child.exited);
@@ -306,10 +298,10 @@ TEST_F(FailingSave, DiskFillsDuringTheSave) {
             return std::string("no file size limit");
         if (m_other.OnSaveDocument(m_path))
             return std::string("the save succeeded");
-        std::string failure = CheckRefusal(m_other, m_path, m_boxes, "File too large");
+        std::string failure = CheckRefusal(m_other, m_path, m_boxes.Boxes(), "File too large");
         // The program goes on: the next save, with room again, works.
         ::setrlimit(RLIMIT_FSIZE, &previous);
-        m_boxes.clear();
+        m_boxes.Clear();
         if (failure.empty() && !m_other.OnSaveDocument(m_path + ".next"))
             failure = "the save after the full disk failed";
         ::unlink((m_path + ".next").c_str());
@@ -357,13 +349,13 @@ TEST_F(FailingSave, SmallFileSystemRunsFull) {
         }
         std::fclose(out);
     }
-    m_boxes.clear();
+    m_boxes.Clear();
     EXPECT_FALSE(m_other.OnSaveDocument(path));
-    EXPECT_EQ(CheckRefusal(m_other, path, m_boxes, "No space left on device"), "");
+    EXPECT_EQ(CheckRefusal(m_other, path, m_boxes.Boxes(), "No space left on device"), "");
     EXPECT_EQ(TempFolder::ReadFile(path), m_sampleBytes);
     EXPECT_EQ(mountPoint.Entries().size(), 2u);
     ::unlink(filler.c_str());
-    m_boxes.clear();
+    m_boxes.Clear();
     EXPECT_TRUE(m_other.OnSaveDocument(path));
     EXPECT_EQ(TempFolder::ReadFile(path), Encode(m_other));
 }
@@ -409,9 +401,9 @@ TEST_F(FailingSave, SaveKilledAtAnyMomentLeavesAWholeFile) {
         ASSERT_TRUE(now == firstBytes || now == secondBytes) << "round " << round;
         (now == firstBytes ? seenFirst : seenSecond)++;
         CPxcconfigDoc reopened;
-        m_boxes.clear();
+        m_boxes.Clear();
         ASSERT_TRUE(reopened.OnOpenDocument(m_path));
-        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_TRUE(m_boxes.Boxes().empty());
     }
     EXPECT_GT(seenFirst + seenSecond, 0);
 }

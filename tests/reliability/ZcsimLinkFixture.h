@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoxRecorder.h"
 #include "ControllerLink.h"
 #include "FrameCodec.h"
 #include "LinkEventRecorder.h"
@@ -31,11 +32,6 @@ protected:
     virtual std::vector<std::string> SimOptions() const { return {}; }
 
     void SetUp() override {
-        m_previous = SetMessageBoxHandler([this](const BoxRequest& request) {
-            std::lock_guard<std::mutex> guard(m_boxLock);
-            m_boxes.push_back(request);
-            return BoxAnswer::Ok;
-        });
         ASSERT_TRUE(sim.Start(SimOptions()));
         // The link is told a path of ours, so that a test can move it to another simulator
         // without touching the environment while the worker reads it.
@@ -52,7 +48,6 @@ protected:
         link.reset();
         ::unsetenv(kPortVariable);
         sim.Stop();
-        SetMessageBoxHandler(m_previous);
     }
 
     // Replaces the port path in one step with a link to target.
@@ -62,10 +57,7 @@ protected:
                ::rename(next.c_str(), m_port.PathOf("port").c_str()) == 0;
     }
 
-    std::vector<BoxRequest> Boxes() {
-        std::lock_guard<std::mutex> guard(m_boxLock);
-        return m_boxes;
-    }
+    std::vector<BoxRequest> Boxes() { return m_boxes.Boxes(); }
     static std::string Hex(const Bytes& bytes) {
         std::string text;
         char cell[4];
@@ -145,7 +137,5 @@ protected:
 
 private:
     TempFolder m_port;
-    BoxHandler m_previous;
-    std::mutex m_boxLock;
-    std::vector<BoxRequest> m_boxes;
+    CBoxRecorder m_boxes;
 };

@@ -67,15 +67,15 @@ const char* const kWarning =
 
 TEST_F(ConfigButtonsTest, GetConfigurationSendsTheQueryOnYesOnly) {
     for (BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
-        boxes.clear();
+        boxRecorder.Clear();
         wire.clear();
-        answers = {answer};
+        boxRecorder.Queue(answer);
         RequestConfiguration();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, kWarning);
-        EXPECT_EQ(boxes[0].caption, "Warning");
-        EXPECT_EQ(boxes[0].icon, BoxIcon::Exclamation);
-        EXPECT_EQ(boxes[0].buttons, BoxButtons::YesNo);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, kWarning);
+        EXPECT_EQ(Boxes()[0].caption, "Warning");
+        EXPECT_EQ(Boxes()[0].icon, BoxIcon::Exclamation);
+        EXPECT_EQ(Boxes()[0].buttons, BoxButtons::YesNo);
         if (answer == BoxAnswer::Yes)
             EXPECT_EQ(wire, (Bytes{0x1B, 0x02, 0, 5, 0, 0xFD, 6, 2, 1, 0x62, 0x28}));
         else
@@ -100,20 +100,20 @@ TEST_F(ConfigButtonsTest, SendConfigurationWritesTheBodyAsOneFrame) {
     const std::uint16_t crc = FrameCodec::ComputeCrc16(body.data(), 67);
     EXPECT_EQ(wire[wire.size() - 2], crc >> 8);
     EXPECT_EQ(wire.back(), crc & 0xFF);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(SendsLogged(), 1);
 }
 
 TEST_F(ConfigButtonsTest, UndetectedControllerRefusesWithTheLinksMessage) {
     Link().SetDetected(0);
     SendConfigCommand(Bytes(65, 0));
-    answers = {BoxAnswer::Yes};
+    boxRecorder.Queue(BoxAnswer::Yes);
     RequestConfiguration();
     EXPECT_TRUE(wire.empty());
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0].text, "Command failed! The Zone Controller was not detected.");
-    EXPECT_EQ(boxes[1].text, kWarning);
-    EXPECT_EQ(boxes[2].text, boxes[0].text);
+    ASSERT_EQ(Boxes().size(), 3u);
+    EXPECT_EQ(Boxes()[0].text, "Command failed! The Zone Controller was not detected.");
+    EXPECT_EQ(Boxes()[1].text, kWarning);
+    EXPECT_EQ(Boxes()[2].text, Boxes()[0].text);
     EXPECT_EQ(SendsLogged(), 1);
     EXPECT_EQ(GetsLogged(), 1);
 }
@@ -121,10 +121,10 @@ TEST_F(ConfigButtonsTest, UndetectedControllerRefusesWithTheLinksMessage) {
 TEST_F(ConfigButtonsTest, WithoutLinkNothingIsSent) {
     SetLink(nullptr);
     SendConfigCommand(Bytes(65, 0));
-    answers = {BoxAnswer::Yes};
+    boxRecorder.Queue(BoxAnswer::Yes);
     RequestConfiguration();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kWarning);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, kWarning);
     EXPECT_TRUE(wire.empty());
     EXPECT_EQ(SendsLogged(), 1);
     EXPECT_EQ(GetsLogged(), 1);

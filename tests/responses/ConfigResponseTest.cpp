@@ -80,12 +80,7 @@ protected:
         EXPECT_EQ(MusicZones(), (std::vector<int>{1, 68}));
         EXPECT_EQ(updates, 0);
     }
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> texts;
-        for (const ShownBox& box : boxes)
-            texts.push_back(box.text);
-        return texts;
-    }
+    std::vector<std::string> BoxTexts() const { return boxRecorder.Texts(); }
 
     int updates = 0;
 };
@@ -107,10 +102,10 @@ TEST_F(ConfigResponseTest, StatusZeroDecodesEverythingAndReportsSuccess) {
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(updates, 1);
     EXPECT_TRUE(sink.lines.empty());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kSuccess);
-    EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
-    EXPECT_EQ(boxes[0].buttons, BoxButtons::Ok);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, kSuccess);
+    EXPECT_EQ(Boxes()[0].icon, BoxIcon::Information);
+    EXPECT_EQ(Boxes()[0].buttons, BoxButtons::Ok);
 }
 
 TEST_F(ConfigResponseTest, ClassAndSplittersAreStoredUnchecked) {
@@ -142,7 +137,7 @@ TEST_F(ConfigResponseTest, RejectedOptionsAreReportedAndKeepTheirValues) {
     for (const auto& c : cases) {
         ResetSetup();
         sink.lines.clear();
-        boxes.clear();
+        boxRecorder.Clear();
         Response response;
         response.options[c.index] = c.value;
         EXPECT_EQ(Process(response.Body()), 1) << c.line;
@@ -179,7 +174,7 @@ TEST_F(ConfigResponseTest, InvalidMusicZoneIsReportedAndSpoilsTheResult) {
                   "data: 0.",
               }));
     EXPECT_EQ(MusicZones(), (std::vector<int>{1, 68}));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(updates, 1);
 }
 
@@ -227,7 +222,7 @@ TEST_F(ConfigResponseTest, CodeSeventyShiftsTheRecordsThatFollow) {
                                  "ID, received: ";
     EXPECT_EQ(sink.lines,
               (std::vector<std::string>{expected + "7", expected + "8", expected + "9"}));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(ConfigResponseTest, AnIdThatComesTwiceFillsItsGroupAgain) {
@@ -256,7 +251,7 @@ TEST_F(ConfigResponseTest, StatusesWithoutSentenceAreNamedOnly) {
                                   std::string("Get Configuration Result: Received Status code: ") +
                                   c.name + "."});
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
     ExpectUntouched();
 }
 
@@ -266,13 +261,13 @@ TEST_F(ConfigResponseTest, NeverProgrammedControllerGivesTheStopBoxOnly) {
     response.audioClass = 255;
     response.splitters = 0;
     for (const Bytes& body : {response.Body(), Bytes{0, 253, 6, 2, 2, 255, 0}}) {
-        boxes.clear();
+        boxRecorder.Clear();
         EXPECT_EQ(Process(body), 0);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text,
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text,
                   "Zone Controller was never previously programmed. No splitters were detected.");
-        EXPECT_EQ(boxes[0].icon, BoxIcon::Stop);
-        EXPECT_EQ(boxes[0].buttons, BoxButtons::Ok);
+        EXPECT_EQ(Boxes()[0].icon, BoxIcon::Stop);
+        EXPECT_EQ(Boxes()[0].buttons, BoxButtons::Ok);
     }
     EXPECT_TRUE(sink.lines.empty());
     ExpectUntouched();
@@ -310,18 +305,18 @@ TEST_F(ConfigResponseTest, PromptsDecodeOnYesOnly) {
     for (const auto& c : cases) {
         for (BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
             ResetSetup();
-            boxes.clear();
-            answers = {answer};
+            boxRecorder.Clear();
+            boxRecorder.Queue(answer);
             Response response;
             response.status = c.status;
             response.audioClass = c.audioClass;
             response.options[0] = 2;
             const int result = Process(response.Body());
-            ASSERT_EQ(boxes.size(), 1u) << c.prompt;
-            EXPECT_EQ(boxes[0].text, c.prompt);
-            EXPECT_EQ(boxes[0].caption, kAppTitle);
-            EXPECT_EQ(boxes[0].icon, BoxIcon::Stop);
-            EXPECT_EQ(boxes[0].buttons, BoxButtons::YesNo);
+            ASSERT_EQ(Boxes().size(), 1u) << c.prompt;
+            EXPECT_EQ(Boxes()[0].text, c.prompt);
+            EXPECT_EQ(Boxes()[0].caption, kAppTitle);
+            EXPECT_EQ(Boxes()[0].icon, BoxIcon::Stop);
+            EXPECT_EQ(Boxes()[0].buttons, BoxButtons::YesNo);
             if (answer == BoxAnswer::No) {
                 EXPECT_EQ(result, 0);
                 EXPECT_TRUE(sink.lines.empty());
@@ -373,7 +368,7 @@ TEST_F(ConfigResponseTest, ShortResponsesAreNotDecoded) {
                   std::vector<std::string>{"ProcessConfigResp: Received message is too short (" +
                                            std::to_string(c.length) + " bytes)."});
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
     ExpectUntouched();
 }
 
@@ -391,7 +386,7 @@ TEST_F(ConfigResponseTest, NothingIsDecodedWithoutViewOrSetup) {
     SetActiveView(&sink);
     SetCurrentSetup(nullptr);
     EXPECT_EQ(Process(Response().Body()), 0);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
     ExpectUntouched();
 }
 

@@ -19,7 +19,7 @@ TEST_F(DispatcherTest, MessageTypesWithoutHandlerAreReported) {
         EXPECT_EQ(sink.lines, std::vector<std::string>{"ProcessIncomming: Invalid message type."})
             << "type " << type;
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(DispatcherTest, QueryFunctionCodesWithoutHandlerAreReported) {
@@ -29,13 +29,13 @@ TEST_F(DispatcherTest, QueryFunctionCodesWithoutHandlerAreReported) {
         EXPECT_EQ(sink.lines, std::vector<std::string>{"ProcessQueryResp: Invalid function code."})
             << "code " << code;
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(DispatcherTest, QueryCodeNoneDoesNothing) {
     Dispatch({0, 253, 6, 0, 0, 1, 2, 3});
     EXPECT_TRUE(sink.lines.empty());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(DispatcherTest, QueryResponsesReachTheirHandlers) {
@@ -48,8 +48,8 @@ TEST_F(DispatcherTest, QueryResponsesReachTheirHandlers) {
                               "Splitter Status Result(s): No splitters were detected.",
                               "Get Configuration Result: Received Status code: ZC_BAD_DATA.",
                           }));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "No splitters were detected.");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "No splitters were detected.");
 }
 
 TEST_F(DispatcherTest, EveryCommandStatusGivesItsVerdictOrNothing) {
@@ -85,19 +85,19 @@ TEST_F(DispatcherTest, EveryCommandStatusGivesItsVerdictOrNothing) {
                          "program the Zone Controller."}},
     };
     for (int status = 0; status < 256; ++status) {
-        boxes.clear();
+        boxRecorder.Clear();
         // The function code of a command response is not looked at.
         Dispatch({0, 253, 5, 9, static_cast<std::uint8_t>(status)});
         const auto verdict = verdicts.find(status);
         if (verdict == verdicts.end()) {
-            EXPECT_TRUE(boxes.empty()) << "status " << status;
+            EXPECT_TRUE(Boxes().empty()) << "status " << status;
             continue;
         }
-        ASSERT_EQ(boxes.size(), 1u) << "status " << status;
-        EXPECT_EQ(boxes[0].icon, verdict->second.first) << "status " << status;
-        EXPECT_EQ(boxes[0].text, verdict->second.second);
-        EXPECT_EQ(boxes[0].caption, kAppTitle);
-        EXPECT_EQ(boxes[0].buttons, BoxButtons::Ok);
+        ASSERT_EQ(Boxes().size(), 1u) << "status " << status;
+        EXPECT_EQ(Boxes()[0].icon, verdict->second.first) << "status " << status;
+        EXPECT_EQ(Boxes()[0].text, verdict->second.second);
+        EXPECT_EQ(Boxes()[0].caption, kAppTitle);
+        EXPECT_EQ(Boxes()[0].buttons, BoxButtons::Ok);
     }
     EXPECT_TRUE(sink.lines.empty());
 }
@@ -132,7 +132,7 @@ TEST_F(DispatcherTest, NoActiveViewDropsLinesButShowsBoxes) {
     Dispatch({0, 253, 7, 0, 0, 'x', 0});
     Dispatch({0, 253, 5, 5, 0});
     EXPECT_TRUE(sink.lines.empty());
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Boxes().size(), 1u);
 }
 
 TEST_F(DispatcherTest, ShortBodiesAreReportedNotDecoded) {
@@ -155,7 +155,7 @@ TEST_F(DispatcherTest, ShortBodiesAreReportedNotDecoded) {
         Dispatch(c.body);
         EXPECT_EQ(sink.lines, std::vector<std::string>{c.line});
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "BoxRecorder.h"
 #include "CurrentSetup.h"
 #include "LinkMessage.h"
 #include "MessageBox.h"
@@ -38,13 +38,6 @@ public:
     std::vector<std::string> lines;
 };
 
-struct ShownBox {
-    std::string text;
-    std::string caption;
-    BoxIcon icon;
-    BoxButtons buttons;
-};
-
 // An output list, a box handler that records every box and answers from a script (Ok, and
 // Yes for a question, once the script is used up) and an open setup.
 class ResponsesTest : public ::testing::Test {
@@ -52,27 +45,15 @@ protected:
     void SetUp() override {
         SetActiveView(&sink);
         SetCurrentSetup(&doc);
-        m_previousHandler = SetMessageBoxHandler([this](const BoxRequest& request) {
-            boxes.push_back({request.text, request.caption, request.icon, request.buttons});
-            if (!answers.empty()) {
-                const BoxAnswer answer = answers.front();
-                answers.pop_front();
-                return answer;
-            }
-            return request.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
-        });
     }
     void TearDown() override {
-        SetMessageBoxHandler(m_previousHandler);
         SetCurrentSetup(nullptr);
         SetActiveView(nullptr);
     }
 
     RecordingSink sink;
     CPxcconfigDoc doc;
-    std::vector<ShownBox> boxes;
-    std::deque<BoxAnswer> answers;
+    std::vector<BoxRequest> Boxes() const { return boxRecorder.Boxes(); }
 
-private:
-    BoxHandler m_previousHandler;
+    CBoxRecorder boxRecorder;
 };

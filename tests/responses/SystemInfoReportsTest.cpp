@@ -35,7 +35,7 @@ TEST_F(ReportsTest, FirmwareVersions) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Run(ReportFirmwareVersions, c.body, c.result), c.lines);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(ReportsTest, SplitterStatusRecord) {
@@ -109,7 +109,7 @@ TEST_F(ReportsTest, SplitterStatusByStatusCode) {
               Lines{"Splitter Status Result(s): No splitters were detected."});
     EXPECT_EQ(Run(ReportSplitterStatus, {0, 253, 6, 3, 1, 0, 0, 0, 0}), Lines{});
     EXPECT_EQ(Run(ReportSplitterStatus, {0, 253, 6, 3, 0}), Lines{});
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(ReportsTest, SerialNumbers) {
@@ -135,18 +135,18 @@ TEST_F(ReportsTest, SerialNumbers) {
         body.insert(body.end(), c.records.begin(), c.records.end());
         EXPECT_EQ(Run(ReportSerialNumbers, body), c.lines);
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(ReportsTest, SerialNumbersByStatusCode) {
     EXPECT_EQ(Run(ReportSerialNumbers, {0, 253, 6, 4, 2}), Lines{});
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "No splitters were detected.");
-    EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
-    EXPECT_EQ(boxes[0].buttons, BoxButtons::Ok);
-    EXPECT_EQ(boxes[0].caption, kAppTitle);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "No splitters were detected.");
+    EXPECT_EQ(Boxes()[0].icon, BoxIcon::Information);
+    EXPECT_EQ(Boxes()[0].buttons, BoxButtons::Ok);
+    EXPECT_EQ(Boxes()[0].caption, kAppTitle);
     EXPECT_EQ(Run(ReportSerialNumbers, {0, 253, 6, 4, 3, 1, 0, 0, 0, 'A', 'B', 1, 0}), Lines{});
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Boxes().size(), 1u);
 }
 
 TEST_F(ReportsTest, ReportsLeaveTheSetupAlone) {

@@ -1,3 +1,4 @@
+#include "BoxRecorder.h"
 #include "CurrentSetup.h"
 #include "LogFile.h"
 #include "MessageBox.h"
@@ -34,10 +35,6 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "pxc-setup-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
-        m_previousBoxes = SetMessageBoxHandler([this](const BoxRequest& box) {
-            m_boxes.push_back(box);
-            return BoxAnswer::Ok;
-        });
         std::lock_guard<std::recursive_mutex> lock(g_logFile.m_lock);
         g_logFile.m_pending.clear();
         // No flush falls due while a test runs, so every entry stays queued to be seen.
@@ -45,7 +42,6 @@ protected:
     }
 
     void TearDown() override {
-        SetMessageBoxHandler(m_previousBoxes);
         SetCurrentSetup(nullptr);
         fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::add);
         std::error_code ignored;
@@ -95,8 +91,7 @@ protected:
     }
 
     fs::path m_folder;
-    std::vector<BoxRequest> m_boxes;
-    BoxHandler m_previousBoxes;
+    CBoxRecorder m_boxes;
 };
 
 TEST_F(SetupFileTest, SavedFileOpensWithVersion2AndNoWarning) {
@@ -107,7 +102,7 @@ TEST_F(SetupFileTest, SavedFileOpensWithVersion2AndNoWarning) {
     ASSERT_TRUE(doc.OnSaveDocument(path));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(ReadFile(path).size(), 461u + 10);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_EQ(doc.GetPathName(), "");
 
     CPxcconfigDoc read;
@@ -118,7 +113,7 @@ TEST_F(SetupFileTest, SavedFileOpensWithVersion2AndNoWarning) {
     EXPECT_EQ(read.GetGroupLabel(0), "Front desk");
     EXPECT_EQ(read.GetSplitterCount(), 4);
     EXPECT_EQ(read.GetAudioClass(), 0);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
     const auto entries = LogEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_TRUE(IsTracePosition(entries[0])) << entries[0];
@@ -134,11 +129,11 @@ TEST_F(SetupFileTest, OlderFileWarnsNamesVersion1AndIsSavedAs20) {
 
     CPxcconfigDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path));
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, kOlderText);
-    EXPECT_EQ(m_boxes[0].icon, BoxIcon::Exclamation);
-    EXPECT_EQ(m_boxes[0].buttons, BoxButtons::Ok);
-    EXPECT_EQ(m_boxes[0].caption, "QR7 Paxmere Programmer 2");
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, kOlderText);
+    EXPECT_EQ(m_boxes.Boxes()[0].icon, BoxIcon::Exclamation);
+    EXPECT_EQ(m_boxes.Boxes()[0].buttons, BoxButtons::Ok);
+    EXPECT_EQ(m_boxes.Boxes()[0].caption, "QR7 Paxmere Programmer 2");
     const auto entries = LogEntries();
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_TRUE(IsTracePosition(entries[0])) << entries[0];
@@ -152,7 +147,7 @@ TEST_F(SetupFileTest, OlderFileWarnsNamesVersion1AndIsSavedAs20) {
     EXPECT_EQ(saved.m_settings[SLOT_VERSION_MAJOR], 2);
     EXPECT_EQ(saved.m_settings[SLOT_VERSION_MINOR], 0);
     EXPECT_EQ(saved.GetSilenceTimeout(), 12);
-    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
 }
 
 TEST_F(SetupFileTest, ZeroByteFileOpensWithoutChangingTheStores) {
@@ -164,7 +159,7 @@ TEST_F(SetupFileTest, ZeroByteFileOpensWithoutChangingTheStores) {
     ASSERT_TRUE(doc.OnOpenDocument(path));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetGroupLabel(3), "kept");
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_EQ(LogEntries().back(), "Opened " + path + ", version 2.0.x.x");
 }
 
@@ -196,7 +191,7 @@ TEST_F(SetupFileTest, FailedOpenReportsAndLeavesTheSetupAsItWas) {
     };
     for (const OpenFailure& c : cases) {
         SCOPED_TRACE(c.name);
-        m_boxes.clear();
+        m_boxes.Clear();
         const std::string path = PathOf(c.file.empty() ? "missing.pxc" : c.file);
         if (c.file == "dir")
             fs::create_directory(path);
@@ -216,11 +211,11 @@ TEST_F(SetupFileTest, FailedOpenReportsAndLeavesTheSetupAsItWas) {
         EXPECT_EQ(GetCurrentSetup(), &doc);
         EXPECT_EQ(Store(doc), before);
         EXPECT_TRUE(doc.IsModified());
-        ASSERT_EQ(m_boxes.size(), 1u);
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
         std::string expected = c.expected;
         expected.replace(expected.find('%'), 1, path);
-        EXPECT_EQ(m_boxes[0].text, expected);
-        EXPECT_EQ(m_boxes[0].icon, BoxIcon::Stop);
+        EXPECT_EQ(m_boxes.Boxes()[0].text, expected);
+        EXPECT_EQ(m_boxes.Boxes()[0].icon, BoxIcon::Stop);
         EXPECT_TRUE(LogEntries().empty());
     }
 }
@@ -238,7 +233,7 @@ TEST_F(SetupFileTest, EveryTruncatedFileFailsToOpen) {
         ASSERT_FALSE(doc.OnOpenDocument(path)) << size;
         ASSERT_EQ(Store(doc), before) << size;
     }
-    EXPECT_EQ(m_boxes.size(), full.size() - 1);
+    EXPECT_EQ(m_boxes.Boxes().size(), full.size() - 1);
 }
 
 TEST_F(SetupFileTest, SaveCopiesTheFormFirstAndStampsWithoutMarking) {
@@ -293,9 +288,10 @@ protected:
         EXPECT_TRUE(doc.IsModified());
         EXPECT_EQ(doc.GetSplitterCount(), 2);
         EXPECT_EQ(doc.m_settings[SLOT_VERSION_MAJOR], 2);
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].text, "Cannot save the setup file \"" + path + "\": " + reason + ".");
-        EXPECT_EQ(m_boxes[0].icon, BoxIcon::Stop);
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text,
+                  "Cannot save the setup file \"" + path + "\": " + reason + ".");
+        EXPECT_EQ(m_boxes.Boxes()[0].icon, BoxIcon::Stop);
     }
 
     const Bytes m_old{0x44, 0x00, 'o', 'l', 'd'};

@@ -1,7 +1,7 @@
 #include "ShellTestSupport.h"
 
-#include "PxcconfigView.h"
 #include "LogFile.h"
+#include "PxcconfigView.h"
 #include "pxcconfigDoc.h"
 
 #include <QDir>
@@ -9,47 +9,6 @@
 
 #include <fstream>
 #include <sstream>
-
-CBoxRecorder::CBoxRecorder() {
-    m_previous = SetMessageBoxHandler([this](const BoxRequest& request) {
-        BoxHandler answer;
-        {
-            std::lock_guard guard(m_lock);
-            m_boxes.push_back(request);
-            answer = m_answer;
-        }
-        if (answer)
-            return answer(request);
-        return request.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
-    });
-}
-
-CBoxRecorder::~CBoxRecorder() {
-    SetMessageBoxHandler(m_previous);
-}
-
-void CBoxRecorder::SetAnswer(BoxHandler answer) {
-    std::lock_guard guard(m_lock);
-    m_answer = std::move(answer);
-}
-
-std::vector<BoxRequest> CBoxRecorder::Boxes() const {
-    std::lock_guard guard(m_lock);
-    return m_boxes;
-}
-
-int CBoxRecorder::Count(const std::string& text) const {
-    std::lock_guard guard(m_lock);
-    int count = 0;
-    for (const BoxRequest& box : m_boxes)
-        count += box.text == text ? 1 : 0;
-    return count;
-}
-
-void CBoxRecorder::Clear() {
-    std::lock_guard guard(m_lock);
-    m_boxes.clear();
-}
 
 namespace {
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "PxcconfigApp.h"
+#include "BoxRecorder.h"
 #include "EventLoopWait.h"
 #include "MessageBox.h"
+#include "PxcconfigApp.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,24 +15,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-// Records every box and answers it: the first button unless told otherwise.
-class CBoxRecorder {
-public:
-    CBoxRecorder();
-    ~CBoxRecorder();
-
-    void SetAnswer(BoxHandler answer);
-    std::vector<BoxRequest> Boxes() const;
-    int Count(const std::string& text) const;
-    void Clear();
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<BoxRequest> m_boxes;
-    BoxHandler m_answer;
-    BoxHandler m_previous;
-};
 
 // Writes the queued log lines and reads the keystroke log file.
 std::string ReadLog();

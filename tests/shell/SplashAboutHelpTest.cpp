@@ -1,11 +1,11 @@
 #include "AboutDialog.h"
 #include "HelpWindow.h"
-#include "PxcconfigView.h"
-#include "SplashWindow.h"
 #include "HtmlHelp.h"
 #include "MainFrm.h"
+#include "PxcconfigView.h"
 #include "QtMessageBox.h"
 #include "ShellTestSupport.h"
+#include "SplashWindow.h"
 #include "resource.h"
 
 #include <QAbstractButton>

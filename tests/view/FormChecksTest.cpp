@@ -20,11 +20,11 @@ void ExpectFocusedAndSelected(QLineEdit* field) {
 TEST_F(ViewTest, LeavingAZoneCodeOutOfRangeResetsItWithAStopBoxAndGivesTheFocusBack) {
     TypeInto(Zone(94, 3), "5");
     PressTab();
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, RangeText(94, 3, 5));
-    EXPECT_EQ(recorder.boxes[0].caption, kAppTitle);
-    EXPECT_EQ(recorder.boxes[0].icon, BoxIcon::Stop);
-    EXPECT_EQ(recorder.boxes[0].buttons, BoxButtons::Ok);
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    EXPECT_EQ(recorder.Boxes()[0].text, RangeText(94, 3, 5));
+    EXPECT_EQ(recorder.Boxes()[0].caption, kAppTitle);
+    EXPECT_EQ(recorder.Boxes()[0].icon, BoxIcon::Stop);
+    EXPECT_EQ(recorder.Boxes()[0].buttons, BoxButtons::Ok);
     EXPECT_EQ(Zone(94, 3)->text(), "0");
     ExpectFocusedAndSelected(Zone(94, 3));
     // The setup learns zone codes on saving only.
@@ -36,11 +36,11 @@ TEST_F(ViewTest, LeavingTheLastEditedDuplicateResetsItWithoutIcon) {
     PressTab();
     TypeInto(Zone(95, 4), "3");
     PressTab();
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, "Logical Zone Group 95, component 4: Duplicate Zone Code 3 "
-                                      "found.\nSetting component value to its default value of "
-                                      "zero.");
-    EXPECT_EQ(recorder.boxes[0].icon, BoxIcon::None);
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    EXPECT_EQ(recorder.Boxes()[0].text, "Logical Zone Group 95, component 4: Duplicate Zone Code 3 "
+                                        "found.\nSetting component value to its default value of "
+                                        "zero.");
+    EXPECT_EQ(recorder.Boxes()[0].icon, BoxIcon::None);
     EXPECT_EQ(Zone(95, 4)->text(), "0");
     EXPECT_EQ(Zone(95, 2)->text(), "3");
     ExpectFocusedAndSelected(Zone(95, 4));
@@ -61,7 +61,7 @@ TEST_F(ViewTest, ACodeOf300IsSeenAs44AndSavedAs44) {
     doc.UpdateAllViews();
     TypeInto(Zone(98, 2), "300");
     PressTab();
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.Boxes().empty());
     view->UpdateSetupFromForm();
     EXPECT_EQ(doc.GetGroupZones(7)[1], 44);
     EXPECT_EQ(Zone(98, 2)->text(), "300");
@@ -73,7 +73,7 @@ TEST_F(ViewTest, ChangingTheClassChecksWithTheNewSelection) {
     Form().audioClass->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Form().audioClass, Qt::Key_Down);
     EXPECT_EQ(doc.GetAudioClass(), 1);
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.Boxes().empty());
     QTest::keyClick(Form().audioClass, Qt::Key_Up);
     EXPECT_EQ(doc.GetAudioClass(), 0);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{RangeText(91, 2, 8)});
@@ -86,7 +86,7 @@ TEST_F(ViewTest, ANewSplitterCountReachesTheSetupOnLeavingItsField) {
     TypeInto(Form().splitters, "3");
     PressTab();
     EXPECT_EQ(doc.GetSplitterCount(), 3);
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.Boxes().empty());
     TypeInto(Form().splitters, "2");
     PressTab();
     EXPECT_EQ(doc.GetSplitterCount(), 2);
@@ -107,13 +107,13 @@ TEST_P(BadSplitterCountTest, IsPromptedForAndNeverReachesTheSetup) {
     Zone(91, 1)->setText("9");
     TypeInto(Form().splitters, c.typed);
     PressTab();
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, c.prompt);
-    EXPECT_EQ(recorder.boxes[0].caption, kAppTitle);
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    EXPECT_EQ(recorder.Boxes()[0].text, c.prompt);
+    EXPECT_EQ(recorder.Boxes()[0].caption, kAppTitle);
     EXPECT_EQ(doc.GetSplitterCount(), 2);
     ExpectFocusedAndSelected(Form().splitters);
     EXPECT_EQ(log.Entries(), std::vector<std::string>{"OnKillfocusNoSplit"});
-    recorder.boxes.clear();
+    recorder.Clear();
     view->UpdateSetupFromForm();
     EXPECT_EQ(doc.GetSplitterCount(), 2);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.prompt});
@@ -139,7 +139,7 @@ TEST_F(ViewTest, ABoxTakingTheFocusDoesNotRunTheChecksAgain) {
     QApplication::sendEvent(Zone(91, 1), &windowChange);
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
     QApplication::sendEvent(Zone(91, 1), &popup);
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.Boxes().empty());
     EXPECT_EQ(Zone(91, 1)->text(), "5");
 }
 
@@ -159,9 +159,7 @@ TEST_F(ViewTest, SavingCopiesTheFormIntoTheSetup) {
 
 // Real modal boxes take the focus from the form and give it back when they close.
 TEST_F(ViewTest, WithRealBoxesEachMessageShowsOnceAndTheFocusEndsInTheResetField) {
-    int shown = 0;
-    const BoxHandler scripted = SetMessageBoxHandler([&](const BoxRequest& request) {
-        ++shown;
+    recorder.SetAnswer([&](const BoxRequest& request) {
         QMessageBox box(QMessageBox::Critical, QString::fromStdString(request.caption),
                         QString::fromStdString(request.text), QMessageBox::Ok, view.get());
         box.open();
@@ -175,8 +173,7 @@ TEST_F(ViewTest, WithRealBoxesEachMessageShowsOnceAndTheFocusEndsInTheResetField
     TypeInto(Zone(92, 1), "1");
     PressTab();
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == Zone(91, 3); }));
-    SetMessageBoxHandler(scripted);
-    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(recorder.Boxes().size(), 2u);
     EXPECT_EQ(Zone(91, 1)->text(), "0");
     ExpectFocusedAndSelected(Zone(91, 3));
 }

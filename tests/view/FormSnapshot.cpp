@@ -1,8 +1,8 @@
 // Renders the setup form with a sample setup offscreen and saves it as a PNG:
 //   form_snapshot docs/form.png
-#include "PxcconfigView.h"
 #include "CurrentSetup.h"
 #include "OutputSink.h"
+#include "PxcconfigView.h"
 #include "pxcconfigDoc.h"
 
 #include <QApplication>

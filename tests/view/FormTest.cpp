@@ -33,7 +33,7 @@ TEST_F(ViewTest, RefreshShowsTheSetupAndFillsTheListsOnce) {
     ASSERT_EQ(Form().zonePaging->count(), 2);
     EXPECT_EQ(Form().zonePaging->itemText(0), "ENABLED");
     EXPECT_EQ(Form().zonePaging->itemText(1), "DISABLED");
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.Boxes().empty());
 }
 
 TEST_F(ViewTest, ShowsTheFixedTexts) {
@@ -86,7 +86,7 @@ TEST_F(ViewTest, TabWalksTheControlsInTheFormsOrder) {
         walked.push_back(QApplication::focusWidget());
     }
     EXPECT_EQ(walked, expected);
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.Boxes().empty());
 }
 
 TEST_F(ViewTest, ZoneCodeAndSplitterFieldsTakeDigitsOnly) {
@@ -158,17 +158,17 @@ class ZonePagingTest : public ViewTest, public ::testing::WithParamInterface<Pag
 
 TEST_P(ZonePagingTest, DisablingAsksFirst) {
     const PagingCase& c = GetParam();
-    recorder.answers = {c.answer};
+    recorder.Queue(c.answer);
     QComboBox* paging = Form().zonePaging;
     paging->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(paging, Qt::Key_Down);
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text,
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    EXPECT_EQ(recorder.Boxes()[0].text,
               "Disabling Zone Paging i.e.Individual Zone, Fixed Zone Group, and Logical Zone\n"
               "Group paging, results in system wide All-Call paging only. Continue anyway?");
-    EXPECT_EQ(recorder.boxes[0].caption, kAppTitle);
-    EXPECT_EQ(recorder.boxes[0].icon, BoxIcon::Question);
-    EXPECT_EQ(recorder.boxes[0].buttons, BoxButtons::YesNo);
+    EXPECT_EQ(recorder.Boxes()[0].caption, kAppTitle);
+    EXPECT_EQ(recorder.Boxes()[0].icon, BoxIcon::Question);
+    EXPECT_EQ(recorder.Boxes()[0].buttons, BoxButtons::YesNo);
     EXPECT_EQ(paging->currentIndex(), c.paging);
     EXPECT_EQ(doc.GetZonePaging(), c.paging);
     for (QLineEdit* label : Form().labels)
@@ -198,7 +198,7 @@ TEST_F(ViewTest, EnablingZonePagingOrARefreshSetsTheGridWithoutAQuestion) {
     EXPECT_TRUE(Zone(93, 2)->isEnabled());
     EXPECT_TRUE(Form().clearAll->isEnabled());
     EXPECT_EQ(doc.GetZonePaging(), 0);
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.Boxes().empty());
 }
 
 TEST_F(ViewTest, ClearLogicalZonesZeroesTheSetupAndRestoresUnsavedLabels) {

@@ -79,7 +79,7 @@ TEST_F(SendConfigTest, SendingResetsDuplicatesFirstAndSendsTheFormsValues) {
     Zone(99, 5)->setText("300");
     QTest::mouseClick(Form().sendConfig, Qt::LeftButton);
     std::vector<int> components;
-    for (const BoxRequest& box : recorder.boxes) {
+    for (const BoxRequest& box : recorder.Boxes()) {
         EXPECT_EQ(box.icon, BoxIcon::Stop);
         components.push_back(box.text[box.text.find("component ") + 10] - '0');
     }
@@ -111,7 +111,7 @@ TEST_F(SendConfigTest, WithoutALinkNothingIsSentAndTheCommandIsStillLogged) {
     SetLink(nullptr);
     view->OnSendConfig();
     EXPECT_TRUE(written.empty());
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.Boxes().empty());
     EXPECT_EQ(log.Entries(), std::vector<std::string>{"OnSendConfig"});
 }
 
@@ -123,14 +123,14 @@ struct GetCase {
 class GetConfigTest : public SendConfigTest, public ::testing::WithParamInterface<GetCase> {};
 
 TEST_P(GetConfigTest, WarnsBeforeQueryingAndLogsEitherWay) {
-    recorder.answers = {GetParam().answer};
+    recorder.Queue(GetParam().answer);
     QTest::mouseClick(Form().getConfig, Qt::LeftButton);
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, "Executing this command will overwrite your current "
-                                      "configuration. Do you wish to proceed?");
-    EXPECT_EQ(recorder.boxes[0].caption, "Warning");
-    EXPECT_EQ(recorder.boxes[0].icon, BoxIcon::Exclamation);
-    EXPECT_EQ(recorder.boxes[0].buttons, BoxButtons::YesNo);
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    EXPECT_EQ(recorder.Boxes()[0].text, "Executing this command will overwrite your current "
+                                        "configuration. Do you wish to proceed?");
+    EXPECT_EQ(recorder.Boxes()[0].caption, "Warning");
+    EXPECT_EQ(recorder.Boxes()[0].icon, BoxIcon::Exclamation);
+    EXPECT_EQ(recorder.Boxes()[0].buttons, BoxButtons::YesNo);
     const auto bodies = SentBodies();
     ASSERT_EQ(bodies.size(), GetParam().sent);
     if (!bodies.empty()) {

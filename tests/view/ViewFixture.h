@@ -1,11 +1,12 @@
 #pragma once
 
-#include "PxcconfigView.h"
+#include "BoxRecorder.h"
 #include "CurrentSetup.h"
 #include "FormControls.h"
 #include "LogFile.h"
 #include "MessageBox.h"
 #include "OutputSink.h"
+#include "PxcconfigView.h"
 #include "pxcconfigDoc.h"
 
 #include <QApplication>
@@ -23,31 +24,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-// Every box the form shows, answered from a script (Ok, or Yes once the script is used up).
-class BoxRecorder {
-public:
-    BoxRecorder() {
-        m_previous = SetMessageBoxHandler([this](const BoxRequest& box) {
-            boxes.push_back(box);
-            if (!answers.empty()) {
-                const BoxAnswer answer = answers.front();
-                answers.pop_front();
-                return answer;
-            }
-            return box.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
-        });
-    }
-    ~BoxRecorder() { SetMessageBoxHandler(m_previous); }
-    BoxRecorder(const BoxRecorder&) = delete;
-    BoxRecorder& operator=(const BoxRecorder&) = delete;
-
-    std::vector<BoxRequest> boxes;
-    std::deque<BoxAnswer> answers;
-
-private:
-    BoxHandler m_previous;
-};
 
 // The keystroke log sent to a scratch file, so a test reads exactly what was written.
 class LogCapture {
@@ -134,15 +110,10 @@ protected:
     // Leaves the focused field with Tab.
     static void PressTab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
 
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> texts;
-        for (const BoxRequest& box : recorder.boxes)
-            texts.push_back(box.text);
-        return texts;
-    }
+    std::vector<std::string> BoxTexts() const { return recorder.Texts(); }
 
     LogCapture log;
-    BoxRecorder recorder;
+    CBoxRecorder recorder;
     CPxcconfigDoc doc;
     std::unique_ptr<CPxcconfigView> view;
 };
