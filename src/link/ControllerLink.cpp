@@ -30,26 +30,75 @@ void CControllerLink::OnEnd() {
 }
 
 void CControllerLink::DoWork() {
-    if (m_device.IsOpen()) {
-        std::uint32_t rxBytes = 0;
-        std::uint32_t txBytes = 0;
-        std::uint32_t events = 0;
-        if (!m_device.GetStatus(&rxBytes, &txBytes, &events)) {
-            m_device.Close();
-            if (m_notify)
-                m_notify->PostDisconnected();
-            return;
-        }
-        if (rxBytes > 0 && ReadBytes(rxBytes))
-            QueueFrame();
+    if (ApplyChosenPort())
+        return;
+    if (!m_device.IsOpen()) {
+        OpenDevice();
         return;
     }
-    if (!m_device.Open())
+    std::uint32_t rxBytes = 0;
+    std::uint32_t txBytes = 0;
+    std::uint32_t events = 0;
+    if (!m_device.GetStatus(&rxBytes, &txBytes, &events)) {
+        m_device.Close();
+        if (m_notify)
+            m_notify->PostDisconnected();
+        Publish({m_portState.port, PortCondition::Vanished, false});
         return;
+    }
+    if (rxBytes > 0 && ReadBytes(rxBytes) && QueueFrame() > 0 && !m_portState.answering)
+        Publish({m_portState.port, PortCondition::Opened, true});
+}
+
+void CControllerLink::OpenDevice() {
+    const bool opened = m_device.Open();
+    PortState state = m_device.LastOpen();
+    if (!opened) {
+        // The port that went away stays "gone" while it is missing.
+        const bool stillGone = m_portState.condition == PortCondition::Vanished &&
+                               state.condition == PortCondition::NoConverter &&
+                               (state.port.empty() || state.port == m_portState.port);
+        if (!stillGone)
+            Publish(state);
+        return;
+    }
     // A failing setting shows its own box; the connection is announced all the same.
     ApplyLineSettings(m_device);
     if (m_notify)
         m_notify->PostConnected();
+    Publish({state.port, PortCondition::Opened, false});
+}
+
+bool CControllerLink::ApplyChosenPort() {
+    std::string chosen;
+    {
+        std::lock_guard<std::mutex> guard(m_choiceLock);
+        if (!m_choiceChanged)
+            return false;
+        m_choiceChanged = false;
+        chosen = m_chosenPort;
+    }
+    if (!m_device.ChoosePort(chosen))
+        return false;
+    m_device.Close();
+    if (m_notify)
+        m_notify->PostDisconnected();
+    return true;
+}
+
+void CControllerLink::SetChosenPort(const std::string& chosen) {
+    std::lock_guard<std::mutex> guard(m_choiceLock);
+    m_chosenPort = chosen;
+    m_choiceChanged = true;
+}
+
+void CControllerLink::Publish(const PortState& state) {
+    if (m_portStateAnnounced && state == m_portState)
+        return;
+    m_portState = state;
+    m_portStateAnnounced = true;
+    if (m_notify)
+        m_notify->PostPortState(state);
 }
 
 // The bytes behind a frame wait for the next period.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "FtStatus.h"
+#include "PortState.h"
 
 #include <cstdint>
+#include <string>
 
 // The device calls under CUsbDevice, one per D2XX function it needs. CTermiosPort carries
 // them over a serial port; tests give the link a scripted port instead. CUsbDevice
@@ -29,4 +31,14 @@ public:
         (void)timeoutMs;
         return FT_OK;
     }
+
+    // The installer's choice for the next Open (a device path or a by-id name; empty for the
+    // first FTDI converter). True when a port is open and the choice names another one.
+    virtual bool ChoosePort(const std::string& chosen) {
+        (void)chosen;
+        return false;
+    }
+    // The port the last Open tried and, when it failed, why. A port with no path of its own
+    // names none.
+    virtual PortState LastOpen() const { return {}; }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortState.h"
+
 // What the link tells the main window. Called on the worker thread: an implementation
 // posts an event to the user-interface thread and returns at once.
 class CLinkNotify {
@@ -8,4 +10,6 @@ public:
     virtual void PostConnected() = 0;     // the device has just been opened and set up
     virtual void PostDisconnected() = 0;  // a status query failed and the device was closed
     virtual void PostMessageQueued() = 0; // a LinkMessage has just been queued
+    // The port's state has changed: another port, opened, failed, gone, or first heard from.
+    virtual void PostPortState(const PortState& state) { (void)state; }
 };

@@ -93,8 +93,6 @@ std::optional<PortHolder> FindPortHolder(const std::string& path, const std::str
     return std::nullopt;
 }
 
-std::string PortInUseText(const std::string& path, const std::optional<PortHolder>& holder) {
-    if (!holder)
-        return path + " is in use by another program";
-    return path + " is in use by " + holder->program + " (pid " + std::to_string(holder->pid) + ")";
+std::string PortHolderText(const PortHolder& holder) {
+    return holder.program + " (pid " + std::to_string(holder.pid) + ")";
 }

@@ -26,5 +26,5 @@ void UnlockPort(int fd);
 std::optional<PortHolder> FindPortHolder(const std::string& path,
                                          const std::string& procRoot = "/proc");
 
-// "/dev/ttyUSB0 is in use by pxcconfig (pid 1234)", or "... is in use by another program".
-std::string PortInUseText(const std::string& path, const std::optional<PortHolder>& holder);
+// "pxcconfig (pid 1234)".
+std::string PortHolderText(const PortHolder& holder);

@@ -6,11 +6,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,6 +41,16 @@ bool SpeedFor(std::uint32_t rate, speed_t* speed) {
     return false;
 }
 
+// A by-id name and the device it leads to are the same port.
+bool SamePort(const std::string& a, const std::string& b) {
+    if (a == b)
+        return true;
+    struct stat infoA {};
+    struct stat infoB {};
+    return ::stat(a.c_str(), &infoA) == 0 && ::stat(b.c_str(), &infoB) == 0 &&
+           infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
 } // namespace
 
 CTermiosPort::CTermiosPort(std::string sysRoot, std::string devDir)
@@ -52,14 +63,17 @@ CTermiosPort::~CTermiosPort() {
     }
 }
 
-std::string CTermiosPort::ChoosePort() const {
+std::string CTermiosPort::PortToOpen() const {
     if (!m_fixedPath.empty())
         return m_fixedPath;
-    const char* named = std::getenv(kPortVariable);
-    if (named && *named)
-        return named;
-    const std::vector<std::string> ports = FindFtdiPorts(m_sysRoot, m_devDir);
-    return ports.empty() ? std::string() : ports.front();
+    return ResolvePort(m_chosen, m_sysRoot, m_devDir);
+}
+
+bool CTermiosPort::ChoosePort(const std::string& chosen) {
+    m_chosen = chosen;
+    if (m_fd < 0)
+        return false;
+    return !SamePort(PortToOpen(), m_path);
 }
 
 void CTermiosPort::NotePermissionFailure(int error) const {
@@ -69,44 +83,40 @@ void CTermiosPort::NotePermissionFailure(int error) const {
                          std::strerror(error));
 }
 
-// The holder is named in the log once for each change, not every polling period.
-FT_STATUS CTermiosPort::RefuseInUse() {
-    const std::string text = PortInUseText(m_path, FindPortHolder(m_path));
-    if (text != m_inUseText)
-        g_logFile.WriteText(text);
-    m_inUseText = text;
-    return FT_DEVICE_NOT_OPENED;
+// Closes fd; a lock of ours has been let go before. A busy port names its holder.
+FT_STATUS CTermiosPort::OpenFailed(int fd, int error) {
+    if (fd >= 0)
+        ::close(fd);
+    if (error == EACCES || error == EPERM)
+        NotePermissionFailure(error);
+    m_lastOpen.condition = ConditionFromErrno(error);
+    if (m_lastOpen.condition == PortCondition::Busy) {
+        if (const auto holder = FindPortHolder(m_path))
+            m_lastOpen.holder = PortHolderText(*holder);
+    }
+    return StatusFromErrno(error);
 }
 
 FT_STATUS CTermiosPort::Open() {
     if (m_fd >= 0)
         return FT_DEVICE_NOT_OPENED;
-    m_path = ChoosePort();
+    m_path = PortToOpen();
+    m_lastOpen = {m_path, PortCondition::NoConverter, false};
     if (m_path.empty())
         return FT_DEVICE_NOT_FOUND;
     // Non-blocking: the link reads only what is queued and must never stall its period.
     const int fd = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == EACCES || error == EPERM)
-            NotePermissionFailure(error);
-        // TIOCEXCL of another holder refuses us before any lock is tried.
-        if (error == EBUSY)
-            return RefuseInUse();
-        return StatusFromErrno(error);
-    }
-    // Taken before the line is touched: the holder's settings are not ours to change.
-    if (!LockPort(fd)) {
-        const int error = errno;
-        ::close(fd);
-        return error == EWOULDBLOCK ? RefuseInUse() : StatusFromErrno(error);
-    }
+    // TIOCEXCL of another holder refuses us with EBUSY before any lock is tried.
+    if (fd < 0)
+        return OpenFailed(fd, errno);
+    // Taken before the line is touched: a holder's settings are not ours to change.
+    if (!LockPort(fd))
+        return OpenFailed(fd, errno == EWOULDBLOCK ? EBUSY : errno);
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         const int error = errno;
         UnlockPort(fd);
-        ::close(fd);
-        return StatusFromErrno(error);
+        return OpenFailed(fd, error);
     }
     // Raw bytes, no modem control: the adapter's lines carry no carrier signal.
     ::cfmakeraw(&tio);
@@ -116,11 +126,10 @@ FT_STATUS CTermiosPort::Open() {
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         const int error = errno;
         UnlockPort(fd);
-        ::close(fd);
-        return StatusFromErrno(error);
+        return OpenFailed(fd, error);
     }
-    m_inUseText.clear();
     m_fd = fd;
+    m_lastOpen.condition = PortCondition::Opened;
     return FT_OK;
 }
 

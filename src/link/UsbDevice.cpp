@@ -105,3 +105,13 @@ bool CUsbDevice::WaitForInput(int timeoutMs) {
                         CallOpenPort([&](CFtPort& port) { return port.WaitForInput(timeoutMs); }),
                         true);
 }
+
+bool CUsbDevice::ChoosePort(const std::string& chosen) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_port->ChoosePort(chosen);
+}
+
+PortState CUsbDevice::LastOpen() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_port->LastOpen();
+}
