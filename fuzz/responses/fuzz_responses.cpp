@@ -4,6 +4,9 @@
 //
 // body[0] and body[1] are not looked at by the handlers, so they steer the run: an odd
 // body[0] answers No to every prompt, and body[1] = 0 runs without an output list.
+//
+// Every body is also read as a configuration response by the plain decoder, whose value
+// must stay within what the setup and the configuration command can hold.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "ConfigComparison.h"
+#include "ControllerConfiguration.h"
 #include "CurrentSetup.h"
 #include "Dispatcher.h"
 #include "MessageBox.h"
@@ -49,6 +54,21 @@ void CheckStores(const CPxcconfigDoc& doc) {
         Check(doc.GetBgMusicZone(zone) == 0 || doc.GetBgMusicZone(zone) == 1);
 }
 
+void CheckConfiguration(LinkMessageView message) {
+    const std::optional<ControllerConfiguration> decoded = DecodeConfigurationResponse(message);
+    Check(decoded.has_value() == (message.Length() >= ConfigurationResponseLength(message)));
+    if (!decoded)
+        return;
+    for (int i = 0; i < kZoneCodeCount; ++i)
+        Check(!decoded->filled[i] || IsZoneOrSplitterCode(decoded->zoneCodes[i]));
+    for (int flag : decoded->bgMusic)
+        Check(flag == 0 || flag == 1);
+    for (const RefusedField& refusal : decoded->refused)
+        Check(refusal.value >= 0 && refusal.value <= 255 && !refusal.line.empty());
+    const ConfigSettings settings = SettingsFromConfiguration(*decoded, ConfigSettings{});
+    Check(CompareConfigurations(settings, settings, ActiveZoneCount(settings)).empty());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetActiveView(data[1] == 0 ? nullptr : &sink);
 
     Check(ProcessIncomming(LinkMessageView{block.get()}) == 0);
+    CheckConfiguration(LinkMessageView{block.get()});
     CheckStores(doc);
     return 0;
 }

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kMaxSplitters = 17;
-
 constexpr const char* kDisablePagingQuestion =
     "Disabling Zone Paging i.e.Individual Zone, Fixed Zone Group, and Logical Zone\nGroup "
     "paging, results in system wide All-Call paging only. Continue anyway?";
@@ -132,7 +130,7 @@ bool CMyPropertyPage4::OnWizardNext() {
 
 bool CMyPropertyPage4::DoDataExchange(bool save) {
     if (save)
-        return ExchangeNumber(m_splitterBox, m_splitters, IntRange{1, kMaxSplitters});
+        return ExchangeNumber(m_splitterBox, m_splitters, IntRange{kMinSplitters, kMaxSplitters});
     WriteFieldText(m_splitterBox, QString::number(m_splitters));
     return true;
 }

@@ -49,6 +49,8 @@ enum StatusCode : std::uint8_t {
     ZC_NET_CFG_PROB = 13,
     ZC_SILENCE_TMOUT_PRB = 14,
     ZC_ZONE_PMODE_PRB = 15,
+    // A bad maximum paging duration; it has no name text, so StatusCodeName gives the fallback.
+    ZC_MAX_PAGING_DURATION_PRB = 16,
 };
 
 // Audio class of wiring: 2 zones per splitter with CLASS_A, 4 with CLASS_B.

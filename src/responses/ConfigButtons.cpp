@@ -3,6 +3,7 @@
 #include "LinkAccess.h"
 #include "LogFile.h"
 #include "MessageBox.h"
+#include "RequestBodies.h"
 
 namespace {
 

@@ -1,24 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "LinkMessage.h"
 
 // Programming the Zone Controller with the setup and reading its configuration back.
-
-// The configuration command body (N = size(), 65 to 133). classIndex and pagingIndex are
-// the positions selected in the form's lists (-1 when none, sent as 255); activeZones is
-// the setup's active zone count, capped at 68, up to which background music is listed.
-std::vector<std::uint8_t> BuildConfigCommand(int classIndex, int splitterCount, int pagingIndex,
-                                             int silenceTimeout, int maxPagingEnabled,
-                                             int maxPagingDuration,
-                                             const std::array<int, 45>& zoneCodes,
-                                             const std::array<int, 68>& bgMusic, int activeZones);
-
-// The configuration query body: 0, 253, 6, 2, 1.
-std::vector<std::uint8_t> ConfigQueryBody();
 
 // Send Configuration once the form has been read: hands the body to the link when there is
 // one (which refuses while the controller is not detected) and logs "OnSendConfig".

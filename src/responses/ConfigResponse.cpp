@@ -1,4 +1,5 @@
 #include "ConfigExchange.h"
+#include "ControllerConfiguration.h"
 #include "CurrentSetup.h"
 #include "MessageBox.h"
 #include "OutputSink.h"
@@ -8,114 +9,38 @@
 
 namespace {
 
-// Fixed positions of the configuration response; n = body[kMusicCount].
 constexpr int kClassOffset = 5;
 constexpr int kSplittersOffset = 6;
-constexpr int kGroupsOffset = 7;
-constexpr int kGroupsEnd = 61; // one past the 54 bytes of group records
-constexpr int kMusicCount = 61;
-constexpr int kMusicOffset = 62;
-constexpr int kTrailerBytes = 4; // paging, silence, in force, duration after the list
-
-constexpr int kFirstGroupId = 91;
-constexpr int kLastGroupId = 99;
 
 const char* const kHandler = "ProcessConfigResp";
 
-// Every zone and splitter code the largest installation has; the reader applies no other
-// check, whatever the class and splitter count just received.
-bool IsAcceptedZoneCode(int code) {
-    return (code >= 0 && code <= 68) || (code >= 71 && code <= 87);
-}
+const char* const kDownloaded = "Successfully downloaded configuration from the Zone Controller.";
+const char* const kDownloadIncomplete =
+    "The configuration downloaded from the Zone Controller is incomplete.\nThe output list "
+    "names the refused fields.";
 
 // The body must hold every field at its fixed position, the list of n zones included;
 // when it does not, the line saying so has been given.
 bool IsComplete(LinkMessageView message) {
-    return BodyHolds(message, kMusicOffset + kTrailerBytes, kHandler) &&
-           BodyHolds(message, kMusicOffset + message.At(kMusicCount) + kTrailerBytes, kHandler);
+    return BodyHolds(message, ConfigurationResponseLength(message), kHandler);
 }
 
-// Reads the group records: an ID 91..99 opens its group, then five accepted codes fill its
-// components; unaccepted codes are passed over without advancing.
-int DecodeGroups(LinkMessageView message, CPxcconfigDoc& doc) {
-    int result = 1;
-    int group = -1;
-    int component = 0;
-    for (int offset = kGroupsOffset; offset < kGroupsEnd; ++offset) {
-        const int value = message.At(offset);
-        if (group < 0) {
-            if (value >= kFirstGroupId && value <= kLastGroupId) {
-                group = value - kFirstGroupId;
-                component = 0;
-            } else {
-                AppendLine(FormatText(
-                    "Get Configuration Result: Error. Expected Logical Zone Group ID, received: %d",
-                    value));
-                result = 0;
-            }
-        } else if (IsAcceptedZoneCode(value)) {
-            doc.SetZoneCode(group, component, value);
-            if (++component == kComponentCount)
-                group = -1;
-        }
-    }
-    return result;
-}
-
-int DecodeBgMusic(LinkMessageView message, CPxcconfigDoc& doc) {
-    int result = 1;
-    for (int zone = 0; zone < kZoneCount; ++zone)
-        doc.SetBgMusicZone(zone, 0);
-    const int count = message.At(kMusicCount);
-    for (int offset = kMusicOffset; offset < kMusicOffset + count; ++offset) {
-        const int value = message.At(offset);
-        if (value >= 1 && value <= kZoneCount) {
-            doc.SetBgMusicZone(value - 1, 1);
-        } else {
-            AppendLine(FormatText(
-                "Get Configuration Result: Error. Received an invalid Background Music zone "
-                "data: %d.",
-                value));
-            result = 0;
-        }
-    }
-    return result;
-}
-
-bool InRange(int value, int low, int high) {
-    return value >= low && value <= high;
-}
-
-// The four options after the list; a rejected value is reported and leaves the setup's own.
-void DecodeOptions(LinkMessageView message, CPxcconfigDoc& doc) {
-    const int trailer = kMusicOffset + message.At(kMusicCount);
-    const int paging = message.At(trailer);
-    if (InRange(paging, 0, 1))
-        doc.SetZonePaging(paging);
-    else
-        AppendLine(FormatText(
-            "Get Configuration Result: Error. Received an invalid Zone Paging Mode: %d.", paging));
-    const int silence = message.At(trailer + 1);
-    if (InRange(silence, 3, 30))
-        doc.SetSilenceTimeout(silence);
-    else
-        AppendLine(FormatText(
-            "Get Configuration Result: Error. Received an invalid Silence Detection Timeout: %d.",
-            silence));
-    const int inForce = message.At(trailer + 2);
-    if (InRange(inForce, 0, 1))
-        doc.SetMaxPagingEnabled(inForce);
-    else
-        AppendLine(FormatText(
-            "Get Configuration Result: Error. Received an invalid Page Duration Setup: %d.",
-            inForce));
-    const int duration = message.At(trailer + 3);
-    if (InRange(duration, 1, 60))
-        doc.SetMaxPagingDuration(duration);
-    else
-        AppendLine(FormatText(
-            "Get Configuration Result: Error. Received an invalid Maximum Page Duration: %d.",
-            duration));
+// Decodes into the current setup: the refused bytes' lines first, in order, then the values,
+// then every view reloads. Empty when there is no form or setup, or the body is short.
+std::optional<ControllerConfiguration> DecodeIntoSetup(LinkMessageView message) {
+    CPxcconfigDoc* doc = GetCurrentSetup();
+    if (!GetActiveView() || !doc)
+        return std::nullopt;
+    if (!IsComplete(message))
+        return std::nullopt;
+    std::optional<ControllerConfiguration> configuration = DecodeConfigurationResponse(message);
+    if (!configuration)
+        return std::nullopt;
+    for (const RefusedField& refusal : configuration->refused)
+        AppendLine(refusal.line);
+    ApplySettings(SettingsFromConfiguration(*configuration, SettingsFromSetup(*doc)), *doc);
+    doc->UpdateAllViews();
+    return configuration;
 }
 
 int AskToDisplay(LinkMessageView message, const char* prompt) {
@@ -136,11 +61,15 @@ int ProcessConfigResp(LinkMessageView message) {
     case ZC_OK: {
         if (!IsComplete(message))
             return 0;
-        const int result = DecodeConfiguration(message);
-        if (result == 1)
-            ShowMessageBox("Successfully downloaded configuration from the Zone Controller.",
-                           BoxIcon::Information);
-        return result;
+        const std::optional<ControllerConfiguration> configuration = DecodeIntoSetup(message);
+        if (!configuration)
+            return 0;
+        // A refused byte leaves the setup mixing its own values with the controller's.
+        if (configuration->refused.empty())
+            ShowMessageBox(kDownloaded, BoxIcon::Information);
+        else
+            ShowMessageBox(kDownloadIncomplete, BoxIcon::Exclamation);
+        return configuration->GroupsAndMusicAccepted() ? 1 : 0;
     }
     case ZC_NO_DEVICES:
         if (!BodyHolds(message, kSplittersOffset + 1, kHandler))
@@ -177,7 +106,7 @@ int ProcessConfigResp(LinkMessageView message) {
     case ZC_ZONE_PMODE_PRB:
         return AskToDisplay(message, "Error. Detected an invalid Zone Paging Mode. Display "
                                      "retrieved configuration anyway?");
-    case 16:
+    case ZC_MAX_PAGING_DURATION_PRB:
         return AskToDisplay(message, "Error. Detected an invalid Maximum Paging Duration value. "
                                      "Display retrieved configuration anyway?");
     default:
@@ -188,17 +117,6 @@ int ProcessConfigResp(LinkMessageView message) {
 }
 
 int DecodeConfiguration(LinkMessageView message) {
-    CPxcconfigDoc* doc = GetCurrentSetup();
-    if (!GetActiveView() || !doc)
-        return 0;
-    if (!IsComplete(message))
-        return 0;
-    doc->SetAudioClass(message.At(kClassOffset));
-    doc->SetSplitterCount(message.At(kSplittersOffset));
-    int result = DecodeGroups(message, *doc);
-    if (DecodeBgMusic(message, *doc) == 0)
-        result = 0;
-    DecodeOptions(message, *doc);
-    doc->UpdateAllViews();
-    return result;
+    const std::optional<ControllerConfiguration> configuration = DecodeIntoSetup(message);
+    return configuration && configuration->GroupsAndMusicAccepted() ? 1 : 0;
 }

@@ -43,8 +43,7 @@ constexpr Verdict kVerdicts[] = {
      "Controller."},
     {ZC_ZONE_PMODE_PRB, BoxIcon::Stop,
      "Detected an invalid Zone Paging Mode. Unable to program the Zone Controller."},
-    // The controller reports a bad maximum paging duration with a status that has no name.
-    {16, BoxIcon::Stop,
+    {ZC_MAX_PAGING_DURATION_PRB, BoxIcon::Stop,
      "Detected an invalid Maximum Paging Duration value. Unable to program the Zone "
      "Controller."},
 };

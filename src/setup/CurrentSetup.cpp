@@ -1,10 +1,10 @@
 #include "CurrentSetup.h"
 
+#include "Installation.h"
 #include "pxcconfigDoc.h"
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 
 namespace {
 
@@ -23,10 +23,9 @@ void SetCurrentSetup(CPxcconfigDoc* setup) {
 int ActiveZoneCount() {
     if (!g_currentSetup)
         return 0;
-    // A file may hold any values; the product must not overflow.
-    const std::int64_t count = std::int64_t{2} * g_currentSetup->GetSplitterCount() *
-                               (std::int64_t{g_currentSetup->GetAudioClass()} + 1);
-    return static_cast<int>(std::clamp<std::int64_t>(count, INT_MIN, INT_MAX));
+    const long long count =
+        InstallationZones(g_currentSetup->GetSplitterCount(), g_currentSetup->GetAudioClass());
+    return static_cast<int>(std::clamp<long long>(count, INT_MIN, INT_MAX));
 }
 
 int GetSilenceTimeout() {

@@ -8,7 +8,8 @@ class CPxcconfigDoc;
 CPxcconfigDoc* GetCurrentSetup();
 void SetCurrentSetup(CPxcconfigDoc* setup);
 
-// 2 x splitters x (audio class + 1) of the current setup.
+// 2 x splitters x (audio class + 1) of the current setup, not held to the 68 zones (see
+// Installation.h for the count that is).
 int ActiveZoneCount();
 int GetSilenceTimeout();
 int GetMaxPagingEnabled();

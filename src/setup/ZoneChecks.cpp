@@ -10,7 +10,7 @@ int LowByte(int value) {
 }
 
 int Index(int groupIndex, int componentIndex) {
-    return groupIndex * kGridComponents + componentIndex;
+    return groupIndex * kComponentCount + componentIndex;
 }
 
 std::string Format(const char* format, int group, int component, int code) {
@@ -36,18 +36,17 @@ std::string DuplicateZoneMessage(int group, int component, int code) {
 
 ZoneCodeResets CheckZoneRanges(ZoneCodeGrid& codes, int classIndex, int splitterCount) {
     // Wide arithmetic: the splitter field holds whatever digits were typed.
-    const long long splitters = splitterCount;
-    const long long highestZone = 2 * splitters * (static_cast<long long>(classIndex) + 1);
-    const long long highestSplitter = splitters + 70;
+    const long long highestZone = InstallationZones(splitterCount, classIndex);
+    const long long highestSplitter = static_cast<long long>(splitterCount) + kSplitterCodeBase;
     ZoneCodeResets resets;
-    for (int g = 0; g < kGridGroups; ++g) {
-        for (int c = 0; c < kGridComponents; ++c) {
+    for (int g = 0; g < kGroupCount; ++g) {
+        for (int c = 0; c < kComponentCount; ++c) {
             int& field = codes[Index(g, c)];
             const int v = LowByte(field);
-            if (v <= highestZone || (v > 70 && v <= highestSplitter))
+            if (v <= highestZone || (v > kSplitterCodeBase && v <= highestSplitter))
                 continue;
             field = 0;
-            const int group = kFirstGroupNumber + g;
+            const int group = kFirstGroupId + g;
             resets.push_back({group, c + 1, v, BoxIcon::Stop, ZoneRangeMessage(group, c + 1, v)});
         }
     }
@@ -56,12 +55,12 @@ ZoneCodeResets CheckZoneRanges(ZoneCodeGrid& codes, int classIndex, int splitter
 
 ZoneCodeResets CheckLastEditDuplicates(ZoneCodeGrid& codes, int lastGroup, int lastComponent) {
     ZoneCodeResets resets;
-    const int g = lastGroup - kFirstGroupNumber;
+    const int g = lastGroup - kFirstGroupId;
     const int k = lastComponent - 1;
-    if (g < 0 || g >= kGridGroups || k < 0 || k >= kGridComponents)
+    if (g < 0 || g >= kGroupCount || k < 0 || k >= kComponentCount)
         return resets;
     int& edited = codes[Index(g, k)];
-    for (int c = 0; c < kGridComponents; ++c) {
+    for (int c = 0; c < kComponentCount; ++c) {
         if (c == k)
             continue;
         const int v = LowByte(codes[Index(g, c)]);
@@ -76,11 +75,11 @@ ZoneCodeResets CheckLastEditDuplicates(ZoneCodeGrid& codes, int lastGroup, int l
 
 ZoneCodeResets CheckAllDuplicates(ZoneCodeGrid& codes) {
     ZoneCodeResets resets;
-    for (int g = 0; g < kGridGroups; ++g) {
-        const int group = kFirstGroupNumber + g;
-        for (int j = 0; j < kGridComponents; ++j) {
+    for (int g = 0; g < kGroupCount; ++g) {
+        const int group = kFirstGroupId + g;
+        for (int j = 0; j < kComponentCount; ++j) {
             const int reference = LowByte(codes[Index(g, j)]);
-            for (int k = 0; k < kGridComponents; ++k) {
+            for (int k = 0; k < kComponentCount; ++k) {
                 if (k == j)
                     continue;
                 int& field = codes[Index(g, k)];

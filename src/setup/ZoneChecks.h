@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Installation.h"
 #include "MessageBox.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -11,13 +11,6 @@
 // what it reset, in the order the user is to be told. The form applies the list: the field
 // shows 0, the box is shown, then the field gets the focus with its text selected.
 
-inline constexpr int kFirstGroupNumber = 91;
-inline constexpr int kGridGroups = 9;
-inline constexpr int kGridComponents = 5;
-inline constexpr int kGridFields = kGridGroups * kGridComponents;
-
-using ZoneCodeGrid = std::array<int, kGridFields>;
-
 struct ZoneCodeReset {
     int group;     // 91..99
     int component; // 1..5
@@ -25,7 +18,7 @@ struct ZoneCodeReset {
     BoxIcon icon;
     std::string message;
 
-    int FieldIndex() const { return (group - kFirstGroupNumber) * kGridComponents + component - 1; }
+    int FieldIndex() const { return (group - kFirstGroupId) * kComponentCount + component - 1; }
 };
 
 using ZoneCodeResets = std::vector<ZoneCodeReset>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Installation.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,11 +20,8 @@ enum SettingSlot : int {
     SLOT_VERSION_MINOR = 23,
 };
 
-inline constexpr int kZoneCount = 68;  // background-music zones 1..68
 inline constexpr int kLabelCount = 24; // labels 0..8 used, 9..23 stay empty
 inline constexpr int kSettingCount = 24;
-inline constexpr int kGroupCount = 9; // logical zone groups 91..99
-inline constexpr int kComponentCount = 5;
 
 class CSetupArchive;
 

@@ -13,6 +13,7 @@
 #include "ProtocolCodes.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
+#include "RequestBodies.h"
 #include "SplashWindow.h"
 #include "StatusIndicators.h"
 #include "StringTable.h"
@@ -328,9 +329,9 @@ void CMainFrame::OnControllerLost() {
 }
 
 void CMainFrame::SendQuery(std::uint8_t functionCode) {
-    const std::uint8_t body[4] = {0, 253, MSG_TYPE_QUERY, functionCode};
+    const std::vector<std::uint8_t> body = QueryBody(functionCode);
     if (CControllerLink* link = GetLink())
-        link->SendCommand(body, 4);
+        link->SendCommand(body.data(), static_cast<int>(body.size()));
 }
 
 void CMainFrame::OnSysteminfoFirmware() {

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kRowTop[kGridGroups] = {20, 41, 61, 81, 101, 121, 141, 161, 181};
-constexpr int kZoneLeft[kGridComponents] = {80, 115, 150, 185, 220};
+constexpr int kRowTop[kGroupCount] = {20, 41, 61, 81, 101, 121, 141, 161, 181};
+constexpr int kZoneLeft[kComponentCount] = {80, 115, 150, 185, 220};
 constexpr int kArrowWidth = 10;
 
 QLineEdit* NumberField(QWidget* form, QValidator* digits, const QString& name) {
@@ -79,7 +79,7 @@ CFormControls::CFormControls(QWidget* form) {
     heading->setGeometry(du.Rect(55, 5, 185, 8));
     heading->setAccessibleName(QStringLiteral("Logical zone group column heading"));
 
-    for (int g = 0; g < kGridGroups; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         const int y = kRowTop[g];
         const QString group = GroupName(g);
         auto* label = new QLineEdit(form);
@@ -96,14 +96,14 @@ CFormControls::CFormControls(QWidget* form) {
         number->setAccessibleName(group);
         groupNumbers[g] = number;
 
-        for (int c = 0; c < kGridComponents; ++c) {
+        for (int c = 0; c < kComponentCount; ++c) {
             const QString name = group + QStringLiteral(", component %1").arg(c + 1);
             QLineEdit* field = NumberField(form, digits, name);
             field->setGeometry(du.Rect(kZoneLeft[c], y, 20, 12));
             auto* arrows = new CUpDownArrows(field, name, form);
             arrows->setGeometry(du.Rect(kZoneLeft[c] + 20, y, kArrowWidth, 12));
-            zoneCodes[g * kGridComponents + c] = field;
-            zoneArrows[g * kGridComponents + c] = arrows;
+            zoneCodes[g * kComponentCount + c] = field;
+            zoneArrows[g * kComponentCount + c] = arrows;
         }
     }
 

@@ -26,14 +26,14 @@ public:
     QSize FormSize() const { return m_formSize; }
 
     QLineEdit* ZoneCode(int groupIndex, int componentIndex) const {
-        return zoneCodes[groupIndex * kGridComponents + componentIndex];
+        return zoneCodes[groupIndex * kComponentCount + componentIndex];
     }
 
     QLabel* heading;
-    std::array<QLineEdit*, kGridGroups> labels;
-    std::array<QLabel*, kGridGroups> groupNumbers;
-    std::array<QLineEdit*, kGridFields> zoneCodes;
-    std::array<CUpDownArrows*, kGridFields> zoneArrows;
+    std::array<QLineEdit*, kGroupCount> labels;
+    std::array<QLabel*, kGroupCount> groupNumbers;
+    std::array<QLineEdit*, kZoneCodeCount> zoneCodes;
+    std::array<CUpDownArrows*, kZoneCodeCount> zoneArrows;
     QPushButton* clearAll;
     QPushButton* getConfig;
     QPushButton* sendConfig;

@@ -6,6 +6,7 @@
 #include "LogFile.h"
 #include "MessageBox.h"
 #include "ProtocolCodes.h"
+#include "RequestBodies.h"
 #include "UpDownArrows.h"
 #include "pxcconfigDoc.h"
 
@@ -28,12 +29,8 @@ bool g_fillCombos = true;
 
 namespace {
 
-constexpr int kLowestSplitterCount = 1;
-constexpr int kHighestSplitterCount = 17;
-constexpr int kMaxActiveZones = 68;
-
 bool IsSplitterCount(int count) {
-    return count >= kLowestSplitterCount && count <= kHighestSplitterCount;
+    return count >= kMinSplitters && count <= kMaxSplitters;
 }
 
 QLineEdit* FocusedEdit() {
@@ -82,7 +79,7 @@ void CPxcconfigView::Connect() {
         connect(field, &QLineEdit::selectionChanged, this, editState);
         connect(field, &QLineEdit::textChanged, this, editState);
     };
-    for (int i = 0; i < kGridFields; ++i) {
+    for (int i = 0; i < kZoneCodeCount; ++i) {
         QLineEdit* field = m_controls.zoneCodes[i];
         watchEdit(field);
         connect(field, &QLineEdit::textChanged, this, [this, i] { OnChangeZoneCode(i); });
@@ -111,7 +108,7 @@ void CPxcconfigView::OnInitialUpdate() {
     WriteForm();
     OnUpdate();
     emit formSizeChanged();
-    m_controls.splitterArrows->SetRange(0, kHighestSplitterCount);
+    m_controls.splitterArrows->SetRange(0, kMaxSplitters);
     WriteForm();
 }
 
@@ -119,14 +116,14 @@ void CPxcconfigView::OnUpdate() {
     const CPxcconfigDoc* setup = GetCurrentSetup();
     if (!setup)
         return;
-    for (int g = 0; g < kGridGroups; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         const std::string label = setup->GetGroupLabel(g);
         m_groupLabels[g] = QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
     }
-    for (int g = 0; g < kGridGroups; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         if (const std::uint8_t* zones = setup->GetGroupZones(g)) {
-            for (int c = 0; c < kGridComponents; ++c)
-                m_zoneCodeFields[g * kGridComponents + c] = zones[c];
+            for (int c = 0; c < kComponentCount; ++c)
+                m_zoneCodeFields[g * kComponentCount + c] = zones[c];
         }
     }
     m_splitterCount = setup->GetSplitterCount();
@@ -178,16 +175,15 @@ QLineEdit* CPxcconfigView::ReadFields() {
     if (!ReadNumber(m_controls.splitters, m_splitterCount))
         return m_controls.splitters;
     if (!IsSplitterCount(m_splitterCount)) {
-        ShowMessageBox(RangePromptText(kLowestSplitterCount, kHighestSplitterCount),
-                       BoxIcon::Exclamation);
+        ShowMessageBox(RangePromptText(kMinSplitters, kMaxSplitters), BoxIcon::Exclamation);
         FocusAndSelect(m_controls.splitters);
         return m_controls.splitters;
     }
     m_classIndex = m_controls.audioClass->currentIndex();
     m_pagingIndex = m_controls.zonePaging->currentIndex();
-    for (int g = 0; g < kGridGroups; ++g)
+    for (int g = 0; g < kGroupCount; ++g)
         m_groupLabels[g] = m_controls.labels[g]->text();
-    for (int i = 0; i < kGridFields; ++i) {
+    for (int i = 0; i < kZoneCodeCount; ++i) {
         if (!ReadNumber(m_controls.zoneCodes[i], m_zoneCodeFields[i]))
             return m_controls.zoneCodes[i];
     }
@@ -202,18 +198,18 @@ void CPxcconfigView::WriteForm() {
     WriteFieldText(m_controls.splitters, QString::number(m_splitterCount));
     SelectPosition(m_controls.audioClass, m_classIndex);
     SelectPosition(m_controls.zonePaging, m_pagingIndex);
-    for (int g = 0; g < kGridGroups; ++g)
+    for (int g = 0; g < kGroupCount; ++g)
         WriteFieldText(m_controls.labels[g], m_groupLabels[g]);
-    for (int i = 0; i < kGridFields; ++i)
+    for (int i = 0; i < kZoneCodeCount; ++i)
         WriteFieldText(m_controls.zoneCodes[i], QString::number(m_zoneCodeFields[i]));
 }
 
 void CPxcconfigView::EnableZoneGrid(bool enable) {
     // A field disabled while it has the focus hands the focus on; that is not the user leaving.
     const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
-    for (int g = 0; g < kGridGroups; ++g) {
+    for (int g = 0; g < kGroupCount; ++g) {
         m_controls.labels[g]->setEnabled(enable);
-        for (int c = 0; c < kGridComponents; ++c)
+        for (int c = 0; c < kComponentCount; ++c)
             m_controls.ZoneCode(g, c)->setEnabled(enable);
     }
     m_controls.clearAll->setEnabled(enable);
@@ -252,8 +248,8 @@ int CPxcconfigView::CheckAllDuplicates() {
 
 void CPxcconfigView::OnChangeZoneCode(int fieldIndex) {
     m_doc.SetModifiedFlag();
-    g_lastEditedGroup = kFirstGroupNumber + fieldIndex / kGridComponents;
-    g_lastEditedComponent = fieldIndex % kGridComponents + 1;
+    g_lastEditedGroup = kFirstGroupId + fieldIndex / kComponentCount;
+    g_lastEditedComponent = fieldIndex % kComponentCount + 1;
 }
 
 void CPxcconfigView::OnChangeSetupField() {
@@ -304,8 +300,8 @@ void CPxcconfigView::OnSelchangeZonePaging(int position) {
 
 void CPxcconfigView::OnClearAll() {
     if (CPxcconfigDoc* setup = GetCurrentSetup()) {
-        for (int g = 0; g < kGridGroups; ++g) {
-            for (int c = 0; c < kGridComponents; ++c)
+        for (int g = 0; g < kGroupCount; ++g) {
+            for (int c = 0; c < kComponentCount; ++c)
                 setup->SetZoneCode(g, c, 0);
         }
         setup->SetModifiedFlag();
@@ -322,28 +318,27 @@ void CPxcconfigView::UpdateSetupFromForm() {
     // A count the prompt refused stays out of the setup, which keeps its own.
     if (SplitterCountTaken())
         setup->SetSplitterCount(m_splitterCount);
-    for (int g = 0; g < kGridGroups; ++g)
+    for (int g = 0; g < kGroupCount; ++g)
         setup->SetGroupLabel(m_groupLabels[g].toLatin1().toStdString(), g);
-    for (int g = 0; g < kGridGroups; ++g) {
-        for (int c = 0; c < kGridComponents; ++c)
-            setup->SetZoneCode(g, c, m_zoneCodeFields[g * kGridComponents + c] & 0xFF);
+    for (int g = 0; g < kGroupCount; ++g) {
+        for (int c = 0; c < kComponentCount; ++c)
+            setup->SetZoneCode(g, c, m_zoneCodeFields[g * kComponentCount + c] & 0xFF);
     }
     setup->SetAudioClass(m_classIndex);
 }
 
 void CPxcconfigView::OnSendConfig() {
-    const int activeZones = std::clamp(ActiveZoneCount(), 0, kMaxActiveZones);
+    const int activeZones = std::clamp(ActiveZoneCount(), 0, kZoneCount);
     ReadForm();
     CheckAllDuplicates();
-    std::array<int, kMaxActiveZones> bgMusic{};
-    if (const CPxcconfigDoc* setup = GetCurrentSetup()) {
-        for (int zone = 0; zone < kMaxActiveZones; ++zone)
-            bgMusic[zone] = setup->GetBgMusicZone(zone);
-    }
-    SendConfigCommand(BuildConfigCommand(m_controls.audioClass->currentIndex(), m_splitterCount,
-                                         m_controls.zonePaging->currentIndex(), GetSilenceTimeout(),
-                                         GetMaxPagingEnabled(), GetMaxPagingDuration(),
-                                         m_zoneCodeFields, bgMusic, activeZones));
+    // The options and background music come from the setup, the rest from the form.
+    const CPxcconfigDoc* setup = GetCurrentSetup();
+    ConfigSettings settings = setup ? SettingsFromSetup(*setup) : ConfigSettings{};
+    settings.audioClass = m_controls.audioClass->currentIndex();
+    settings.splitters = m_splitterCount;
+    settings.zonePaging = m_controls.zonePaging->currentIndex();
+    settings.zoneCodes = m_zoneCodeFields;
+    SendConfigCommand(BuildConfigCommand(settings, activeZones));
 }
 
 void CPxcconfigView::OnGetConfig() {

@@ -108,6 +108,6 @@ private:
     int m_splitterCount = 0;
     int m_classIndex = -1;
     int m_pagingIndex = -1;
-    std::array<QString, kGridGroups> m_groupLabels;
+    std::array<QString, kGroupCount> m_groupLabels;
     ZoneCodeGrid m_zoneCodeFields{};
 };

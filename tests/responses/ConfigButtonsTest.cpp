@@ -10,6 +10,7 @@
 #include "LinkAccess.h"
 #include "LogFile.h"
 #include "RecordingPort.h"
+#include "RequestBodies.h"
 #include "ResponsesFixture.h"
 
 namespace {
@@ -86,12 +87,11 @@ TEST_F(ConfigButtonsTest, GetConfigurationSendsTheQueryOnYesOnly) {
 }
 
 TEST_F(ConfigButtonsTest, SendConfigurationWritesTheBodyAsOneFrame) {
-    std::array<int, 45> zones{};
-    zones[0] = 1;
-    zones[44] = 87;
-    std::array<int, 68> music{};
-    music[0] = music[67] = 1;
-    const Bytes body = BuildConfigCommand(1, 17, 0, 10, 1, 5, zones, music, 68);
+    ConfigSettings settings{1, 17, 0, 10, 1, 5};
+    settings.zoneCodes[0] = 1;
+    settings.zoneCodes[44] = 87;
+    settings.bgMusic[0] = settings.bgMusic[67] = 1;
+    const Bytes body = BuildConfigCommand(settings, 68);
     ASSERT_EQ(body.size(), 67u);
     SendConfigCommand(body);
     ASSERT_EQ(wire.size(), 4 + body.size() + 2);

@@ -1,4 +1,4 @@
-#include "ConfigExchange.h"
+#include "RequestBodies.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,8 +17,9 @@ struct FormValues {
     int activeZones = 68;
 
     Bytes Build() const {
-        return BuildConfigCommand(classIndex, splitters, paging, silence, inForce, duration, zones,
-                                  music, activeZones);
+        const ConfigSettings settings{classIndex, splitters, paging, silence,
+                                      inForce,    duration,  zones,  music};
+        return BuildConfigCommand(settings, activeZones);
     }
 };
 
@@ -97,8 +98,11 @@ TEST(ConfigCommand, ValuesAreSentAsTheirLowEightBits) {
     EXPECT_EQ(body[11], 44);
 }
 
-TEST(ConfigCommand, QueryBody) {
+TEST(ConfigCommand, QueryBodies) {
     EXPECT_EQ(ConfigQueryBody(), (Bytes{0, 253, 6, 2, 1}));
+    EXPECT_EQ(QueryBody(1), (Bytes{0, 253, 6, 1}));
+    EXPECT_EQ(QueryBody(3), (Bytes{0, 253, 6, 3}));
+    EXPECT_EQ(QueryBody(4), (Bytes{0, 253, 6, 4}));
 }
 
 } // namespace

@@ -1,38 +1,15 @@
 #include <algorithm>
 
 #include "ConfigExchange.h"
+#include "ConfigResponseBody.h"
 #include "ResponsesFixture.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// The fields of a configuration response, preset to a complete status-0 answer: CLASS_B,
-// 2 splitters, codes 1, 2, 3, 4, 0 in every group, music on zone 5, paging ENABLED, 10 s,
-// maximum paging duration in force with 5 minutes.
-struct Response {
-    std::uint8_t status = 0;
-    std::uint8_t audioClass = 1;
-    std::uint8_t splitters = 2;
-    Bytes groups;
-    Bytes music = {5};
-    Bytes options = {0, 10, 1, 5};
-
-    Response() {
-        for (int g = 0; g < 9; ++g)
-            groups.insert(groups.end(), {static_cast<std::uint8_t>(91 + g), 1, 2, 3, 4, 0});
-    }
-    Bytes Body() const {
-        Bytes body = {0, 253, 6, 2, status, audioClass, splitters};
-        body.insert(body.end(), groups.begin(), groups.end());
-        body.push_back(static_cast<std::uint8_t>(music.size()));
-        body.insert(body.end(), music.begin(), music.end());
-        body.insert(body.end(), options.begin(), options.end());
-        return body;
-    }
-};
-
 const char* const kSuccess = "Successfully downloaded configuration from the Zone Controller.";
+// A status-0 download with any refused byte closes with this, with the exclamation icon.
+const char* const kIncomplete = "The configuration downloaded from the Zone Controller is "
+                                "incomplete.\nThe output list names the refused fields.";
 
 class ConfigResponseTest : public ResponsesTest {
 protected:
@@ -142,7 +119,9 @@ TEST_F(ConfigResponseTest, RejectedOptionsAreReportedAndKeepTheirValues) {
         response.options[c.index] = c.value;
         EXPECT_EQ(Process(response.Body()), 1) << c.line;
         EXPECT_EQ(sink.lines, std::vector<std::string>{c.line});
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kIncomplete});
+        EXPECT_EQ(Boxes()[0].icon, BoxIcon::Exclamation);
+        EXPECT_EQ(Boxes()[0].buttons, BoxButtons::Ok);
         const int kept[] = {1, 20, 0, 30};
         const int stored[] = {doc.GetZonePaging(), doc.GetSilenceTimeout(),
                               doc.GetMaxPagingEnabled(), doc.GetMaxPagingDuration()};
@@ -174,7 +153,7 @@ TEST_F(ConfigResponseTest, InvalidMusicZoneIsReportedAndSpoilsTheResult) {
                   "data: 0.",
               }));
     EXPECT_EQ(MusicZones(), (std::vector<int>{1, 68}));
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kIncomplete});
     EXPECT_EQ(updates, 1);
 }
 
@@ -222,7 +201,7 @@ TEST_F(ConfigResponseTest, CodeSeventyShiftsTheRecordsThatFollow) {
                                  "ID, received: ";
     EXPECT_EQ(sink.lines,
               (std::vector<std::string>{expected + "7", expected + "8", expected + "9"}));
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kIncomplete});
 }
 
 TEST_F(ConfigResponseTest, AnIdThatComesTwiceFillsItsGroupAgain) {
