@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kFirstGroupId = 91;
-
 // The slots the program uses, each under its own name: the installation's first (written
 // before the groups), then what the file keeps for itself (after them).
 struct NamedSlot {
@@ -111,9 +109,9 @@ public:
     // The positions of an "other..." object, as numbers from numberBase; every position from
     // first on must be listed without a gap, so the store they make is no larger than the
     // text that names them.
-    template <typename Element, typename Parse, typename Allowed>
+    template <typename Element, typename Allowed, typename Parse>
     bool Others(const char* key, std::vector<Element>& store, std::size_t first, int numberBase,
-                Parse parse, Allowed allowed) {
+                Allowed allowed, Parse parse) {
         m_seen.insert(key);
         const JsonValue* others = m_json.Find(key);
         if (!others)

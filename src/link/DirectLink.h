@@ -27,6 +27,8 @@ public:
     // IsLost then tells. Frames that fail their checks are dropped, as the window drops them.
     LinkMessage Receive(Clock::time_point deadline);
     bool IsLost() const { return m_lost; }
+    // The port the last Open tried and, when it failed, why.
+    PortState LastOpen() const { return m_device.LastOpen(); }
 
 private:
     CUsbDevice m_device;

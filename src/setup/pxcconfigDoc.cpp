@@ -144,6 +144,11 @@ void CPxcconfigDoc::SetVersionMajor(int value) {
     m_settings[SLOT_VERSION_MAJOR] = value;
 }
 
+void CPxcconfigDoc::StampSavedVersion() {
+    SetVersionMajor(kSavedMajorVersion);
+    SetVersionMinor(kSavedMinorVersion);
+}
+
 void CPxcconfigDoc::SetVersionMinor(int value) {
     m_settings[SLOT_VERSION_MINOR] = value;
 }
@@ -229,8 +234,7 @@ bool CPxcconfigDoc::OnOpenDocument(const std::string& path) {
 bool CPxcconfigDoc::OnSaveDocument(const std::string& path) {
     if (m_formCopy)
         m_formCopy();
-    SetVersionMajor(kSavedMajorVersion);
-    SetVersionMinor(kSavedMinorVersion);
+    StampSavedVersion();
 
     std::vector<std::uint8_t> bytes;
     CSetupArchive archive(bytes);
