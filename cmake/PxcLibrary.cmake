@@ -1,10 +1,20 @@
-# pxc_library(<folder> [QT] DEPENDS <libraries>): the library pxc_<folder> from every source
-# file of src/<folder>. A folder without sources yet gives an interface library.
+# pxc_library(<folder> [QT] DEPENDS <libraries> [POSIX_ONLY <files>]): the library
+# pxc_<folder> from every source file of src/<folder>. A folder without sources yet gives an
+# interface library. A platform seam keeps one file per platform: <Name>Posix.cpp (and the
+# POSIX_ONLY files) everywhere but Windows, <Name>Win32.cpp and Win32<Name>.cpp there.
 function(pxc_library folder)
-    cmake_parse_arguments(arg "QT" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(arg "QT" "" "DEPENDS;POSIX_ONLY" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR})
     file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    if(WIN32)
+        list(FILTER sources EXCLUDE REGEX "Posix\\.cpp$")
+        foreach(file IN LISTS arg_POSIX_ONLY)
+            list(REMOVE_ITEM sources ${dir}/${file})
+        endforeach()
+    else()
+        list(FILTER sources EXCLUDE REGEX "(Win32|/Win32[^/]*)\\.cpp$")
+    endif()
     set(name pxc_${folder})
     set(deps ${arg_DEPENDS})
     if(arg_QT)

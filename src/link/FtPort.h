@@ -4,6 +4,7 @@
 #include "PortState.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The device calls under CUsbDevice, one per D2XX function it needs. CTermiosPort carries
@@ -42,3 +43,6 @@ public:
     // names none.
     virtual PortState LastOpen() const { return {}; }
 };
+
+// The serial port of this platform: CTermiosPort on POSIX, CWin32Port on Windows.
+std::unique_ptr<CFtPort> MakeSystemPort();

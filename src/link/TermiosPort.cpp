@@ -282,3 +282,7 @@ FT_STATUS CTermiosPort::WaitForInput(int timeoutMs) {
         return StatusFromErrno(errno);
     return FT_OK;
 }
+
+std::unique_ptr<CFtPort> MakeSystemPort() {
+    return std::make_unique<CTermiosPort>();
+}

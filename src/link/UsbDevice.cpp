@@ -1,10 +1,10 @@
 #include "UsbDevice.h"
 
+#include "FtPort.h"
 #include "LogFile.h"
 #include "MessageBox.h"
-#include "TermiosPort.h"
 
-CUsbDevice::CUsbDevice() : CUsbDevice(std::make_unique<CTermiosPort>()) {}
+CUsbDevice::CUsbDevice() : CUsbDevice(MakeSystemPort()) {}
 
 CUsbDevice::CUsbDevice(std::unique_ptr<CFtPort> port) : m_port(std::move(port)) {}
 

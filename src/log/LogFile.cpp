@@ -1,6 +1,7 @@
 #include "LogFile.h"
 
 #include "MessageBox.h"
+#include "PlatformFiles.h"
 #include "StringTable.h"
 
 #include <cerrno>
@@ -8,9 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 CLogFile g_logFile;
@@ -19,11 +17,9 @@ namespace {
 
 constexpr const char* kStartupFileName = "/logstartup.txt";
 constexpr const char* kStampFormat = "%d%b%y %H:%M:%S->";
-constexpr const char* kInstallSubfolder = "/Vornakel/QR7 Paxmere Programmer 2";
 
 std::string FormatTime(std::time_t when, const char* format) {
-    std::tm local{};
-    localtime_r(&when, &local);
+    const std::tm local = LocalTime(when);
     char text[128];
     const std::size_t length = std::strftime(text, sizeof text, format, &local);
     return std::string(text, length);
@@ -42,14 +38,6 @@ std::string FormatV(const char* format, va_list args) {
     return text;
 }
 
-// strerror_r comes in a GNU form (returns the text) and a POSIX form (fills the buffer).
-[[maybe_unused]] const char* ErrorTextOf(int result, const char* buffer) {
-    return result == 0 ? buffer : "Unknown error";
-}
-[[maybe_unused]] const char* ErrorTextOf(const char* result, const char*) {
-    return result;
-}
-
 const char* EnvText(const char* name) {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;
@@ -58,26 +46,7 @@ const char* EnvText(const char* name) {
 std::string InstallFolderPath() {
     if (const char* folder = EnvText("PXCCONFIG_LOG_DIR"))
         return folder;
-    if (const char* data = EnvText("XDG_DATA_HOME"))
-        return std::string(data) + kInstallSubfolder;
-    std::string home;
-    if (const char* value = EnvText("HOME")) {
-        home = value;
-    } else if (const passwd* user = getpwuid(getuid())) {
-        home = user->pw_dir;
-    }
-    return home + "/.local/share" + kInstallSubfolder;
-}
-
-// mkdir -p; failures show later, when the file cannot be opened.
-void CreateFolder(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (!part.empty())
-            ::mkdir(part.c_str(), 0777);
-        if (slash == std::string::npos)
-            break;
-    }
+    return UserDataFolder();
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -223,7 +192,7 @@ int CLogFile::OpenForAppend() {
 
 int CLogFile::OpenLogPath() const {
     CreateFolder(m_folder);
-    return ::open(Path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    return OpenForAppending(Path());
 }
 
 void CLogFile::CloseFile() {
@@ -260,8 +229,7 @@ int CLogFile::OpenKeystrokeLog(const std::string& folder, const std::string& nam
 
 std::string LastErrorText(const std::string& prefix) {
     const int error = errno;
-    char buffer[256] = {};
-    const std::string text = prefix + ErrorTextOf(strerror_r(error, buffer, sizeof buffer), buffer);
+    const std::string text = prefix + SystemErrorText(error);
     errno = error;
     return text;
 }

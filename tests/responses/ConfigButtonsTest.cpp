@@ -1,5 +1,7 @@
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 
 #include <stdlib.h>
@@ -26,8 +28,10 @@ protected:
         m_link->SetDetected(1);
         SetLink(m_link.get());
         static const std::string folder = [] {
-            char name[] = "/tmp/pxc-responses-XXXXXX";
-            return std::string(mkdtemp(name));
+            const auto path = std::filesystem::temp_directory_path() /
+                              ("pxc-responses-" + std::to_string(std::random_device{}()));
+            std::filesystem::create_directories(path);
+            return path.generic_string();
         }();
         ASSERT_NE(g_logFile.OpenKeystrokeLog(folder), 0);
         m_sentBefore = LogCount(kSendEntry);

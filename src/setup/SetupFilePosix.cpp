@@ -1,5 +1,7 @@
 #include "SetupFile.h"
 
+#include "PlatformFiles.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -10,21 +12,8 @@
 
 namespace {
 
-// strerror_r comes in a GNU form (returns the text) and a POSIX form (fills the buffer).
-[[maybe_unused]] std::string TextOf(int result, const char* buffer) {
-    return result == 0 ? buffer : "Unknown error";
-}
-[[maybe_unused]] std::string TextOf(const char* result, const char*) {
-    return result;
-}
-
-std::string ErrorText(int error) {
-    char buffer[256] = {};
-    return TextOf(strerror_r(error, buffer, sizeof buffer), buffer);
-}
-
 bool Fail(std::string& reason, int error) {
-    reason = ErrorText(error);
+    reason = SystemErrorText(error);
     return false;
 }
 

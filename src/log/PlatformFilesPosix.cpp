@@ -1,0 +1,64 @@
+#include "PlatformFiles.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kProgramSubfolder = "/Vornakel/QR7 Paxmere Programmer 2";
+
+const char* EnvText(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// strerror_r comes in a GNU form (returns the text) and a POSIX form (fills the buffer).
+[[maybe_unused]] const char* ErrorTextOf(int result, const char* buffer) {
+    return result == 0 ? buffer : "Unknown error";
+}
+[[maybe_unused]] const char* ErrorTextOf(const char* result, const char*) {
+    return result;
+}
+
+} // namespace
+
+std::string UserDataFolder() {
+    if (const char* data = EnvText("XDG_DATA_HOME"))
+        return std::string(data) + kProgramSubfolder;
+    std::string home;
+    if (const char* value = EnvText("HOME")) {
+        home = value;
+    } else if (const passwd* user = getpwuid(getuid())) {
+        home = user->pw_dir;
+    }
+    return home + "/.local/share" + kProgramSubfolder;
+}
+
+void CreateFolder(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (!part.empty())
+            ::mkdir(part.c_str(), 0777);
+        if (slash == std::string::npos)
+            break;
+    }
+}
+
+int OpenForAppending(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+}
+
+std::string SystemErrorText(int error) {
+    char buffer[256] = {};
+    return ErrorTextOf(strerror_r(error, buffer, sizeof buffer), buffer);
+}
+
+std::tm LocalTime(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    return local;
+}

@@ -1,0 +1,62 @@
+#include "PlatformFiles.h"
+
+#include "Win32Text.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace {
+
+constexpr const char* kProgramSubfolder = "/Vornakel/QR7 Paxmere Programmer 2";
+
+} // namespace
+
+std::string UserDataFolder() {
+    std::string folder;
+    if (const wchar_t* data = _wgetenv(L"LOCALAPPDATA"); data && *data)
+        folder = Utf8FromWide(data);
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    return folder + kProgramSubfolder;
+}
+
+void CreateFolder(const std::string& folder) {
+    // A drive ("C:") or a share ("//server/share") is not a folder to make.
+    std::size_t from = 1;
+    if (folder.size() > 1 && folder[1] == ':')
+        from = 3;
+    for (std::size_t slash = folder.find_first_of("/\\", from);;
+         slash = folder.find_first_of("/\\", slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (!part.empty())
+            ::CreateDirectoryW(WideFromUtf8(part).c_str(), nullptr);
+        if (slash == std::string::npos)
+            break;
+    }
+}
+
+int OpenForAppending(const std::string& path) {
+    // Binary: the log's bytes are written as they are.
+    return ::_wopen(WideFromUtf8(path).c_str(),
+                    _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+}
+
+std::string SystemErrorText(int error) {
+    char buffer[256] = {};
+    if (strerror_s(buffer, sizeof buffer, error) != 0)
+        return "Unknown error";
+    return buffer;
+}
+
+std::tm LocalTime(std::time_t when) {
+    std::tm local{};
+    localtime_s(&local, &when);
+    return local;
+}
