@@ -39,6 +39,9 @@ public:
         (void)chosen;
         return false;
     }
+    // Opens this port from now on, whatever the environment and the choice say (the command
+    // line's --port). A port with no path of its own has nothing to change.
+    virtual void SetFixedPath(const std::string& path) { (void)path; }
     // The port the last Open tried and, when it failed, why. A port with no path of its own
     // names none.
     virtual PortState LastOpen() const { return {}; }

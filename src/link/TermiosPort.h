@@ -30,8 +30,7 @@ public:
     bool ChoosePort(const std::string& chosen) override;
     PortState LastOpen() const override { return m_lastOpen; }
 
-    // Opens this device from now on, whatever the environment and the choice say.
-    void SetFixedPath(std::string path) { m_fixedPath = std::move(path); }
+    void SetFixedPath(const std::string& path) override { m_fixedPath = path; }
 
     // The device path the last Open chose, empty when none was found.
     const std::string& PortPath() const { return m_path; }
