@@ -1,6 +1,7 @@
 #include "CommPropertyPage.h"
 
 #include "CurrentSetup.h"
+#include "NewSetupChecks.h"
 #include "PropertySheet.h"
 #include "WizardStaging.h"
 #include "pxcconfigDoc.h"
@@ -100,6 +101,13 @@ bool CCommPropertyPage::OnWizardBack() {
 
 bool CCommPropertyPage::OnWizardFinish() {
     UpdateData(true);
+    // Another setup's file under the new name is replaced only when the user says so;
+    // otherwise the choices are kept and the name is asked for again.
+    if (!MayTakeSetupPath(g_newSetupFolder + g_newSetupName + ".pxc")) {
+        OnWizardBack();
+        GetSheet()->SetActivePage(0);
+        return false;
+    }
     CPxcconfigDoc* setup = GetCurrentSetup();
     if (setup) {
         for (int zone = 0; zone < kZoneCount; ++zone)

@@ -111,6 +111,8 @@ int CControllerLink::QueueFrame() {
     if (!message)
         return 0;
     const int length = message[0];
+    if (m_notify)
+        m_notify->PostMessageReceived(LinkMessageView{message.get()});
     PushMessage(std::move(message));
     if (m_notify)
         m_notify->PostMessageQueued();

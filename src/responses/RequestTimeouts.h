@@ -31,6 +31,12 @@ const char* RequestName(RequestKind kind);
 // command line lets the user choose; tenths of a second are shown when it has them).
 std::string NoAnswerText(RequestKind kind, std::chrono::milliseconds within = kAnswerTime);
 
+// What to check when the controller does not answer.
+inline constexpr const char* kNoAnswerAdvice =
+    "Check the cable between the converter and the Zone Controller, that the Zone Controller "
+    "is powered, and that the port shown in the status bar is the Zone Controller's (System "
+    "Info > Port).";
+
 // The request a body sent to the controller makes, or none for a body that asks for nothing
 // the controller answers.
 std::optional<RequestKind> RequestKindOf(const std::uint8_t* body, int length);

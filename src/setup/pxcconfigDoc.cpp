@@ -234,11 +234,7 @@ bool CPxcconfigDoc::OnOpenDocument(const std::string& path) {
 bool CPxcconfigDoc::OnSaveDocument(const std::string& path) {
     if (m_formCopy)
         m_formCopy();
-    StampSavedVersion();
-
-    std::vector<std::uint8_t> bytes;
-    CSetupArchive archive(bytes);
-    Serialize(archive);
+    const std::vector<std::uint8_t> bytes = StampedFileBytes();
     std::string reason;
     if (!CSetupFile::Replace(path, bytes, reason)) {
         // The setup now differs from every file on disk, if only by its version stamp.
@@ -248,6 +244,14 @@ bool CPxcconfigDoc::OnSaveDocument(const std::string& path) {
     }
     SetModifiedFlag(false);
     return true;
+}
+
+std::vector<std::uint8_t> CPxcconfigDoc::StampedFileBytes() {
+    StampSavedVersion();
+    std::vector<std::uint8_t> bytes;
+    CSetupArchive archive(bytes);
+    Serialize(archive);
+    return bytes;
 }
 
 void CPxcconfigDoc::OnCloseDocument() {

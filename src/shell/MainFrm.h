@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 
+class CPortMenu;
+class CPortPane;
 class CPxcconfigDoc;
 class CPxcconfigView;
 class CRecentFileList;
@@ -33,6 +35,8 @@ public:
     QString PaneText() const;
     bool AreIndicatorsVisible() const;
     const QString& ConnectionText() const { return m_connectionText; }
+    CPortPane* PortPane() const { return m_portPane; }
+    CPortMenu* PortMenu() const { return m_portMenu; }
     // Called for the message-queued notification.
     void SetMessageQueuedHook(std::function<void()> hook) { m_messageQueued = std::move(hook); }
 
@@ -88,6 +92,8 @@ private:
     CPxcconfigView* m_view = nullptr;
     QLabel* m_pane0 = nullptr;
     CStatusIndicators* m_indicators = nullptr;
+    CPortPane* m_portPane = nullptr;
+    CPortMenu* m_portMenu = nullptr;
     std::map<int, QAction*> m_commands;
     QList<QMenu*> m_topMenus;
     QMenu* m_fileMenu = nullptr;
