@@ -3,17 +3,16 @@
 #include "CliOutput.h"
 #include "ExitCode.h"
 #include "LogFile.h"
-#include "PortDiscovery.h"
+#include "SavedPortChoice.h"
 #include "PortState.h"
 #include "RequestTimeouts.h"
-#include "TermiosPort.h"
 
 #include <memory>
 
 namespace {
 
-std::unique_ptr<CTermiosPort> NewPort(CTermiosPort** port) {
-    auto owned = std::make_unique<CTermiosPort>();
+std::unique_ptr<CFtPort> NewPort(CFtPort** port) {
+    std::unique_ptr<CFtPort> owned = MakeSystemPort();
     *port = owned.get();
     return owned;
 }
@@ -47,7 +46,7 @@ CControllerSession::CControllerSession(const Arguments& args, CCliOutput& out)
       m_link(NewPort(&m_port)) {}
 
 int CControllerSession::Open() {
-    m_path = m_args.port.empty() ? ResolvePort("") : m_args.port;
+    m_path = PortToUse(m_args.port);
     if (m_path.empty()) {
         m_out.Error("No FTDI converter found (pxcctl ports lists the serial ports); name the "
                     "controller's port with --port PATH.");

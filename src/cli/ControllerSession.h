@@ -3,7 +3,6 @@
 #include "Arguments.h"
 #include "DirectLink.h"
 #include "LinkMessage.h"
-#include "TermiosPort.h"
 
 #include <chrono>
 #include <cstdint>
@@ -34,7 +33,7 @@ private:
     CCliOutput& m_out;
     std::chrono::milliseconds m_timeout;
     std::string m_path;
-    CTermiosPort* m_port = nullptr; // owned by m_link, which is made after it
+    CFtPort* m_port = nullptr; // owned by m_link, which is made after it
     CDirectLink m_link;
 };
 
