@@ -146,7 +146,12 @@ private:
     bool Option(const std::string& arg) {
         const std::size_t equals = arg.find('=');
         const bool isLong = arg.compare(0, 2, "--") == 0;
-        const std::string name = isLong ? arg.substr(0, equals) : arg;
+        std::string name = isLong ? arg.substr(0, equals) : arg;
+        // Short and long spellings are one option.
+        if (name == "-q")
+            name = "--quiet";
+        else if (name == "-h")
+            name = "--help";
         std::string inlineValue;
         const std::string* inline_ = nullptr;
         if (isLong && equals != std::string::npos) {
@@ -161,11 +166,11 @@ private:
             *target = true;
             return true;
         };
-        if (name == "-h" || name == "--help")
+        if (name == "--help")
             return flag(&m_help);
         if (name == "--version")
             return flag(&m_version);
-        if (name == "-q" || name == "--quiet")
+        if (name == "--quiet")
             return flag(&m_parsed->quiet);
         if (name == "--json")
             return flag(&m_parsed->json);

@@ -169,9 +169,12 @@ private:
     }
 
     bool Expect(const char* word) {
+        const std::size_t start = m_pos;
         for (const char* c = word; *c; ++c, ++m_pos) {
-            if (Peek() != *c)
+            if (Peek() != *c) {
+                m_pos = start;
                 return Fail(std::string("expected ") + word);
+            }
         }
         return true;
     }
