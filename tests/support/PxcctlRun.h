@@ -15,7 +15,7 @@ struct PxcctlResult {
     std::vector<std::string> ErrorLines() const;
 };
 
-// Runs build/tools/pxcctl/pxcctl with args in folder (the current one when empty), with the
+// Runs the build's pxcctl with args in folder (the current one when empty), with the
 // environment of the test plus the settings given as NAME=VALUE ("NAME=" removes one).
 PxcctlResult RunPxcctl(const std::vector<std::string>& args,
                        const std::vector<std::string>& environment = {},
