@@ -204,6 +204,8 @@ TEST_F(PortVariableTest, APortAnotherProgramHoldsIsBusy) {
     const std::string holderText = self + " (pid " + std::to_string(::getpid()) + ")";
     EXPECT_EQ(port.LastOpen(), (PortState{pty.slave, PortCondition::Busy, false, holderText}));
     EXPECT_EQ(PortInUseText(port.LastOpen()), pty.slave + " is in use by " + holderText);
+    // What the window's port pane shows.
+    EXPECT_EQ(PortStateWords(port.LastOpen()), "in use by " + holderText);
     ::close(holder);
     EXPECT_EQ(port.Open(), FT_OK);
     EXPECT_EQ(port.LastOpen().condition, PortCondition::Opened);
