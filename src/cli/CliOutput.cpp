@@ -3,8 +3,13 @@
 #include "Latin1.h"
 #include "LogFile.h"
 
-CCliOutput::CCliOutput(bool quiet, std::FILE* out, std::FILE* err)
-    : m_quiet(quiet), m_out(out), m_err(err) {}
+CCliOutput::CCliOutput(bool quiet, bool logged, std::FILE* out, std::FILE* err)
+    : m_quiet(quiet), m_logged(logged), m_out(out), m_err(err) {}
+
+void CCliOutput::Log(const std::string& text) const {
+    if (m_logged)
+        g_logFile.WriteText(text);
+}
 
 std::string OneLine(const std::string& text) {
     static const char kHex[] = "0123456789abcdef";
@@ -25,7 +30,7 @@ std::string OneLine(const std::string& text) {
 }
 
 void CCliOutput::Line(const std::string& latin1) {
-    g_logFile.WriteText(latin1);
+    Log(latin1);
     if (m_quiet)
         return;
     std::fputs(Latin1ToUtf8(OneLine(latin1)).c_str(), m_out);
@@ -34,7 +39,7 @@ void CCliOutput::Line(const std::string& latin1) {
 }
 
 void CCliOutput::Message(const std::string& text) {
-    g_logFile.WriteText(text);
+    Log(text);
     if (m_quiet)
         return;
     std::fputs(OneLine(text).c_str(), m_out);
@@ -50,7 +55,7 @@ void CCliOutput::Block(const std::string& text) {
 }
 
 void CCliOutput::Error(const std::string& text) {
-    g_logFile.WriteText(text);
+    Log(text);
     std::fprintf(m_err, "pxcctl: %s\n", OneLine(text).c_str());
     std::fflush(m_err);
 }

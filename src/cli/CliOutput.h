@@ -4,11 +4,12 @@
 #include <string>
 
 // Where pxcctl's words go: results to standard output (none with -q), errors to standard
-// error as one line each, "pxcctl: " first, whatever line breaks the text held. Both are
-// written to the keystroke log too, as the window's output list is.
+// error as one line each, "pxcctl: " first, whatever line breaks the text held. In a run that
+// has a log of its own (one that talks to the controller) both are written to it too, as the
+// window's output list is.
 class CCliOutput {
 public:
-    CCliOutput(bool quiet, std::FILE* out = stdout, std::FILE* err = stderr);
+    CCliOutput(bool quiet, bool logged, std::FILE* out = stdout, std::FILE* err = stderr);
 
     // One line of a result in the system's 8-bit text (a report line, a label, a verdict),
     // shown as UTF-8.
@@ -20,7 +21,10 @@ public:
     void Error(const std::string& text);
 
 private:
+    void Log(const std::string& text) const;
+
     bool m_quiet;
+    bool m_logged;
     std::FILE* m_out;
     std::FILE* m_err;
 };

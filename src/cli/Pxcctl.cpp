@@ -63,19 +63,18 @@ int Run(const Arguments& args, CCliOutput& out) {
 int RunPxcctl(const std::vector<std::string>& argv) {
     Arguments args;
     std::string error;
-    CCliOutput out(false);
     if (!ParseArguments(argv, &args, &error)) {
-        out.Error(error);
+        CCliOutput(false, false).Error(error);
         return kExitUsage;
     }
-    CCliOutput output(args.quiet);
+    const bool logged = TalksToController(args.command);
+    CCliOutput output(args.quiet, logged);
     // A box the shared code raises (a failing write, the log's own trouble) is an error line
     // here; nothing waits for an answer.
     const BoxHandler previous = SetMessageBoxHandler([&output](const BoxRequest& box) {
         output.Error(box.text);
         return box.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
     });
-    const bool logged = TalksToController(args.command);
     if (logged)
         OpenRunLog(argv);
     const int status = Run(args, output);
