@@ -1,6 +1,11 @@
 #pragma once
 
 #include "Arguments.h"
+#include "ConfigComparison.h"
+#include "Json.h"
+
+#include <string>
+#include <vector>
 
 class CCliOutput;
 
@@ -18,7 +23,5 @@ int RunSend(const Arguments& args, CCliOutput& out);
 int RunCompare(const Arguments& args, CCliOutput& out);
 
 // The differences as --json gives them: kind "differences", the two sides named.
-class JsonValue;
-struct ConfigDifference;
 JsonValue DifferencesJson(const std::string& a, const std::string& b,
                           const std::vector<ConfigDifference>& differences);

@@ -23,6 +23,7 @@
 #include "pxcconfigDoc.h"
 
 #include <ctime>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -128,7 +129,7 @@ int Load(const std::string& path, CPxcconfigDoc& doc, CCliOutput& out) {
 
 // The window's restore point: what the controller held before this send, with the labels of
 // the setup being sent. None for a controller that was never programmed.
-int Backup(CControllerSession& session, CCliOutput& out, CPxcconfigDoc& doc,
+int Backup(CControllerSession& session, CCliOutput& out, const CPxcconfigDoc& doc,
            const std::string& path) {
     std::optional<ControllerConfiguration> held;
     if (const int result = AskConfiguration(session, out, &held); result != kExitDone)
@@ -137,11 +138,11 @@ int Backup(CControllerSession& session, CCliOutput& out, CPxcconfigDoc& doc,
         out.Line(ConfigStatusWords(held->status) + " No backup was made.");
         return kExitDone;
     }
-    doc.SetPathName(path, false);
-    const CSetupBackups backups(InstallFolder(), doc.GetTitle());
+    // The setup's name, as the window names it: the file name without its extension.
+    const CSetupBackups backups(InstallFolder(), std::filesystem::path(path).stem().string());
     std::string reason;
-    const std::string written = backups.Write(BackupFileBytes(doc, *held), std::time(nullptr),
-                                              reason);
+    const std::string written =
+        backups.Write(BackupFileBytes(doc, *held), std::time(nullptr), reason);
     if (written.empty()) {
         out.Error("Cannot write the backup into " + backups.Folder() + ": " + reason +
                   ". Nothing was sent.");

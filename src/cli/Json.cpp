@@ -497,6 +497,7 @@ void WritePlain(std::string& out, const JsonValue& value) {
         out += value.AsBool() ? "true" : "false";
         return;
     case JsonValue::Type::Number:
+        // The program builds whole numbers only.
         out += std::to_string(value.AsInteger());
         return;
     case JsonValue::Type::String:
