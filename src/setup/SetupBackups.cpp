@@ -1,13 +1,14 @@
 #include "SetupBackups.h"
 
+#include "PlatformFiles.h"
 #include "SetupFile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,28 +31,23 @@ std::string FolderNameOf(const std::string& setupName) {
 
 // Makes every missing folder of path, as mkdir -p does.
 bool MakeFolders(const std::string& path, std::string& reason) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-            reason = std::strerror(errno);
-            return false;
-        }
-        if (slash == std::string::npos)
-            return true;
-    }
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error)
+        reason = error.message();
+    return !error;
 }
 
 std::string StampOf(std::time_t when) {
-    std::tm local{};
-    ::localtime_r(&when, &local);
+    const std::tm local = LocalTime(when);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
     return text;
 }
 
 bool Exists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
 }
 
 } // namespace
@@ -109,8 +105,8 @@ std::vector<SetupBackup> CSetupBackups::List() const {
             continue;
         backup.path = m_folder + "/" + entry->d_name;
         // Only plain files: a link or a folder of that name is not ours to read or remove.
-        struct stat info {};
-        if (::lstat(backup.path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        std::error_code error;
+        if (fs::symlink_status(backup.path, error).type() == fs::file_type::regular)
             backups.push_back(std::move(backup));
     }
     ::closedir(dir);
@@ -128,7 +124,7 @@ std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::ti
     std::string path = m_folder + "/" + stamp + kExtension;
     for (int sequence = 2; Exists(path); ++sequence) {
         if (sequence > kMostInOneSecond) {
-            reason = std::strerror(EEXIST);
+            reason = SystemErrorText(EEXIST);
             return {};
         }
         path = m_folder + "/" + stamp + "-" + std::to_string(sequence) + kExtension;
@@ -141,6 +137,7 @@ std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::ti
 
 void CSetupBackups::RemoveOldest() const {
     const std::vector<SetupBackup> backups = List();
+    std::error_code error;
     for (std::size_t i = kBackupsKept; i < backups.size(); ++i)
-        ::unlink(backups[i].path.c_str());
+        fs::remove(backups[i].path, error);
 }

@@ -7,6 +7,13 @@ namespace {
 
 constexpr const char* kExtension = ".pxc";
 
+// The longest file name; Windows (NTFS) has the same 255 without naming it.
+#ifdef NAME_MAX
+constexpr std::size_t kNameMax = NAME_MAX;
+#else
+constexpr std::size_t kNameMax = 255;
+#endif
+
 } // namespace
 
 std::string SetupNameRefusal(const std::string& name) {
@@ -18,7 +25,7 @@ std::string SetupNameRefusal(const std::string& name) {
     if (name.find('/') != std::string::npos)
         return "A setup name cannot hold '/', which separates folders.\n"
                "Please enter a different name for this setup.";
-    if (name.size() + std::string(kExtension).size() > NAME_MAX)
+    if (name.size() + std::string(kExtension).size() > kNameMax)
         return "This setup name is too long for a file name.\n"
                "Please enter a shorter name for this setup.";
     return {};
