@@ -22,20 +22,29 @@ struct LockLine {
     unsigned long long inode = 0;
 };
 
+// The whole text as a number of the base, or false.
+bool ParseNumber(const std::string& text, int base, unsigned long long* value) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    *value = std::strtoull(text.c_str(), &end, base);
+    return *end == '\0';
+}
+
 bool ParseDevice(const std::string& text, LockLine* line) {
     const std::size_t first = text.find(':');
     const std::size_t second = text.find(':', first + 1);
     if (first == std::string::npos || second == std::string::npos)
         return false;
-    char* end = nullptr;
-    line->major = std::strtoul(text.substr(0, first).c_str(), &end, 16);
-    if (*end != '\0')
+    unsigned long long major = 0;
+    unsigned long long minor = 0;
+    if (!ParseNumber(text.substr(0, first), 16, &major) ||
+        !ParseNumber(text.substr(first + 1, second - first - 1), 16, &minor) ||
+        !ParseNumber(text.substr(second + 1), 10, &line->inode))
         return false;
-    line->minor = std::strtoul(text.substr(first + 1, second - first - 1).c_str(), &end, 16);
-    if (*end != '\0')
-        return false;
-    line->inode = std::strtoull(text.substr(second + 1).c_str(), &end, 10);
-    return *end == '\0';
+    line->major = static_cast<unsigned long>(major);
+    line->minor = static_cast<unsigned long>(minor);
+    return true;
 }
 
 bool ParseLockLine(const std::string& text, LockLine* line) {
