@@ -3,9 +3,9 @@
 #include "CliOutput.h"
 #include "ExitCode.h"
 #include "LogFile.h"
-#include "SavedPortChoice.h"
 #include "PortState.h"
 #include "RequestTimeouts.h"
+#include "SavedPortChoice.h"
 
 #include <memory>
 

@@ -24,8 +24,8 @@ std::string Fix(const SerialPortInfo& port) {
 }
 
 std::string PortLine(const SerialPortInfo& port, bool used) {
-    std::string line = std::string(used ? "* " : "  ") + port.device + "  " + port.vendorId +
-                       ":" + port.productId + (port.ftdi ? " FTDI" : "");
+    std::string line = std::string(used ? "* " : "  ") + port.device + "  " + port.vendorId + ":" +
+                       port.productId + (port.ftdi ? " FTDI" : "");
     if (!port.serial.empty())
         line += "  serial " + port.serial;
     if (!port.byId.empty())

@@ -1,6 +1,7 @@
 #include "CommPropertyPage.h"
 
 #include "CurrentSetup.h"
+#include "NewSetup.h"
 #include "NewSetupChecks.h"
 #include "PropertySheet.h"
 #include "WizardStaging.h"
@@ -17,10 +18,6 @@
 namespace {
 
 constexpr int kBoxesPerRow = 10;
-
-int StagedZoneCount() {
-    return 2 * g_newSplitterCount * (g_newAudioClass + 1);
-}
 
 } // namespace
 
@@ -108,21 +105,13 @@ bool CCommPropertyPage::OnWizardFinish() {
         GetSheet()->SetActivePage(0);
         return false;
     }
-    CPxcconfigDoc* setup = GetCurrentSetup();
-    if (setup) {
-        for (int zone = 0; zone < kZoneCount; ++zone)
-            setup->SetBgMusicZone(zone, m_zoneChecks[static_cast<std::size_t>(zone)]);
-    }
     g_wizardStaged = 0;
-    if (setup) {
-        setup->SetPathName(g_newSetupFolder + g_newSetupName + ".pxc", true);
-        setup->SetAudioClass(g_newAudioClass);
-        setup->SetSplitterCount(g_newSplitterCount);
-        setup->SetZonePaging(g_newZonePaging);
-        setup->SetSilenceTimeout(10);
-        setup->SetMaxPagingEnabled(1);
-        setup->SetMaxPagingDuration(1);
-        setup->UpdateAllViews();
+    if (CPxcconfigDoc* setup = GetCurrentSetup()) {
+        NewSetupChoices choices{g_newSetupFolder,
+                                g_newSetupName,
+                                {g_newAudioClass, g_newSplitterCount, g_newZonePaging}};
+        std::copy(m_zoneChecks.begin(), m_zoneChecks.end(), choices.bgMusic.begin());
+        FinishNewSetup(*setup, choices);
     }
     return true;
 }
@@ -144,16 +133,17 @@ void CCommPropertyPage::LoadBoxes(bool readBoxesFirst) {
     if (g_wizardStaged == 1) {
         if (readBoxesFirst)
             UpdateData(true);
-        activeZones = StagedZoneCount();
+        activeZones = ActiveZoneCount(g_newSplitterCount, g_newAudioClass);
         std::copy(g_newBgMusic.begin(), g_newBgMusic.end(), m_zoneChecks.begin());
     } else {
-        activeZones = ActiveZoneCount();
         const CPxcconfigDoc* setup = GetCurrentSetup();
+        if (setup)
+            activeZones = ActiveZoneCount(setup->GetSplitterCount(), setup->GetAudioClass());
         for (int zone = 0; zone < kZoneCount; ++zone)
             m_zoneChecks[static_cast<std::size_t>(zone)] = setup ? setup->GetBgMusicZone(zone) : 0;
     }
     UpdateData(false);
-    for (int zone = std::max(activeZones, 0); zone < kZoneCount; ++zone)
+    for (int zone = activeZones; zone < kZoneCount; ++zone)
         m_zoneBoxes[static_cast<std::size_t>(zone)]->setEnabled(false);
 }
 

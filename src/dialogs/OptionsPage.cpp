@@ -18,8 +18,8 @@ constexpr const char* kNoOptionsMessage =
     "Controller firmware version (from under the System Info menu).\n\nNOTE: These Zone Setup "
     "Options are only available with Zone Controller firmware versions 2.xx or later.";
 
-constexpr IntRange kTimeoutRange{3, 30};
-constexpr IntRange kDurationRange{1, 60};
+constexpr IntRange kTimeoutRange{kMinSilenceTimeout, kMaxSilenceTimeout};
+constexpr IntRange kDurationRange{kMinPagingDuration, kMaxPagingDuration};
 
 QLineEdit* MakeNumberBox(const QString& name, QWidget* parent) {
     auto* box = new QLineEdit(parent);

@@ -1,7 +1,8 @@
 #include "SystemSetupPage.h"
 
 #include "CurrentSetup.h"
-#include "MessageBox.h"
+#include "NewSetup.h"
+#include "PagingQuestion.h"
 #include "PropertySheet.h"
 #include "ProtocolCodes.h"
 #include "UpDownArrows.h"
@@ -17,10 +18,6 @@
 #include <QSignalBlocker>
 
 namespace {
-
-constexpr const char* kDisablePagingQuestion =
-    "Disabling Zone Paging i.e.Individual Zone, Fixed Zone Group, and Logical Zone\nGroup "
-    "paging, results in system wide All-Call paging only. Continue anyway?";
 
 QString Latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -85,13 +82,14 @@ void CMyPropertyPage4::OnInitDialog() {
     m_loading = true;
     for (unsigned code : {CLASS_A, CLASS_B})
         m_classList->addItem(Latin1(ClassModeName(code)));
-    m_classList->setCurrentIndex(CLASS_B);
+    const SystemChoices start;
+    m_classList->setCurrentIndex(start.audioClass);
     for (unsigned code : {PAGING_ENABLED, PAGING_DISABLED})
         m_pagingList->addItem(Latin1(PagingModeName(code)));
-    m_pagingList->setCurrentIndex(PAGING_ENABLED);
-    m_pagingShown = PAGING_ENABLED;
+    m_pagingList->setCurrentIndex(start.zonePaging);
+    m_pagingShown = start.zonePaging;
     m_splitterArrows->SetRange(0, kMaxSplitters);
-    m_splitters = 1;
+    m_splitters = static_cast<unsigned>(start.splitters);
     UpdateData(false);
     m_loading = false;
 }
@@ -104,13 +102,8 @@ bool CMyPropertyPage4::OnSetActive() {
 bool CMyPropertyPage4::OnApply() {
     if (!UpdateData(true))
         return false;
-    if (CPxcconfigDoc* setup = GetCurrentSetup()) {
-        setup->SetAudioClass(m_classList->currentIndex());
-        setup->SetSplitterCount(static_cast<int>(m_splitters));
-        setup->SetZonePaging(m_pagingList->currentIndex());
-        setup->SetSilenceTimeout(10);
-        setup->UpdateAllViews();
-    }
+    if (CPxcconfigDoc* setup = GetCurrentSetup())
+        ApplySystemChoices(*setup, Choices());
     return true;
 }
 
@@ -122,10 +115,16 @@ bool CMyPropertyPage4::OnWizardNext() {
     if (!UpdateData(true))
         return false;
     g_wizardStaged = 1;
-    g_newSplitterCount = static_cast<std::int32_t>(m_splitters);
-    g_newAudioClass = m_classList->currentIndex();
-    g_newZonePaging = m_pagingList->currentIndex();
+    const SystemChoices choices = Choices();
+    g_newSplitterCount = choices.splitters;
+    g_newAudioClass = choices.audioClass;
+    g_newZonePaging = choices.zonePaging;
     return true;
+}
+
+SystemChoices CMyPropertyPage4::Choices() const {
+    return {m_classList->currentIndex(), static_cast<int>(m_splitters),
+            m_pagingList->currentIndex()};
 }
 
 bool CMyPropertyPage4::DoDataExchange(bool save) {
@@ -141,8 +140,7 @@ void CMyPropertyPage4::OnSelchangeZonePaging(int index) {
     m_pagingShown = index;
     if (index == previous || index != PAGING_DISABLED)
         return;
-    if (ShowMessageBox(kDisablePagingQuestion, BoxIcon::Question, BoxButtons::YesNo) ==
-        BoxAnswer::No) {
+    if (!ConfirmZonePagingDisabled()) {
         const QSignalBlocker block(m_pagingList);
         m_pagingList->setCurrentIndex(PAGING_ENABLED);
         m_pagingShown = PAGING_ENABLED;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NewSetup.h"
 #include "PropertyPage.h"
 
 class CUpDownArrows;
@@ -27,6 +28,7 @@ protected:
 
 private:
     void OnSelchangeZonePaging(int index);
+    SystemChoices Choices() const;
 
     QComboBox* m_classList;
     QLineEdit* m_splitterBox;

@@ -62,6 +62,9 @@ void CControllerLink::OpenDevice() {
             Publish(state);
         return;
     }
+    // A frame cut off by the loss of the line would run its length count over the first
+    // frames of the new connection.
+    m_codec.ResetReceive();
     // A failing setting shows its own box; the connection is announced all the same.
     ApplyLineSettings(m_device);
     if (m_notify)

@@ -41,9 +41,15 @@ FrameCodec::FrameCodec() {
 }
 
 void FrameCodec::ResetCodec() {
+    ResetReceive();
+    m_addressEcho.store(0);
+    std::memset(m_txBuffer, 0, sizeof m_txBuffer);
+    m_txCount = 0;
+}
+
+void FrameCodec::ResetReceive() {
     m_rxState = RX_IDLE;
     m_escapePending = false;
-    m_addressEcho.store(0);
     m_expectedLength = 0;
     m_bodyCount = 0;
     std::memset(m_rxBuffer, 0, sizeof m_rxBuffer);
@@ -52,8 +58,6 @@ void FrameCodec::ResetCodec() {
     m_crcByteCount = 0;
     m_frameValid = false;
     m_frameEnded = false;
-    std::memset(m_txBuffer, 0, sizeof m_txBuffer);
-    m_txCount = 0;
 }
 
 std::uint16_t FrameCodec::UnstuffByte(std::uint8_t b) {

@@ -46,6 +46,9 @@ public:
 
     // Zeroes both buffers and every field; receive state RX_IDLE, address echo 0.
     void ResetCodec();
+    // Forgets the frame being received (state, pending escape, counts, frame flags) and keeps
+    // the address echo and the transmit half.
+    void ResetReceive();
 
     // Escape layer: TOKEN_NONE when the byte was absorbed, TOKEN_DATA + value for a data
     // byte, TOKEN_START for a start marker (only reported in RX_IDLE). Leaves the state alone.

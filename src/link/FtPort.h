@@ -45,6 +45,11 @@ public:
     // The port the last Open tried and, when it failed, why. A port with no path of its own
     // names none.
     virtual PortState LastOpen() const { return {}; }
+
+    // A line for the keystroke log that the last call left behind, handed over once and then
+    // forgotten; empty when there is none. CUsbDevice writes it after releasing its lock, since
+    // the log takes a lock of its own.
+    virtual std::string TakeLogLine() { return {}; }
 };
 
 // The serial port of this platform: CTermiosPort on POSIX, CWin32Port on Windows.

@@ -1,6 +1,5 @@
 #include "TermiosPort.h"
 
-#include "LogFile.h"
 #include "PortDiscovery.h"
 #include "PortLock.h"
 
@@ -14,6 +13,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -76,11 +76,14 @@ bool CTermiosPort::ChoosePort(const std::string& chosen) {
     return !SamePort(PortToOpen(), m_path);
 }
 
-void CTermiosPort::NotePermissionFailure(int error) const {
+void CTermiosPort::NotePermissionFailure(int error) {
     if (g_permissionNoted.exchange(true))
         return;
-    g_logFile.WriteEntry("Cannot open the Zone Controller port %s: %s", m_path.c_str(),
-                         std::strerror(error));
+    m_logLine = "Cannot open the Zone Controller port " + m_path + ": " + std::strerror(error);
+}
+
+std::string CTermiosPort::TakeLogLine() {
+    return std::exchange(m_logLine, std::string());
 }
 
 // Closes fd; a lock of ours has been let go before. A busy port names its holder.

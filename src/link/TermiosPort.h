@@ -31,6 +31,7 @@ public:
     PortState LastOpen() const override { return m_lastOpen; }
 
     void SetFixedPath(const std::string& path) override { m_fixedPath = path; }
+    std::string TakeLogLine() override;
 
     // The device path the last Open chose, empty when none was found.
     const std::string& PortPath() const { return m_path; }
@@ -39,7 +40,7 @@ private:
     std::string PortToOpen() const;
     // Closes fd, records why the open failed and returns the status for it.
     FT_STATUS OpenFailed(int fd, int error);
-    void NotePermissionFailure(int error) const;
+    void NotePermissionFailure(int error);
 
     std::string m_sysRoot;
     std::string m_devDir;
@@ -47,5 +48,6 @@ private:
     std::string m_path;
     std::string m_chosen;
     PortState m_lastOpen;
+    std::string m_logLine;
     int m_fd = -1;
 };

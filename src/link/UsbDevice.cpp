@@ -31,11 +31,16 @@ bool CUsbDevice::ReportStatus(const char* operation, FT_STATUS status, bool sile
 
 bool CUsbDevice::Open() {
     FT_STATUS status;
+    std::string logLine;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         status = m_port->Open();
         m_handle = status == FT_OK;
+        logLine = m_port->TakeLogLine();
     }
+    // Written with the lock released: no lock is held while the log takes its own.
+    if (!logLine.empty())
+        g_logFile.WriteText(logLine);
     return ReportStatus("Open", status, true);
 }
 

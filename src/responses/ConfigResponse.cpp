@@ -1,6 +1,7 @@
 #include "ConfigExchange.h"
 #include "ControllerConfiguration.h"
 #include "CurrentSetup.h"
+#include "FrameCodec.h"
 #include "MessageBox.h"
 #include "OutputSink.h"
 #include "ProtocolCodes.h"
@@ -8,9 +9,6 @@
 #include "pxcconfigDoc.h"
 
 namespace {
-
-constexpr int kClassOffset = 5;
-constexpr int kSplittersOffset = 6;
 
 const char* const kHandler = "ProcessConfigResp";
 
@@ -54,9 +52,9 @@ int AskToDisplay(LinkMessageView message, const char* prompt) {
 } // namespace
 
 int ProcessConfigResp(LinkMessageView message) {
-    if (!BodyHolds(message, kClassOffset, kHandler))
+    if (!BodyHolds(message, BODY_OFFSET_STATUS + 1, kHandler))
         return 0;
-    const int status = message.At(4);
+    const int status = message.At(BODY_OFFSET_STATUS);
     switch (status) {
     case ZC_OK: {
         if (!IsComplete(message))
@@ -72,10 +70,10 @@ int ProcessConfigResp(LinkMessageView message) {
         return configuration->GroupsAndMusicAccepted() ? 1 : 0;
     }
     case ZC_NO_DEVICES:
-        if (!BodyHolds(message, kSplittersOffset + 1, kHandler))
+        if (!BodyHolds(message, kConfigSplittersOffset + 1, kHandler))
             return 0;
         // A controller that was never programmed answers with class 255 and no splitters.
-        if (message.At(kClassOffset) == 255 && message.At(kSplittersOffset) == 0) {
+        if (message.At(kConfigClassOffset) == 255 && message.At(kConfigSplittersOffset) == 0) {
             ShowMessageBox("Zone Controller was never previously programmed. No splitters were "
                            "detected.",
                            BoxIcon::Stop);

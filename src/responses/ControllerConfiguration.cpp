@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "FrameCodec.h"
 #include "ResponseOutput.h"
 
 namespace {
 
-// Fixed positions of the configuration response; n = body[kMusicCount].
-constexpr int kStatusOffset = 4;
-constexpr int kClassOffset = 5;
-constexpr int kSplittersOffset = 6;
+// Fixed positions of the rest of the response; n = body[kMusicCount].
 constexpr int kGroupsOffset = 7;
 constexpr int kGroupsEnd = 61; // one past the 54 bytes of group records
 constexpr int kMusicCount = 61;
@@ -113,9 +111,9 @@ std::optional<ControllerConfiguration> DecodeConfigurationResponse(LinkMessageVi
     if (message.Length() < ConfigurationResponseLength(message))
         return std::nullopt;
     ControllerConfiguration configuration;
-    configuration.status = message.At(kStatusOffset);
-    configuration.audioClass = message.At(kClassOffset);
-    configuration.splitters = message.At(kSplittersOffset);
+    configuration.status = message.At(BODY_OFFSET_STATUS);
+    configuration.audioClass = message.At(kConfigClassOffset);
+    configuration.splitters = message.At(kConfigSplittersOffset);
     ReadGroups(message, configuration);
     ReadBgMusic(message, configuration);
     ReadOptions(message, configuration);

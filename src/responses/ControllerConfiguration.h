@@ -8,6 +8,11 @@
 #include "ConfigSettings.h"
 #include "LinkMessage.h"
 
+// Where a configuration response holds class and splitters, at any length (the status is at
+// BODY_OFFSET_STATUS).
+inline constexpr int kConfigClassOffset = 5;
+inline constexpr int kConfigSplittersOffset = 6;
+
 // The fields of a configuration response the reader can refuse.
 enum class ConfigField {
     GroupId,

@@ -30,7 +30,7 @@ std::string OlderVersionText(int major) {
 }
 
 std::string GroupItem(int group) {
-    return "the zone codes of group " + std::to_string(91 + group);
+    return "the zone codes of group " + std::to_string(kFirstGroupId + group);
 }
 
 template <typename Store, typename Element>

@@ -7,6 +7,7 @@
 #include "HtmlHelp.h"
 #include "LinkAccess.h"
 #include "LogFile.h"
+#include "MenuBarKeyboard.h"
 #include "MyPropertySheet.h"
 #include "OptionsPage.h"
 #include "PortMenu.h"
@@ -41,8 +42,8 @@ namespace {
 
 constexpr int kRequestedHeight = 1200;
 
-const char* const kConnected = "Zone Controller is connected.";
-const char* const kNotConnected = "Zone Controller is NOT connected.";
+const char* const kConnected = LoadStringResource(IDS_ZC_CONNECTED);
+const char* const kNotConnected = LoadStringResource(IDS_ZC_NOT_CONNECTED);
 
 QString Text(const char* text) {
     return QString::fromLatin1(text);
@@ -131,6 +132,8 @@ void CMainFrame::CreateMenus() {
     CreateFormAccelerators();
     for (int i = 0; i < m_topMenus.size(); ++i)
         WatchMenu(m_topMenus[i], i);
+    m_menuKeys = std::make_unique<CMenuBarKeyboard>(
+        menuBar(), m_topMenus, [this](int itemId, bool closed) { OnMenuSelect(itemId, closed); });
 }
 
 void CMainFrame::CreateFileMenu() {

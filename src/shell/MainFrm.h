@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
+class CMenuBarKeyboard;
 class CPortMenu;
 class CPortPane;
 class CPxcconfigDoc;
@@ -101,6 +103,8 @@ private:
     QList<QAction*> m_recentActions;
     std::function<void()> m_messageQueued;
     int m_highlightedCommand = 0;
+    // Gone with the frame, before the menu bar, so no selection reaches a frame being destroyed.
+    std::unique_ptr<CMenuBarKeyboard> m_menuKeys;
 
     QString m_connectionText;
     std::uint32_t m_savedPaneStyle = 0;

@@ -1,8 +1,17 @@
 #include "PxcApplication.h"
 
 #include "LogFile.h"
+#include "MessageBox.h"
 
 #include <exception>
+#include <string>
+
+namespace {
+
+// The longest exception text logged and shown.
+constexpr std::size_t kExceptionTextLength = 1024;
+
+} // namespace
 
 CPxcApplication::CPxcApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Ties the windows to the installed desktop entry (its name and icon on Wayland).
@@ -10,12 +19,16 @@ CPxcApplication::CPxcApplication(int& argc, char** argv) : QApplication(argc, ar
 }
 
 bool CPxcApplication::notify(QObject* receiver, QEvent* event) {
+    std::string text;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& exception) {
-        g_logFile.WriteEntry("Encountered Exception: %.1024s", exception.what());
+        text = std::string(exception.what()).substr(0, kExceptionTextLength);
     } catch (...) {
-        g_logFile.WriteEntry("Encountered Exception: %s", "unknown exception");
+        text = "unknown exception";
     }
+    g_logFile.WriteEntry("Encountered Exception: %s", text.c_str());
+    // The user is told what went wrong, and the program goes on.
+    ShowMessageBox(text, BoxIcon::Stop);
     return false;
 }

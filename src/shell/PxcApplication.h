@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-// The Qt application: an exception that escapes an event handler is logged and the program
-// carries on.
+// The Qt application: an exception that escapes an event handler is logged, its text is
+// shown in a stop box, and the program carries on.
 class CPxcApplication : public QApplication {
     Q_OBJECT
 public:

@@ -52,7 +52,7 @@ QComboBox* DropDownList(QWidget* form, const QString& name) {
 }
 
 QString GroupName(int groupIndex) {
-    return QStringLiteral("Group %1").arg(91 + groupIndex);
+    return QStringLiteral("Group %1").arg(kFirstGroupId + groupIndex);
 }
 
 } // namespace
@@ -91,7 +91,7 @@ CFormControls::CFormControls(QWidget* form) {
         label->setAccessibleName(group + QStringLiteral(" label"));
         labels[g] = label;
 
-        auto* number = new QLabel(QString::number(91 + g), form);
+        auto* number = new QLabel(QString::number(kFirstGroupId + g), form);
         number->setGeometry(du.Rect(65, y + 2, 8, 8));
         number->setAccessibleName(group);
         groupNumbers[g] = number;

@@ -1,10 +1,10 @@
 #include "PxcconfigView.h"
 
 #include "ConfigExchange.h"
-#include "CurrentSetup.h"
 #include "DataExchange.h"
 #include "LogFile.h"
 #include "MessageBox.h"
+#include "PagingQuestion.h"
 #include "ProtocolCodes.h"
 #include "RequestBodies.h"
 #include "UpDownArrows.h"
@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <limits>
 
-int g_lastEditedGroup = 91;
+int g_lastEditedGroup = kFirstGroupId;
 int g_lastEditedComponent = 1;
 bool g_fillCombos = true;
 
@@ -124,27 +124,24 @@ void CPxcconfigView::FocusFirstField() {
 }
 
 void CPxcconfigView::OnUpdate() {
-    const CPxcconfigDoc* setup = GetCurrentSetup();
-    if (!setup)
-        return;
     for (int g = 0; g < kGroupCount; ++g) {
-        const std::string label = setup->GetGroupLabel(g);
+        const std::string label = m_doc.GetGroupLabel(g);
         m_groupLabels[g] = QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
     }
     for (int g = 0; g < kGroupCount; ++g) {
-        if (const std::uint8_t* zones = setup->GetGroupZones(g)) {
+        if (const std::uint8_t* zones = m_doc.GetGroupZones(g)) {
             for (int c = 0; c < kComponentCount; ++c)
                 m_zoneCodeFields[g * kComponentCount + c] = zones[c];
         }
     }
-    m_splitterCount = setup->GetSplitterCount();
+    m_splitterCount = m_doc.GetSplitterCount();
     const int highest = static_cast<int>(
-        std::clamp<long long>(static_cast<long long>(m_splitterCount) + 70,
+        std::clamp<long long>(static_cast<long long>(m_splitterCount) + kSplitterCodeBase,
                               std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     for (CUpDownArrows* arrows : m_controls.zoneArrows)
         arrows->SetRange(0, highest);
-    m_classIndex = setup->GetAudioClass();
-    m_pagingIndex = setup->GetZonePaging();
+    m_classIndex = m_doc.GetAudioClass();
+    m_pagingIndex = m_doc.GetZonePaging();
     if (g_fillCombos) {
         FillCombos();
         g_fillCombos = false;
@@ -247,9 +244,9 @@ int CPxcconfigView::CheckZoneRanges() {
         ::CheckZoneRanges(codes, m_controls.audioClass->currentIndex(), m_splitterCount));
 }
 
-int CPxcconfigView::CheckLastEditDuplicates() {
+int CPxcconfigView::CheckLastEditDuplicates(int group, int component) {
     ZoneCodeGrid codes = m_zoneCodeFields;
-    return ApplyResets(::CheckLastEditDuplicates(codes, g_lastEditedGroup, g_lastEditedComponent));
+    return ApplyResets(::CheckLastEditDuplicates(codes, group, component));
 }
 
 int CPxcconfigView::CheckAllDuplicates() {
@@ -269,8 +266,11 @@ void CPxcconfigView::OnChangeSetupField() {
 
 void CPxcconfigView::OnKillfocusZoneCode() {
     const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
+    // Taken first: a range reset writes its field, which would make that the last edited one.
+    const int group = g_lastEditedGroup;
+    const int component = g_lastEditedComponent;
     CheckZoneRanges();
-    CheckLastEditDuplicates();
+    CheckLastEditDuplicates(group, component);
 }
 
 void CPxcconfigView::OnKillfocusNoSplit() {
@@ -279,8 +279,7 @@ void CPxcconfigView::OnKillfocusNoSplit() {
     // A count the prompt refused stays out of the setup: the rest relies on 1..17. A field
     // holding no number has no count to store or check with.
     if (SplitterCountTaken()) {
-        if (CPxcconfigDoc* setup = GetCurrentSetup())
-            setup->SetSplitterCount(m_splitterCount);
+        m_doc.SetSplitterCount(m_splitterCount);
         CheckZoneRanges();
     }
     g_logFile.WriteText("OnKillfocusNoSplit");
@@ -288,63 +287,52 @@ void CPxcconfigView::OnKillfocusNoSplit() {
 
 void CPxcconfigView::OnSelchangeAudioClass() {
     CheckZoneRanges();
-    if (CPxcconfigDoc* setup = GetCurrentSetup())
-        setup->SetAudioClass(m_controls.audioClass->currentIndex());
+    m_doc.SetAudioClass(m_controls.audioClass->currentIndex());
 }
 
 void CPxcconfigView::OnSelchangeZonePaging(int position) {
     if (position == PAGING_DISABLED) {
-        const BoxAnswer answer = ShowMessageBox(
-            "Disabling Zone Paging i.e.Individual Zone, Fixed Zone Group, and Logical Zone\n"
-            "Group paging, results in system wide All-Call paging only. Continue anyway?",
-            BoxIcon::Question, BoxButtons::YesNo);
-        if (answer == BoxAnswer::Yes)
+        if (ConfirmZonePagingDisabled())
             EnableZoneGrid(false);
         else
             m_controls.zonePaging->setCurrentIndex(PAGING_ENABLED);
     } else if (position == PAGING_ENABLED) {
         EnableZoneGrid(true);
     }
-    if (CPxcconfigDoc* setup = GetCurrentSetup())
-        setup->SetZonePaging(m_controls.zonePaging->currentIndex());
+    m_doc.SetZonePaging(m_controls.zonePaging->currentIndex());
 }
 
 void CPxcconfigView::OnClearAll() {
-    if (CPxcconfigDoc* setup = GetCurrentSetup()) {
-        for (int g = 0; g < kGroupCount; ++g) {
-            for (int c = 0; c < kComponentCount; ++c)
-                setup->SetZoneCode(g, c, 0);
-        }
-        setup->SetModifiedFlag();
-        setup->UpdateAllViews();
+    for (int g = 0; g < kGroupCount; ++g) {
+        for (int c = 0; c < kComponentCount; ++c)
+            m_doc.SetZoneCode(g, c, 0);
     }
+    m_doc.SetModifiedFlag();
+    m_doc.UpdateAllViews();
     g_logFile.WriteText("OnClearAll");
 }
 
 void CPxcconfigView::UpdateSetupFromForm() {
     ReadForm();
-    CPxcconfigDoc* setup = GetCurrentSetup();
-    if (!setup)
-        return;
     // A count the prompt refused stays out of the setup, which keeps its own.
     if (SplitterCountTaken())
-        setup->SetSplitterCount(m_splitterCount);
+        m_doc.SetSplitterCount(m_splitterCount);
     for (int g = 0; g < kGroupCount; ++g)
-        setup->SetGroupLabel(m_groupLabels[g].toLatin1().toStdString(), g);
+        m_doc.SetGroupLabel(m_groupLabels[g].toLatin1().toStdString(), g);
     for (int g = 0; g < kGroupCount; ++g) {
         for (int c = 0; c < kComponentCount; ++c)
-            setup->SetZoneCode(g, c, m_zoneCodeFields[g * kComponentCount + c] & 0xFF);
+            m_doc.SetZoneCode(g, c, m_zoneCodeFields[g * kComponentCount + c] & 0xFF);
     }
-    setup->SetAudioClass(m_classIndex);
+    m_doc.SetAudioClass(m_classIndex);
 }
 
 void CPxcconfigView::OnSendConfig() {
-    const int activeZones = std::clamp(ActiveZoneCount(), 0, kZoneCount);
+    // The active zones count as the setup stands before the form is read.
+    const int activeZones = ActiveZoneCount(m_doc.GetSplitterCount(), m_doc.GetAudioClass());
     ReadForm();
     CheckAllDuplicates();
     // The options and background music come from the setup, the rest from the form.
-    const CPxcconfigDoc* setup = GetCurrentSetup();
-    ConfigSettings settings = setup ? SettingsFromSetup(*setup) : ConfigSettings{};
+    ConfigSettings settings = SettingsFromSetup(m_doc);
     settings.audioClass = m_controls.audioClass->currentIndex();
     settings.splitters = m_splitterCount;
     settings.zonePaging = m_controls.zonePaging->currentIndex();

@@ -23,13 +23,14 @@ extern bool g_fillCombos;         // the two lists are still to be filled
 class CPxcconfigView : public QWidget, public COutputSink {
     Q_OBJECT
 public:
-    // The setup outlives the form.
+    // The setup outlives the form; every read and write of the setup goes through it (the
+    // program has one setup, which is also the current setup).
     explicit CPxcconfigView(CPxcconfigDoc& doc, QWidget* parent = nullptr);
     ~CPxcconfigView() override;
 
     // When the form is first shown and after each successful file open.
     void OnInitialUpdate();
-    // Reloads the form from the current setup.
+    // Reloads the form from its setup.
     void OnUpdate();
 
     int AppendOutput(const std::string& text) override;
@@ -44,9 +45,10 @@ public:
 
     void EnableZoneGrid(bool enable);
 
-    // The checks on the form; each returns 1 when nothing was reset, else 0.
+    // The checks on the form; each returns 1 when nothing was reset, else 0. The duplicate
+    // check of one field takes its group (91..99) and component (1..5).
     int CheckZoneRanges();
-    int CheckLastEditDuplicates();
+    int CheckLastEditDuplicates(int group, int component);
     int CheckAllDuplicates();
 
     // The Edit commands on the focused text field.

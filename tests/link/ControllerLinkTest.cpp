@@ -185,7 +185,7 @@ TEST_F(ControllerLinkTest, SendEchoesTheAddressOfTheLastFrameReceived) {
     EXPECT_EQ(port->Written()[2], 0x01);
 }
 
-TEST_F(ControllerLinkTest, AFrameCutByUnpluggingQueuesNothing) {
+TEST_F(ControllerLinkTest, AFrameCutByUnpluggingIsDroppedAndTheNextConnectionsFramesArrive) {
     Connect();
     const Bytes frame = Frame(kVersions);
     port->Feed(Bytes(frame.begin(), frame.begin() + 6));
@@ -195,9 +195,14 @@ TEST_F(ControllerLinkTest, AFrameCutByUnpluggingQueuesNothing) {
     port->Plug();
     ASSERT_TRUE(events.WaitFor(Event::Connected, 2));
     port->Feed(Frame(kDiagnostic));
-    ASSERT_TRUE(port->WaitSteps(port->Steps() + 4));
-    // The cut frame swallows the next one by its length count and fails its CRC.
-    EXPECT_EQ(events.Count(Event::MessageQueued), 0);
+    ASSERT_TRUE(events.WaitFor(Event::MessageQueued, 1));
+    LinkMessage message = link->PopMessage();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(BodyOf(message), kDiagnostic);
+    EXPECT_FALSE(link->PopMessage());
+    // The new connection answers with the address the controller last used.
+    EXPECT_EQ(link->SendCommand(kVersionsQuery.data(), 4), 11);
+    EXPECT_EQ(port->Written()[2], 0x01);
 }
 
 namespace {

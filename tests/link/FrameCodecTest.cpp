@@ -263,6 +263,34 @@ TEST(FrameAddress, EchoFollowsLastStartedFrameEvenWithBadCrc) {
     EXPECT_EQ(Encode(codec, query)[2], 0x00);
 }
 
+// A reconnection forgets a frame cut off mid-way, in any receive state and with an escape
+// pending, and keeps the address the controller last used.
+TEST(FrameDecoder, ResetReceiveDropsACutFrameAndKeepsTheAddress) {
+    const Bytes body{0x00, 0xFD, 0x07, 0x0C, 0x00, 0x1B, 0x41, 0x00};
+    const Bytes next{0x00, 0xFD, 0x06, 0x01, 0x00, 0x00, 0x02, 0x05};
+    const Bytes cut = WireFrame(0x37, body);
+    // Cut after the marker, the address, the length, two body bytes, the first byte of an
+    // escape pair, and the first CRC byte.
+    for (std::size_t keep : {std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{6},
+                             std::size_t{10}, cut.size() - 1}) {
+        FrameCodec codec;
+        const Decoded before = Feed(codec, Bytes(cut.begin(), cut.begin() + keep));
+        ASSERT_TRUE(before.valid.empty()) << keep;
+        codec.ResetReceive();
+        EXPECT_EQ(codec.m_rxState, RX_IDLE) << keep;
+        EXPECT_FALSE(codec.m_escapePending) << keep;
+        EXPECT_EQ(codec.m_bodyCount, 0) << keep;
+        EXPECT_EQ(codec.m_crcByteCount, 0) << keep;
+        EXPECT_FALSE(codec.m_frameValid) << keep;
+        EXPECT_FALSE(codec.m_frameEnded) << keep;
+        EXPECT_EQ(codec.m_addressEcho.load(), keep > 2 ? 0x37 : 0x00) << keep;
+        const Decoded after = Feed(codec, WireFrame(0x01, next));
+        ASSERT_EQ(after.valid.size(), 1u) << keep;
+        EXPECT_EQ(after.valid[0], next) << keep;
+        EXPECT_EQ(after.invalid, 0) << keep;
+    }
+}
+
 TEST(FrameAddress, AddressAndLengthAreNotCovered) {
     const Bytes body{0x00, 0xFD, 0x06, 0x01, 0x02};
     for (std::uint8_t address : {0x00, 0x01, 0x37, 0xFF}) {

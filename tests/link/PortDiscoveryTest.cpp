@@ -1,12 +1,14 @@
 #include "PortDiscovery.h"
 #include "LogProbe.h"
 #include "TermiosPort.h"
+#include "UsbDevice.h"
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <poll.h>
 #include <sys/file.h>
 #include <termios.h>
@@ -242,9 +244,11 @@ TEST_F(PortVariableTest, FirstPermissionFailureIsLoggedWithPortAndReason) {
     std::ofstream(file) << "x";
     fs::permissions(file, fs::perms::none);
     ::setenv(kPortVariable, file.c_str(), 1);
-    CTermiosPort port;
-    EXPECT_EQ(port.Open(), FT_DEVICE_NOT_OPENED);
-    EXPECT_EQ(port.LastOpen(), (PortState{file.string(), PortCondition::PermissionDenied, false}));
+    auto owned = std::make_unique<CTermiosPort>();
+    CTermiosPort* port = owned.get();
+    CUsbDevice device(std::move(owned));
+    EXPECT_FALSE(device.Open());
+    EXPECT_EQ(port->LastOpen(), (PortState{file.string(), PortCondition::PermissionDenied, false}));
     EXPECT_TRUE(LogContains("Cannot open the Zone Controller port " + file.string() +
                             ": Permission denied"));
 }

@@ -1,6 +1,7 @@
 // The controller unplugged (zcsim closing its terminal) in the middle of a frame and in the
 // middle of a Send Configuration: one disconnected notification, every command refused with
-// the box until it is back, messages queued before still there, one connected notification.
+// the box until it is back, messages queued before still there, one connected notification,
+// and every frame of the new connection delivered.
 
 #include "ZcsimLinkFixture.h"
 
@@ -75,12 +76,11 @@ TEST_F(Unplug, InTheMiddleOfAFrame) {
     EXPECT_EQ(taken, before);
 
     PlugAndExpectOneConnection();
-    // The decoder keeps the cut frame across the reconnection, so it runs its length over
-    // the first frame that follows and fails its CRC; the frames after that arrive.
+    // The cut frame is forgotten with the old connection: every frame after it arrives.
     const std::vector<Bytes> after = QueueDiagnostics("after ", 3);
     std::vector<Bytes> delivered;
     ASSERT_TRUE(TakeUntil(after[2], delivered));
-    EXPECT_EQ(delivered, (std::vector<Bytes>{after[1], after[2]}));
+    EXPECT_EQ(delivered, after);
     EXPECT_EQ(events.Count(Event::Connected), 2);
     EXPECT_EQ(events.Count(Event::Disconnected), 1);
 }
@@ -99,16 +99,15 @@ TEST_F(Unplug, InTheMiddleOfASendConfiguration) {
     EXPECT_EQ(BodyOf(link->PopMessage()), before[1]);
     EXPECT_EQ(link->PopMessage(), nullptr);
 
-    // The cut answer takes the next one down with it (as above); the one after arrives.
+    // The cut answer is forgotten with the old connection: the verdict of the first Send
+    // Configuration after it arrives, and so does the next one.
     const Bytes programmed = {0x00, 0xFD, 0x05, 0x05, 0x00};
-    ASSERT_GT(Send(ConfigCommand()), 0);
-    ASSERT_TRUE(sim.WaitForLine("response 00 FD 05 05 00"));
-    ASSERT_TRUE(WaitLineDrained());
-    EXPECT_EQ(link->PopMessage(), nullptr);
-    ASSERT_GT(Send(ConfigCommand()), 0);
-    std::vector<Bytes> delivered;
-    ASSERT_TRUE(TakeUntil(programmed, delivered));
-    EXPECT_EQ(delivered, std::vector<Bytes>{programmed});
+    for (int send = 1; send <= 2; ++send) {
+        ASSERT_GT(Send(ConfigCommand()), 0);
+        std::vector<Bytes> delivered;
+        ASSERT_TRUE(TakeUntil(programmed, delivered)) << "send " << send;
+        EXPECT_EQ(delivered, std::vector<Bytes>{programmed}) << "send " << send;
+    }
     EXPECT_EQ(events.Count(Event::Connected), 2);
     EXPECT_EQ(events.Count(Event::Disconnected), 1);
 }

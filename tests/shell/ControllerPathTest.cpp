@@ -14,6 +14,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,9 +24,10 @@ const char* const kRefusal = "Command failed! The Zone Controller was not detect
 // The program on a simulated Zone Controller of two CLASS_A splitters.
 class ControllerPathTest : public ShellTest {
 protected:
+    virtual std::vector<std::string> SimOptions() const { return {}; }
     void SetUp() override {
         ShellTest::SetUp();
-        ASSERT_TRUE(m_sim.Start());
+        ASSERT_TRUE(m_sim.Start(SimOptions()));
         qputenv("PXCCONFIG_PORT", QByteArray::fromStdString(m_sim.LinkPath()));
         const QString site = WriteSetup("site.pxc", "Lobby");
         ASSERT_TRUE(Start({site}));
@@ -56,6 +59,12 @@ protected:
     static inline const QString kConnectedText = "Zone Controller is connected.";
     static inline const QString kNotConnectedText = "Zone Controller is NOT connected.";
     CZcsimProcess m_sim;
+};
+
+// The same with a controller that finds no splitters.
+class NoSplittersPathTest : public ControllerPathTest {
+protected:
+    std::vector<std::string> SimOptions() const override { return {"--splitters", "0"}; }
 };
 
 } // namespace
@@ -150,4 +159,16 @@ TEST_F(ControllerPathTest, ExitWithTheDeviceAttachedStopsTheWorkerAndWritesTheLo
     // The device was closed by the worker: the simulator sees the terminal hang up and can
     // be plugged again.
     EXPECT_TRUE(m_sim.Command("unplug"));
+}
+
+TEST_F(NoSplittersPathTest, SendConfigurationSaysNoSplittersWereDetected) {
+    Run(IDC_SEND_CONFIG);
+    const std::string verdict =
+        "No splitters were detected. Unable to program the Zone Controller.";
+    ASSERT_TRUE(WaitUntil([&] { return m_boxes.Count(verdict) == 1; })) << BoxTexts();
+    for (const BoxRequest& box : m_boxes.Boxes()) {
+        if (box.text == verdict) {
+            EXPECT_EQ(box.icon, BoxIcon::Stop);
+        }
+    }
 }

@@ -74,15 +74,35 @@ TEST(IdleDispatch, WaitsWhileAModalDialogRuns) {
     ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 1; }));
 }
 
-TEST(IdleDispatch, ExceptionInAHandlerIsLoggedAndDispatchGoesOn) {
+// The log line comes first, then a stop box with the exception's text; dispatch goes on.
+TEST(IdleDispatch, ExceptionInAHandlerIsLoggedShownAndDispatchGoesOn) {
+    CBoxRecorder boxes;
+    std::vector<bool> loggedBeforeBox;
+    boxes.SetAnswer([&](const BoxRequest& box) {
+        loggedBeforeBox.push_back(ReadLog().find("Encountered Exception: " + box.text) !=
+                                  std::string::npos);
+        return BoxAnswer::Ok;
+    });
     Harness h;
     h.clock.start();
     h.onDispatch = [](std::uint8_t tag) {
         if (tag == 1)
             throw std::runtime_error("decoder fault");
+        if (tag == 2)
+            throw 2;
     };
     h.Receive(1);
     h.Receive(2);
-    ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 2; }));
-    EXPECT_NE(ReadLog().find("Encountered Exception: decoder fault"), std::string::npos);
+    h.Receive(3);
+    ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 3; }));
+    const std::vector<BoxRequest> shown = boxes.Boxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "decoder fault");
+    EXPECT_EQ(shown[1].text, "unknown exception");
+    for (const BoxRequest& box : shown) {
+        EXPECT_EQ(box.icon, BoxIcon::Stop);
+        EXPECT_EQ(box.buttons, BoxButtons::Ok);
+        EXPECT_EQ(box.caption, kAppTitle);
+    }
+    EXPECT_EQ(loggedBeforeBox, (std::vector<bool>{true, true}));
 }

@@ -8,15 +8,19 @@
 #include "resource.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
+#include <QTest>
 
 #include <csignal>
+#include <sstream>
 
 namespace {
 
@@ -61,6 +65,59 @@ TEST_F(WindowTest, MenuShowsPromptsAndGivesTheConnectionTextBack) {
     const std::string log = ReadLog();
     EXPECT_NE(log.find("Menu Select ID: 0\n"), std::string::npos);
     EXPECT_NE(log.find("Menu Select ID: 57600\n"), std::string::npos);
+}
+
+// Alt highlights the menu bar with no menu open; each highlight is a selection of that menu's
+// position, and leaving the bar is a closing with no popup opened, logged like a selection.
+TEST_F(WindowTest, KeyboardMenuBarWithoutAMenuIsLoggedOnSelectionAndOnClosing) {
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys; // after Alt
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"Alt, Escape", {Qt::Key_Escape}, {"Menu Select ID: 0", "Menu Select ID: 0"}},
+        {"Alt, Right, Escape",
+         {Qt::Key_Right, Qt::Key_Escape},
+         {"Menu Select ID: 0", "Menu Select ID: 1", "Menu Select ID: 0"}},
+        {"Alt, Alt", {Qt::Key_Alt}, {"Menu Select ID: 0", "Menu Select ID: 0"}},
+        // The File menu opened and closed on the way reports its own closing.
+        {"Alt, Down, Escape, Escape",
+         {Qt::Key_Down, Qt::Key_Escape, Qt::Key_Escape},
+         {"Menu Select ID: 0", "Menu Select ID: 0", "Menu Select ID: 57600", "Menu Select ID: 0"}},
+    };
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QMenuBar* bar = Frame()->menuBar();
+    for (const Case& c : cases) {
+        Frame()->GetActiveView()->Controls().labels[0]->setFocus(Qt::MouseFocusReason);
+        const std::size_t start = ReadLog().size();
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+        ASSERT_TRUE(WaitUntil([bar] { return bar->hasFocus(); })) << c.name;
+        for (Qt::Key key : c.keys) {
+            QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                                : static_cast<QWidget*>(bar);
+            if (key == Qt::Key_Alt) {
+                QTest::keyPress(target, key, Qt::AltModifier);
+                QTest::keyRelease(target, key);
+            } else {
+                QTest::keyClick(target, key);
+            }
+        }
+        // A menu that was open gives the pane back once the closing has been handled.
+        ASSERT_TRUE(WaitUntil([&] { return !bar->hasFocus() && Frame()->AreIndicatorsVisible(); }))
+            << c.name;
+        std::vector<std::string> logged;
+        std::istringstream lines(ReadLog().substr(start));
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t at = line.find("Menu Select ID: ");
+            if (at != std::string::npos)
+                logged.push_back(line.substr(at));
+        }
+        EXPECT_EQ(logged, c.logged) << c.name;
+        EXPECT_EQ(Frame()->PaneText(), "Zone Controller is NOT connected.") << c.name;
+    }
 }
 
 TEST_F(WindowTest, NotificationDuringAnOpenMenuShowsAtOnceAndStaysAfterClosing) {

@@ -55,6 +55,27 @@ TEST_F(ViewTest, OutOfRangeAndDuplicateAtOnceShowsOnlyTheRangeMessages) {
     EXPECT_EQ(Zone(96, 3)->text(), "0");
 }
 
+// The range check resets a field of another group first; the field that was typed into is
+// still the one checked for duplicates.
+TEST_F(ViewTest, ARangeResetElsewhereDoesNotRedirectTheDuplicateCheck) {
+    doc.SetZoneCode(1, 0, 50);
+    doc.SetZoneCode(2, 1, 3);
+    doc.UpdateAllViews();
+    TypeInto(Zone(93, 3), "3");
+    PressTab();
+    ASSERT_EQ(recorder.Boxes().size(), 2u);
+    EXPECT_EQ(recorder.Boxes()[0].text, RangeText(92, 1, 50));
+    EXPECT_EQ(recorder.Boxes()[0].icon, BoxIcon::Stop);
+    EXPECT_EQ(recorder.Boxes()[1].text, "Logical Zone Group 93, component 3: Duplicate Zone Code 3 "
+                                        "found.\nSetting component value to its default value of "
+                                        "zero.");
+    EXPECT_EQ(recorder.Boxes()[1].icon, BoxIcon::None);
+    EXPECT_EQ(Zone(92, 1)->text(), "0");
+    EXPECT_EQ(Zone(93, 2)->text(), "3");
+    EXPECT_EQ(Zone(93, 3)->text(), "0");
+    ExpectFocusedAndSelected(Zone(93, 3));
+}
+
 TEST_F(ViewTest, ACodeOf300IsSeenAs44AndSavedAs44) {
     doc.SetSplitterCount(17);
     doc.SetAudioClass(1);

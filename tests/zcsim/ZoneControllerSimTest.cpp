@@ -58,6 +58,37 @@ TEST(ZoneControllerSimTest, WithoutSplittersStatesAndSerialsSayNoDevices) {
     EXPECT_EQ(sim.Answer({0x00, 0xFD, 0x06, 0x04}), (Bytes{0x00, 0xFD, 0x06, 0x04, 2}));
 }
 
+// "No devices" for every configuration command, whatever its class, count or shape, and for
+// the query, programmed or not; nothing is stored.
+TEST(ZoneControllerSimTest, WithoutSplittersEveryConfigurationSaysNoDevices) {
+    const Bytes query = {0x00, 0xFD, 0x06, 0x02, 0x01};
+    for (int audioClass = 0; audioClass <= 1; ++audioClass) {
+        CZoneControllerSim sim(Make(0, audioClass));
+        Bytes matching = Command();
+        matching[4] = static_cast<std::uint8_t>(audioClass);
+        matching[5] = 0;
+        Bytes otherClass = Command();
+        otherClass[4] = static_cast<std::uint8_t>(1 - audioClass);
+        Bytes shortBody = Command();
+        shortBody.resize(40);
+        for (const Bytes& command : {Command(), matching, otherClass, shortBody, Bytes{}})
+            EXPECT_EQ(sim.CheckConfiguration(command), 2) << "class " << audioClass;
+        EXPECT_EQ(sim.Answer(Command()), (Bytes{0x00, 0xFD, 0x05, 0x05, 2}));
+        EXPECT_FALSE(sim.IsProgrammed());
+        Bytes answer = sim.Answer(query);
+        ASSERT_EQ(answer.size(), 66u);
+        EXPECT_EQ(answer[4], 2);
+        EXPECT_EQ(answer[5], audioClass);
+        EXPECT_EQ(answer[6], 0);
+        // Programmed before its splitters went (zcsim --programmed).
+        sim.Program(sim.SampleConfiguration());
+        answer = sim.Answer(query);
+        ASSERT_GE(answer.size(), 66u);
+        EXPECT_EQ(answer[4], 2);
+        EXPECT_EQ(answer[6], 0);
+    }
+}
+
 TEST(ZoneControllerSimTest, UnknownRequestsAreAnsweredNotSupported) {
     CZoneControllerSim sim(Make(2, 0));
     EXPECT_EQ(sim.Answer({0x00, 0xFD, 0x06, 0x09}), (Bytes{0x00, 0xFD, 0x06, 0x09, 1}));

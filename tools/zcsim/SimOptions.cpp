@@ -111,7 +111,9 @@ below; a valid one is stored and returned by later queries).
 
 Installation:
   --link PATH             link to the terminal (default /tmp/zc0)
-  --splitters N           splitters installed, 0 to 17 (default 2; 0 answers "no devices")
+  --splitters N           splitters installed, 0 to 17 (default 2); with 0 none is found:
+                          every configuration command and query and the splitter status
+                          and serial number queries answer status 2 ("no devices")
   --class A|B             audio class of wiring (default A: 2 zones per splitter; B: 4)
   --unreachable K         splitter K does not answer the controller (splitter states)
   --firmware MAJ.MIN      controller firmware version (default 2.5)

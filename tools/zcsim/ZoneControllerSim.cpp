@@ -108,6 +108,14 @@ std::vector<std::uint8_t> CZoneControllerSim::SerialNumbers() const {
 }
 
 std::vector<std::uint8_t> CZoneControllerSim::StoredConfiguration() const {
+    std::vector<std::uint8_t> body = ConfigurationBody();
+    // A controller that finds no splitters says so whatever it holds.
+    if (m_installation.splitters == 0)
+        body[BODY_OFFSET_STATUS] = ZC_NO_DEVICES;
+    return body;
+}
+
+std::vector<std::uint8_t> CZoneControllerSim::ConfigurationBody() const {
     std::vector<std::uint8_t> body;
     if (m_stored.empty()) {
         if (m_unprogrammed == Unprogrammed::NoSplitters) {
@@ -142,6 +150,9 @@ std::vector<std::uint8_t> CZoneControllerSim::StoredConfiguration() const {
 }
 
 int CZoneControllerSim::CheckConfiguration(const std::vector<std::uint8_t>& command) const {
+    // With no splitter to program, every configuration is answered alike.
+    if (m_installation.splitters == 0)
+        return ZC_NO_DEVICES;
     if (command.size() < kCmdFixedLength ||
         command.size() != kCmdFixedLength + command[kCmdMusicCount] || command[kCmdClass] > CLASS_B)
         return ZC_BAD_DATA;
@@ -153,8 +164,6 @@ int CZoneControllerSim::CheckConfiguration(const std::vector<std::uint8_t>& comm
         return ZC_CLASS_MISMATCH;
     if (countWrong)
         return ZC_NUM_DEVICES_MISMATCH;
-    if (m_installation.splitters == 0)
-        return ZC_NO_DEVICES;
     for (int g = 0; g < kGroups; ++g) {
         const std::size_t record = kCmdGroups + static_cast<std::size_t>(g * kGroupRecord);
         if (command[record] != kFirstGroupId + g)

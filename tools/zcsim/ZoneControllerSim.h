@@ -58,7 +58,10 @@ private:
     std::vector<std::uint8_t> FirmwareVersions() const;
     std::vector<std::uint8_t> SplitterStates() const;
     std::vector<std::uint8_t> SerialNumbers() const;
+    // The configuration query's answer; ConfigurationBody is what the stored configuration
+    // (or the lack of one) gives before the splitters are counted.
     std::vector<std::uint8_t> StoredConfiguration() const;
+    std::vector<std::uint8_t> ConfigurationBody() const;
     bool IsZoneCode(int code) const;
 
     Installation m_installation;
