@@ -9,7 +9,6 @@
 #include "HeldConfiguration.h"
 #include "Json.h"
 #include "Latin1.h"
-#include "LogFile.h"
 #include "MessageBox.h"
 #include "OutputSink.h"
 #include "ProtocolCodes.h"
@@ -20,6 +19,7 @@
 #include "SetupBackups.h"
 #include "SetupJson.h"
 #include "SetupStore.h"
+#include "WindowSettings.h"
 #include "pxcconfigDoc.h"
 
 #include <ctime>
@@ -139,7 +139,7 @@ int Backup(CControllerSession& session, CCliOutput& out, const CPxcconfigDoc& do
         return kExitDone;
     }
     // The setup's name, as the window names it: the file name without its extension.
-    const CSetupBackups backups(InstallFolder(), std::filesystem::path(path).stem().string());
+    const CSetupBackups backups(WindowDataFolder(), std::filesystem::path(path).stem().string());
     std::string reason;
     const std::string written =
         backups.Write(BackupFileBytes(doc, *held), std::time(nullptr), reason);

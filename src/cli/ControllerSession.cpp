@@ -5,7 +5,7 @@
 #include "LogFile.h"
 #include "PortState.h"
 #include "RequestTimeouts.h"
-#include "SavedPortChoice.h"
+#include "WindowSettings.h"
 
 #include <memory>
 

@@ -5,8 +5,8 @@
 #include "Json.h"
 #include "PortDiscovery.h"
 #include "PortState.h"
-#include "SavedPortChoice.h"
 #include "SetupJson.h"
+#include "WindowSettings.h"
 
 #include <filesystem>
 

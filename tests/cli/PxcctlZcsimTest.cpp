@@ -55,10 +55,10 @@ protected:
         return Offline(args);
     }
     PxcctlResult Offline(const Strings& args) {
-        return RunPxcctl(
-            args,
-            {"PXCCONFIG_LOG_DIR=" + Logs(), "PXCCONFIG_PORT=", "XDG_CONFIG_HOME=" + Path("config")},
-            m_folder);
+        return RunPxcctl(args,
+                         {"PXCCONFIG_LOG_DIR=" + Logs(), "PXCCONFIG_PORT=",
+                          "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")},
+                         m_folder);
     }
 
     // A setup the simulated installation (two splitters, class A unless told) accepts.
@@ -165,15 +165,15 @@ TEST_F(PxcctlZcsimTest, SendChecksBacksUpSendsAndVerifies) {
     const std::string before = Read(setup);
     const PxcctlResult sent = Run({"send", setup, "--verify"});
     EXPECT_EQ(sent.status, 0) << sent.err;
-    EXPECT_TRUE(Has(sent.out, "Backup of the Zone Controller's configuration: " + Logs() +
-                                  "/backups/north wing/"))
+    EXPECT_TRUE(Has(sent.out, "Backup of the Zone Controller's configuration: " + Path("data") +
+                                  "/pxcconfig/backups/north wing/"))
         << sent.out;
     EXPECT_TRUE(Has(sent.out, "Zone Controller was successfully programmed.\n")) << sent.out;
     EXPECT_TRUE(Has(sent.out, "Verified: the Zone Controller holds the configuration sent.\n"))
         << sent.out;
     EXPECT_EQ(Read(setup), before);
     // The backup is the configuration held before: zcsim's sample, with the file's labels.
-    const fs::path backups = Logs() + "/backups/north wing";
+    const fs::path backups = Path("data") + "/pxcconfig/backups/north wing";
     ASSERT_TRUE(fs::exists(backups));
     const fs::path backup = fs::directory_iterator(backups)->path();
     const PxcctlResult shown = Offline({"show", backup.string()});
@@ -354,7 +354,7 @@ TEST_F(PxcctlZcsimTest, TheWindowRunningHoldsThePort) {
         env.emplace_back(*entry);
     env.insert(env.end(), {"QT_QPA_PLATFORM=offscreen", "PXCCONFIG_NOSPLASH=1",
                            "PXCCONFIG_PORT=" + sim.LinkPath(), "PXCCONFIG_LOG_DIR=" + Logs(),
-                           "XDG_CONFIG_HOME=" + Path("config")});
+                           "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")});
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());

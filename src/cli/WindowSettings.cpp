@@ -1,4 +1,4 @@
-#include "SavedPortChoice.h"
+#include "WindowSettings.h"
 
 #include "PortDiscovery.h"
 
@@ -63,4 +63,13 @@ std::string SavedPortChoice() {
 
 std::string PortToUse(const std::string& option) {
     return option.empty() ? ResolvePort(SavedPortChoice()) : option;
+}
+
+std::string WindowDataFolder() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        return std::string(data) + "/pxcconfig";
+    if (const char* local = std::getenv("LOCALAPPDATA"); local && *local)
+        return std::string(local) + "/pxcconfig";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.local/share/pxcconfig";
 }
