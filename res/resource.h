@@ -47,6 +47,13 @@ inline constexpr int IDC_GET_CONFIG = 1002;
 inline constexpr int IDC_CLEAR_ALL = 1003;
 inline constexpr int IDC_CLEAR_OUTPUT = 1004;
 
+// Dialog templates of the setup sheets' pages: F1 on a page asks for help with the page's
+// template plus HID_BASE_RESOURCE.
+inline constexpr int IDD_NAME_SETUP = 130;
+inline constexpr int IDD_SYSTEM_SETUP = 131;
+inline constexpr int IDD_BACKGROUND_MUSIC = 132;
+inline constexpr int IDD_OPTIONS = 133;
+
 // Help context identifiers: a command's is its identifier plus HID_BASE_COMMAND, a window's
 // its resource plus HID_BASE_RESOURCE.
 inline constexpr unsigned HID_BASE_COMMAND = 0x10000;

@@ -6,6 +6,7 @@
 #include "PropertySheet.h"
 #include "WizardStaging.h"
 #include "pxcconfigDoc.h"
+#include "resource.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -22,7 +23,8 @@ constexpr int kBoxesPerRow = 10;
 } // namespace
 
 CCommPropertyPage::CCommPropertyPage()
-    : CPropertyPage(QStringLiteral("Background Music Setup")), m_zoneChecks(kZoneCount, 0) {
+    : CPropertyPage(QStringLiteral("Background Music Setup"), IDD_BACKGROUND_MUSIC),
+      m_zoneChecks(kZoneCount, 0) {
     auto* heading =
         new QLabel(QStringLiteral("A check mark selects a zone to receive background music"), this);
     heading->setAlignment(Qt::AlignCenter);

@@ -8,6 +8,7 @@
 #include "PropertySheet.h"
 #include "WizardStaging.h"
 #include "pxcconfigDoc.h"
+#include "resource.h"
 
 #include <QFocusEvent>
 #include <QLabel>
@@ -23,7 +24,7 @@ constexpr const char* kReservedNameMessage =
 
 } // namespace
 
-CMyPropertyPage3::CMyPropertyPage3() : CPropertyPage(QStringLiteral("Name Setup")) {
+CMyPropertyPage3::CMyPropertyPage3() : CPropertyPage(QStringLiteral("Name Setup"), IDD_NAME_SETUP) {
     auto* prompt = new QLabel(
         QStringLiteral("Please key in a name for this new setup in the box below :"), this);
     prompt->setAlignment(Qt::AlignCenter);

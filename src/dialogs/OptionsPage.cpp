@@ -3,6 +3,7 @@
 #include "CurrentSetup.h"
 #include "MessageBox.h"
 #include "pxcconfigDoc.h"
+#include "resource.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -32,7 +33,7 @@ QLineEdit* MakeNumberBox(const QString& name, QWidget* parent) {
 
 } // namespace
 
-CMyPropertyPage5::CMyPropertyPage5() : CPropertyPage(QStringLiteral("Options")) {
+CMyPropertyPage5::CMyPropertyPage5() : CPropertyPage(QStringLiteral("Options"), IDD_OPTIONS) {
     auto* timeoutText =
         new QLabel(QStringLiteral("Silence Detection Timeout (in seconds): "), this);
     m_timeoutBox = MakeNumberBox(QStringLiteral("Silence Detection Timeout"), this);

@@ -1,9 +1,15 @@
 #include "PropertyPage.h"
 
 #include "PropertySheet.h"
+#include "resource.h"
 
-CPropertyPage::CPropertyPage(const QString& title) : m_title(title) {
+CPropertyPage::CPropertyPage(const QString& title, int templateId)
+    : m_title(title), m_templateId(templateId) {
     setAccessibleName(title);
+}
+
+unsigned CPropertyPage::HelpContext() const {
+    return HID_BASE_RESOURCE + static_cast<unsigned>(m_templateId);
 }
 
 CPropertyPage::~CPropertyPage() {

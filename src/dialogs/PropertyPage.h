@@ -17,10 +17,12 @@ class CPropertyPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CPropertyPage(const QString& title);
+    // The page's dialog template gives its help context.
+    CPropertyPage(const QString& title, int templateId);
     ~CPropertyPage() override;
 
     const QString& Title() const { return m_title; }
+    unsigned HelpContext() const;
     bool IsCreated() const { return m_created; }
     bool IsModified() const { return m_modified; }
     // Marks the page changed; the sheet's Apply button follows.
@@ -63,6 +65,7 @@ private:
     friend class CPropertySheet;
 
     QString m_title;
+    int m_templateId;
     CPropertySheet* m_sheet = nullptr;
     bool m_created = false;
     bool m_firstSetActive = true;

@@ -1,7 +1,9 @@
 #include "PropertySheet.h"
 
 #include "PropertyPage.h"
+#include "SheetHelp.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,6 +78,11 @@ CPropertySheet::CPropertySheet(QWidget* parent, const QString& caption) : QDialo
     connect(m_next, &QPushButton::clicked, this, &CPropertySheet::OnNext);
     connect(m_back, &QPushButton::clicked, this, &CPropertySheet::OnBack);
     connect(m_finish, &QPushButton::clicked, this, &CPropertySheet::OnFinish);
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    connect(help, &QAction::triggered, this, &CPropertySheet::OnHelp);
+    addAction(help);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index != m_active && !SetActivePage(index)) {
             const QSignalBlocker block(m_tabs);
@@ -185,8 +192,27 @@ void CPropertySheet::reject() {
 }
 
 void CPropertySheet::Start() {
-    if (m_active < 0 && !m_pages.empty())
+    if (m_active < 0 && !m_pages.empty()) {
+        OrderFocusChain();
         Activate(0);
+    }
+}
+
+// Tab follows the sheet as it is read: the page tabs, the page's controls, the buttons. The
+// pages joined the sheet after its buttons, so their controls are moved in front of them.
+void CPropertySheet::OrderFocusChain() {
+    std::vector<QWidget*> order{m_tabs};
+    for (QWidget* widget = nextInFocusChain(); widget != this;
+         widget = widget->nextInFocusChain()) {
+        const bool onPage = std::any_of(m_pages.begin(), m_pages.end(), [widget](const auto* page) {
+            return page->isAncestorOf(widget);
+        });
+        if (onPage && widget->focusPolicy() != Qt::NoFocus)
+            order.push_back(widget);
+    }
+    order.insert(order.end(), {m_back, m_next, m_finish, m_ok, m_cancel, m_apply});
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void CPropertySheet::Activate(int index) {
@@ -283,6 +309,11 @@ void CPropertySheet::OnBack() {
         return;
     if (page->OnWizardBack() && page->OnKillActive())
         Activate(m_active - 1);
+}
+
+void CPropertySheet::OnHelp() {
+    if (CPropertyPage* page = GetActivePage())
+        RequestSheetHelp(page->HelpContext());
 }
 
 void CPropertySheet::OnFinish() {

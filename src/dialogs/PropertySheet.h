@@ -55,6 +55,7 @@ private:
     friend class CPropertyPage;
 
     void Start();
+    void OrderFocusChain();
     void Activate(int index);
     void FocusFirstControl(CPropertyPage* page);
     void UpdateApplyButton();
@@ -67,6 +68,7 @@ private:
     void OnNext();
     void OnBack();
     void OnFinish();
+    void OnHelp();
 
     std::vector<CPropertyPage*> m_pages;
     int m_active = -1;

@@ -8,6 +8,7 @@
 #include "UpDownArrows.h"
 #include "WizardStaging.h"
 #include "pxcconfigDoc.h"
+#include "resource.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,6 +24,10 @@ QString Latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+constexpr const char* kClassPrompt = "What audio class of wiring will this installation require?";
+constexpr const char* kSplitterPrompt = "Please enter the number of splitters in this system :";
+constexpr const char* kPagingPrompt = "Please choose from the following Zone Paging selections:";
+
 QLabel* MakePrompt(const char* text, QWidget* buddy, QWidget* parent) {
     auto* prompt = new QLabel(QString::fromLatin1(text), parent);
     prompt->setBuddy(buddy);
@@ -31,10 +36,11 @@ QLabel* MakePrompt(const char* text, QWidget* buddy, QWidget* parent) {
 
 } // namespace
 
-CMyPropertyPage4::CMyPropertyPage4() : CPropertyPage(QStringLiteral("System Setup")) {
-    // Created in keyboard order: number box, audio class list, zone paging list.
+CMyPropertyPage4::CMyPropertyPage4()
+    : CPropertyPage(QStringLiteral("System Setup"), IDD_SYSTEM_SETUP) {
+    // Each control is named by the prompt above it, and the keyboard follows them top to bottom.
     m_splitterBox = new QLineEdit(this);
-    m_splitterBox->setAccessibleName(QStringLiteral("Number of splitters"));
+    m_splitterBox->setAccessibleName(QString::fromLatin1(kSplitterPrompt));
     m_splitterBox->setAlignment(Qt::AlignCenter);
     m_splitterBox->setFixedWidth(
         m_splitterBox->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
@@ -45,11 +51,11 @@ CMyPropertyPage4::CMyPropertyPage4() : CPropertyPage(QStringLiteral("System Setu
     m_splitterArrows->setFixedSize(m_splitterBox->sizeHint().height() * 2 / 3,
                                    m_splitterBox->sizeHint().height());
     m_classList = new QComboBox(this);
-    m_classList->setAccessibleName(QStringLiteral("Audio class of wiring"));
+    m_classList->setAccessibleName(QString::fromLatin1(kClassPrompt));
     m_pagingList = new QComboBox(this);
-    m_pagingList->setAccessibleName(QStringLiteral("Zone paging"));
-    setTabOrder(m_splitterBox, m_classList);
-    setTabOrder(m_classList, m_pagingList);
+    m_pagingList->setAccessibleName(QString::fromLatin1(kPagingPrompt));
+    setTabOrder(m_classList, m_splitterBox);
+    setTabOrder(m_splitterBox, m_pagingList);
 
     auto* number = new QHBoxLayout;
     number->setSpacing(0);
@@ -58,16 +64,13 @@ CMyPropertyPage4::CMyPropertyPage4() : CPropertyPage(QStringLiteral("System Setu
     number->addStretch();
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MakePrompt("What audio class of wiring will this installation require?",
-                                 m_classList, this));
+    layout->addWidget(MakePrompt(kClassPrompt, m_classList, this));
     layout->addWidget(m_classList, 0, Qt::AlignLeft);
     layout->addSpacing(8);
-    layout->addWidget(
-        MakePrompt("Please enter the number of splitters in this system :", m_splitterBox, this));
+    layout->addWidget(MakePrompt(kSplitterPrompt, m_splitterBox, this));
     layout->addLayout(number);
     layout->addSpacing(8);
-    layout->addWidget(
-        MakePrompt("Please choose from the following Zone Paging selections:", m_pagingList, this));
+    layout->addWidget(MakePrompt(kPagingPrompt, m_pagingList, this));
     layout->addWidget(m_pagingList, 0, Qt::AlignLeft);
     layout->addStretch();
 

@@ -3,10 +3,12 @@
 #include "ProgramData.h"
 #include "resource.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -39,6 +41,10 @@ constexpr Topic kTopics[] = {
     {HID_BASE_COMMAND + ID_HELP_CONNECTING, "connecting.html"},
     {HID_BASE_COMMAND + ID_PORT_PANE, "connecting.html"},
     {HID_BASE_RESOURCE + IDR_MAINFRAME, "index.html"},
+    {HID_BASE_RESOURCE + IDD_NAME_SETUP, "setup.html"},
+    {HID_BASE_RESOURCE + IDD_SYSTEM_SETUP, "setup.html"},
+    {HID_BASE_RESOURCE + IDD_BACKGROUND_MUSIC, "bgmusic.html"},
+    {HID_BASE_RESOURCE + IDD_OPTIONS, "options.html"},
 };
 
 } // namespace
@@ -69,9 +75,23 @@ QString CHelpWindow::PageForContext(unsigned context) {
 
 void CHelpWindow::ShowTopic(unsigned context) {
     m_browser->setSource(ProgramDataUrl(QStringLiteral("help/") + PageForContext(context)));
+    StayUsable();
     show();
     raise();
     activateWindow();
+}
+
+// A modal sheet blocks every window but its own, so help asked for from a sheet belongs to the
+// sheet while it is open and can be scrolled and followed beside it.
+void CHelpWindow::StayUsable() {
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner || owner == this)
+        owner = parentWidget();
+    QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
+    if (!ownerWindow)
+        return;
+    create();
+    windowHandle()->setTransientParent(ownerWindow);
 }
 
 QString CHelpWindow::CurrentPage() const {

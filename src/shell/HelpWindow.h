@@ -20,5 +20,7 @@ public:
     static QString PageForContext(unsigned context);
 
 private:
+    void StayUsable();
+
     QTextBrowser* m_browser;
 };

@@ -18,6 +18,7 @@
 #include "RecentFileList.h"
 #include "RequestBodies.h"
 #include "RequestSending.h"
+#include "SheetHelp.h"
 #include "SplashWindow.h"
 #include "StatusIndicators.h"
 #include "StringTable.h"
@@ -86,12 +87,15 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
     });
     m_doc.SetModifiedHook([this](bool) { UpdateTitle(); });
     m_files.SetOpenedHook([this] { LoadForm(); });
+    // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
+    SetSheetHelpHandler([this](unsigned context) { WinHelp(context, HELP_CONTEXT); });
     UpdateTitle();
     UpdateRecentFiles();
     UpdateEditCommands();
 }
 
 CMainFrame::~CMainFrame() {
+    SetSheetHelpHandler({});
     m_doc.SetPathChangedHook({});
     m_doc.SetModifiedHook({});
     // Hiding the window as QWidget goes moves the focus, and the form reports it; by then this
@@ -258,8 +262,8 @@ void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setAccessibleName(QStringLiteral("Status bar"));
     bar->setSizeGripEnabled(true);
+    // No name of its own: an assistive tool reads the text, and hears of each change.
     m_pane0 = new QLabel(this);
-    m_pane0->setAccessibleName(QStringLiteral("Status"));
     m_pane0->setTextFormat(Qt::PlainText);
     bar->addWidget(m_pane0, 1);
     m_portPane = new CPortPane(bar);

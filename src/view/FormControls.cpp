@@ -51,6 +51,11 @@ QComboBox* DropDownList(QWidget* form, const QString& name) {
     return list;
 }
 
+// Places a control of a frame by its position on the form.
+void PlaceInFrame(QWidget* control, const QRect& onForm) {
+    control->setGeometry(onForm.translated(-control->parentWidget()->pos()));
+}
+
 QString GroupName(int groupIndex) {
     return QStringLiteral("Group %1").arg(kFirstGroupId + groupIndex);
 }
@@ -65,6 +70,16 @@ QFont FormFont() {
     return font;
 }
 
+// EB Garamond's default figures are old-style, so 0 reads as o and 1 as I; Linux Libertine is of
+// the same old-face family with lining figures, and DejaVu Serif has them too.
+QFont NumberFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Linux Libertine O"), QStringLiteral("DejaVu Serif")});
+    font.setStyleHint(QFont::Serif);
+    font.setPointSize(11);
+    return font;
+}
+
 CFormControls::CFormControls(QWidget* form) {
     form->setFont(FormFont());
     const CDialogUnits du(form->font());
@@ -73,11 +88,17 @@ CFormControls::CFormControls(QWidget* form) {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), form);
     auto* latin1 = new CLatin1Validator(form);
 
-    heading = new QLabel(QStringLiteral("Logical       1               2               3      "
-                                        "          4                5"),
-                         form);
-    heading->setGeometry(du.Rect(55, 5, 185, 8));
+    // One text per column: spaces in one text cannot follow the face's figure widths.
+    heading = new QLabel(QStringLiteral("Logical"), form);
+    heading->setGeometry(du.Rect(55, 5, kZoneLeft[0] - 55, 8));
     heading->setAccessibleName(QStringLiteral("Logical zone group column heading"));
+    for (int c = 0; c < kComponentCount; ++c) {
+        auto* number = new QLabel(QString::number(c + 1), form);
+        number->setAlignment(Qt::AlignCenter);
+        number->setGeometry(du.Rect(kZoneLeft[c], 5, 20, 8));
+        number->setAccessibleName(QStringLiteral("Component %1").arg(c + 1));
+        columnNumbers[c] = number;
+    }
 
     for (int g = 0; g < kGroupCount; ++g) {
         const int y = kRowTop[g];
@@ -114,23 +135,24 @@ CFormControls::CFormControls(QWidget* form) {
     sendConfig = Button(form, QStringLiteral("Send Configuration"));
     sendConfig->setGeometry(du.Rect(263, 62, 79, 14));
 
+    // Each control lies inside its frame, whose title is then read as the control's label.
     classBox = Frame(form, QStringLiteral("Audio Class of wiring"));
     classBox->setGeometry(du.Rect(263, 80, 79, 28));
-    audioClass = DropDownList(form, QStringLiteral("Audio Class of wiring"));
-    audioClass->setGeometry(du.Rect(279, 92, 49, 12));
+    audioClass = DropDownList(classBox, classBox->title());
+    PlaceInFrame(audioClass, du.Rect(279, 92, 49, 12));
 
     splitterBox = Frame(form, QStringLiteral("Number of Splitters"));
     splitterBox->setGeometry(du.Rect(263, 112, 79, 29));
-    splitters = NumberField(form, digits, QStringLiteral("Number of Splitters"));
+    splitters = NumberField(splitterBox, digits, splitterBox->title());
     splitters->setAlignment(Qt::AlignCenter);
-    splitters->setGeometry(du.Rect(279, 124, 49, 12));
-    splitterArrows = new CUpDownArrows(splitters, QStringLiteral("Number of Splitters"), form);
-    splitterArrows->setGeometry(du.Rect(279 + 49, 124, kArrowWidth, 12));
+    PlaceInFrame(splitters, du.Rect(279, 124, 49, 12));
+    splitterArrows = new CUpDownArrows(splitters, splitterBox->title(), splitterBox);
+    PlaceInFrame(splitterArrows, du.Rect(279 + 49, 124, kArrowWidth, 12));
 
     pagingBox = Frame(form, QStringLiteral("Zone Paging"));
     pagingBox->setGeometry(du.Rect(263, 144, 79, 28));
-    zonePaging = DropDownList(form, QStringLiteral("Zone Paging"));
-    zonePaging->setGeometry(du.Rect(279, 156, 49, 12));
+    zonePaging = DropDownList(pagingBox, pagingBox->title());
+    PlaceInFrame(zonePaging, du.Rect(279, 156, 49, 12));
 
     clearOutput = Button(form, QStringLiteral("Clear output"));
     clearOutput->setGeometry(du.Rect(264, 180, 78, 14));
@@ -141,7 +163,17 @@ CFormControls::CFormControls(QWidget* form) {
     output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     output->setAccessibleName(QStringLiteral("Output"));
 
+    SetNumberFont();
     SetTabOrder();
+}
+
+void CFormControls::SetNumberFont() const {
+    const QFont font = NumberFont();
+    std::vector<QWidget*> fields(zoneCodes.begin(), zoneCodes.end());
+    fields.insert(fields.end(), labels.begin(), labels.end());
+    fields.insert(fields.end(), {splitters, audioClass, zonePaging, output});
+    for (QWidget* field : fields)
+        field->setFont(font);
 }
 
 void CFormControls::SetTabOrder() const {

@@ -30,6 +30,7 @@ public:
     }
 
     QLabel* heading;
+    std::array<QLabel*, kComponentCount> columnNumbers;
     std::array<QLineEdit*, kGroupCount> labels;
     std::array<QLabel*, kGroupCount> groupNumbers;
     std::array<QLineEdit*, kZoneCodeCount> zoneCodes;
@@ -48,6 +49,7 @@ public:
     QListWidget* output;
 
 private:
+    void SetNumberFont() const;
     void SetTabOrder() const;
 
     QSize m_formSize;
@@ -55,3 +57,5 @@ private:
 
 // Garamond 11 pt, or the nearest serif where it is missing.
 QFont FormFont();
+// The face of the fields and lists: a serif whose figures stand as tall as capitals.
+QFont NumberFont();

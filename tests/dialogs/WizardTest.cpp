@@ -31,9 +31,16 @@ protected:
     }
 
     QLineEdit* NameBox() { return Find<QLineEdit>(&sheet, "Setup name"); }
-    QLineEdit* SplitterBox() { return Find<QLineEdit>(&sheet, "Number of splitters"); }
-    QComboBox* ClassList() { return Find<QComboBox>(&sheet, "Audio class of wiring"); }
-    QComboBox* PagingList() { return Find<QComboBox>(&sheet, "Zone paging"); }
+    QLineEdit* SplitterBox() {
+        return Find<QLineEdit>(&sheet, "Please enter the number of splitters in this system :");
+    }
+    QComboBox* ClassList() {
+        return Find<QComboBox>(&sheet,
+                               "What audio class of wiring will this installation require?");
+    }
+    QComboBox* PagingList() {
+        return Find<QComboBox>(&sheet, "Please choose from the following Zone Paging selections:");
+    }
     QCheckBox* ZoneBox(int zone) {
         return Find<QCheckBox>(&sheet, QStringLiteral("Zone %1 background music").arg(zone));
     }
@@ -338,9 +345,9 @@ TEST_F(WizardTest, SystemPageStartsFromItsDefaultsWhateverTheSetupHolds) {
     EXPECT_EQ(ClassList()->currentIndex(), CLASS_B);
     EXPECT_EQ(PagingList()->currentIndex(), PAGING_ENABLED);
     EXPECT_EQ(SplitterBox()->text(), "1");
-    EXPECT_EQ(sheet.focusWidget(), SplitterBox());
-    EXPECT_EQ(NextTabStop(SplitterBox()), ClassList());
-    EXPECT_EQ(NextTabStop(ClassList()), PagingList());
+    EXPECT_EQ(sheet.focusWidget(), ClassList());
+    EXPECT_EQ(NextTabStop(ClassList()), SplitterBox());
+    EXPECT_EQ(NextTabStop(SplitterBox()), PagingList());
 }
 
 struct SplitterCase {

@@ -182,7 +182,7 @@ check_package() {
     depends="$(dpkg-deb -f "$deb" Depends)"
     local needed
     for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins \
-        fonts-ebgaramond; do
+        fonts-ebgaramond fonts-linuxlibertine; do
         [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
     done
 

@@ -37,8 +37,9 @@ TEST_F(ViewTest, RefreshShowsTheSetupAndFillsTheListsOnce) {
 }
 
 TEST_F(ViewTest, ShowsTheFixedTexts) {
-    EXPECT_EQ(Form().heading->text(), "Logical       1               2               3          "
-                                      "      4                5");
+    EXPECT_EQ(Form().heading->text(), "Logical");
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(Form().columnNumbers[c]->text(), QString::number(c + 1));
     for (int g = 0; g < 9; ++g)
         EXPECT_EQ(Form().groupNumbers[g]->text(), QString::number(91 + g));
     EXPECT_EQ(Form().clearAll->text(), "Clear Logical Zones");
