@@ -28,8 +28,8 @@
 
 namespace {
 
-// The window's output list and boxes, for the span of one answer: the report functions and
-// the verdict are the window's own, and what they say is collected as lines.
+// The window's output list and boxes, for the span of one answer: the report functions are
+// the window's own, and what they say, in a line or in a box, is collected as lines.
 class CCollectedWords : public COutputSink {
 public:
     CCollectedWords() : m_previousView(GetActiveView()) {
