@@ -32,6 +32,11 @@ inline constexpr int ID_SYSTEMINFO_FIRMWARE = 32773;
 inline constexpr int ID_SYSTEMINFO_SERIALNUMBERS = 32774;
 inline constexpr int ID_SYSTEMINFO_SPLITTERSTATUS = 32775;
 
+// The output list's context menu.
+inline constexpr int ID_OUTPUT_COPY = 32800;
+inline constexpr int ID_OUTPUT_SELECT_ALL = 32801;
+inline constexpr int ID_OUTPUT_SAVE_AS = 32802;
+
 // Connecting the Zone Controller: the Port submenu of System Info with its entries, the help
 // page of Help and the status bar's port pane (32810 to 32829).
 inline constexpr int ID_SYSTEMINFO_PORT = 32810; // the submenu
@@ -58,3 +63,8 @@ inline constexpr int IDD_OPTIONS = 133;
 // its resource plus HID_BASE_RESOURCE.
 inline constexpr unsigned HID_BASE_COMMAND = 0x10000;
 inline constexpr unsigned HID_BASE_RESOURCE = 0x20000;
+
+// The installation report: File > Export Report..., File > Print..., View > Installation.
+inline constexpr int ID_FILE_EXPORT_REPORT = 32850;
+inline constexpr int ID_FILE_PRINT_REPORT = 32851;
+inline constexpr int ID_VIEW_INSTALLATION = 32852;

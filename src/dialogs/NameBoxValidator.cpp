@@ -5,13 +5,9 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-#include <algorithm>
-
 CNameBoxValidator::CNameBoxValidator(QLineEdit* box) : QValidator(box), m_box(box) {}
 
 QValidator::State CNameBoxValidator::validate(QString& input, int&) const {
-    if (std::any_of(input.cbegin(), input.cend(), [](QChar c) { return c.unicode() > 0xFF; }))
-        return Invalid;
     QStyleOptionFrame option;
     option.initFrom(m_box);
     const QRect inner =

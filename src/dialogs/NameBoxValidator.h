@@ -4,8 +4,8 @@
 
 class QLineEdit;
 
-// Typing into a box that does not scroll: a text wider than the box is refused, and so is a
-// character that the 8-bit setup path cannot hold (above U+00FF).
+// Typing into a box that does not scroll: a text wider than the box is refused. Any character
+// goes otherwise: the name becomes part of a file name, not an 8-bit label.
 class CNameBoxValidator : public QValidator {
     Q_OBJECT
 

@@ -10,6 +10,7 @@
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
+#include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,21 @@ namespace {
 constexpr const char* kReservedName = "fdefault";
 constexpr const char* kReservedNameMessage =
     "Cannot rename this setup as 'fdefault'.\nPlease enter a different name for this setup.";
+
+QString FileName(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::string FileBytes(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
+
+// Counted in characters, not bytes: an accented letter is two bytes of a UTF-8 name.
+std::string WithoutLastFourCharacters(const std::string& fileName) {
+    std::u32string characters = FileName(fileName).toStdU32String();
+    characters.resize(characters.size() > 4 ? characters.size() - 4 : 0);
+    return FileBytes(QString::fromStdU32String(characters));
+}
 
 } // namespace
 
@@ -54,9 +70,8 @@ void CMyPropertyPage3::OnInitDialog() {
         const std::string& path = setup->GetPathName();
         const std::size_t slash = path.rfind('/');
         const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-        m_setupName = path.substr(nameStart);
+        m_setupName = WithoutLastFourCharacters(path.substr(nameStart));
         m_setupFolder = path.substr(0, nameStart);
-        m_setupName.resize(m_setupName.size() > 4 ? m_setupName.size() - 4 : 0);
     }
     m_loading = true;
     UpdateData(false);
@@ -98,10 +113,9 @@ bool CMyPropertyPage3::OnWizardNext() {
 
 bool CMyPropertyPage3::DoDataExchange(bool save) {
     if (save)
-        m_setupName = m_nameBox->text().toLatin1().toStdString();
+        m_setupName = FileBytes(m_nameBox->text());
     else
-        WriteFieldText(m_nameBox, QString::fromLatin1(m_setupName.data(),
-                                                      static_cast<qsizetype>(m_setupName.size())));
+        WriteFieldText(m_nameBox, FileName(m_setupName));
     return true;
 }
 

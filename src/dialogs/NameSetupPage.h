@@ -19,7 +19,8 @@ public:
     void OnCancel() override;
     bool OnWizardNext() override;
 
-    std::string m_setupName;   // 8-bit, without ".pxc"
+    // Parts of the setup's path, in file-system bytes (UTF-8 here), never an 8-bit label.
+    std::string m_setupName;   // without ".pxc"
     std::string m_setupFolder; // with its trailing '/'
 
 protected:

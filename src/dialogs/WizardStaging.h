@@ -13,9 +13,9 @@
 // 1 while the wizard holds staged choices: the Background Music page then shows
 // g_newBgMusic instead of the setup's flags.
 extern std::int32_t g_wizardStaged;
-// Folder of the new setup's file, with its trailing '/'.
+// Folder of the new setup's file, with its trailing '/', and the new name without ".pxc":
+// file-system bytes, as the setup's path holds them.
 extern std::string g_newSetupFolder;
-// Name of the new setup, without ".pxc".
 extern std::string g_newSetupName;
 extern std::int32_t g_newAudioClass; // 0 CLASS_A, 1 CLASS_B
 extern std::int32_t g_newSplitterCount;

@@ -7,6 +7,11 @@
 // handler that shows a real box (on the user-interface thread, whichever thread asks); tests
 // install one that records the box and answers it. Without a handler the box is written to
 // standard error and answered with its first button.
+//
+// A box's text is in the system's own encoding, that of file names and of its error messages
+// (UTF-8 here): a path goes in as its file-system bytes, unchanged, and so does strerror's
+// text. An 8-bit text (a label, a device's text) is converted from Latin-1 before it joins a
+// box text, so one text never mixes the two.
 
 enum class BoxIcon { None, Stop, Exclamation, Information, Question };
 enum class BoxButtons { Ok, YesNo, YesNoCancel };

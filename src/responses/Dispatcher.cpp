@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ConfigExchange.h"
+#include "ControllerFacts.h"
 #include "MessageBox.h"
 #include "ProtocolCodes.h"
 #include "ResponseOutput.h"
@@ -116,6 +117,7 @@ void ProcessCommandResp(LinkMessageView message) {
     const int status = message.At(4);
     for (const Verdict& verdict : kVerdicts) {
         if (verdict.status == status) {
+            LearnedFromController().RecordSend("Send Configuration", status == ZC_OK, verdict.text);
             ShowMessageBox(verdict.text, verdict.icon);
             return;
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ControllerFacts.h"
 #include "MessageBox.h"
 #include "ProtocolCodes.h"
 #include "ResponseOutput.h"
@@ -24,6 +25,12 @@ struct SplitterTexts {
     std::string ex1, ex2;
 };
 
+// A status line of a splitter that was reached, also kept for the installation report.
+void AppendDetail(const std::string& line) {
+    AppendLine(line);
+    LearnedFromController().AddSplitterDetail(line);
+}
+
 void SetField(std::string& field, const char* const (&names)[4], int byte, int shift) {
     if (const char* name = names[(byte >> shift) & 3])
         field = name;
@@ -34,6 +41,7 @@ void SetField(std::string& field, const char* const (&names)[4], int byte, int s
 void ReportSplitter(LinkMessageView message, int offset, int available, int splitter,
                     SplitterTexts& texts) {
     const bool reached = message.At(offset) == 0;
+    LearnedFromController().AddSplitter(splitter, reached);
     if (reached)
         AppendLine(FormatText("Splitter Unit %0d Status Information is as follows", splitter));
     else
@@ -47,27 +55,27 @@ void ReportSplitter(LinkMessageView message, int offset, int available, int spli
     SetField(texts.alarmIn, kAlarmNames, alarms, 0);
     SetField(texts.alarmOut, kAlarmNames, alarms, 2);
     if (reached)
-        AppendLine(FormatText("- Alarm Contact In: %s, Alarm Contact Out: %s",
-                              texts.alarmIn.c_str(), texts.alarmOut.c_str()));
+        AppendDetail(FormatText("- Alarm Contact In: %s, Alarm Contact Out: %s",
+                                texts.alarmIn.c_str(), texts.alarmOut.c_str()));
     SetField(texts.portIn, kPortNames, alarms, 4);
     SetField(texts.portOut, kPortNames, alarms, 6);
     if (reached)
-        AppendLine(FormatText("- RS485 In Port: %s, RS485 Out Port: %s", texts.portIn.c_str(),
-                              texts.portOut.c_str()));
+        AppendDetail(FormatText("- RS485 In Port: %s, RS485 Out Port: %s", texts.portIn.c_str(),
+                                texts.portOut.c_str()));
     if (available < 4)
         return;
     const int expansion = message.At(offset + 3);
     for (int zone = 0; zone < 4; ++zone)
         SetField(texts.zone[zone], kLineNames, lines, 2 * zone);
     if (reached)
-        AppendLine(FormatText("- Zone 1: %s, Zone 2: %s, Zone 3: %s, Zone 4: %s",
-                              texts.zone[0].c_str(), texts.zone[1].c_str(), texts.zone[2].c_str(),
-                              texts.zone[3].c_str()));
+        AppendDetail(FormatText("- Zone 1: %s, Zone 2: %s, Zone 3: %s, Zone 4: %s",
+                                texts.zone[0].c_str(), texts.zone[1].c_str(), texts.zone[2].c_str(),
+                                texts.zone[3].c_str()));
     SetField(texts.ex1, kLineNames, expansion, 0);
     SetField(texts.ex2, kLineNames, expansion, 2);
     if (reached) {
-        AppendLine(FormatText("- Expansion EX1: %s, Expansion EX2: %s", texts.ex1.c_str(),
-                              texts.ex2.c_str()));
+        AppendDetail(FormatText("- Expansion EX1: %s, Expansion EX2: %s", texts.ex1.c_str(),
+                                texts.ex2.c_str()));
         AppendLine("");
     }
 }
@@ -81,11 +89,13 @@ int ReportFirmwareVersions(LinkMessageView message) {
         return 0;
     // Whole records of unit, major, minor; a shorter tail is ignored.
     const int records = (message.Length() - kRecordsOffset) / 3;
+    LearnedFromController().StartFirmware();
     for (int record = 0; record < records; ++record) {
         const int offset = kRecordsOffset + 3 * record;
         const int unit = message.At(offset);
         const int major = message.At(offset + 1);
         const int minor = message.At(offset + 2);
+        LearnedFromController().AddFirmware(unit, major, minor);
         if (unit == 0)
             AppendLine(FormatText("Zone Controller Firmware version: %02d.%02d", major, minor));
         else
@@ -103,6 +113,7 @@ int ReportSplitterStatus(LinkMessageView message) {
         AppendLine("Splitter Status Result(s): No splitters were detected.");
     if (status != ZC_OK)
         return 1;
+    LearnedFromController().StartSplitterStatus();
     SplitterTexts texts;
     int splitter = 1;
     for (int offset = kRecordsOffset; offset < message.Length(); offset += 4, ++splitter)
@@ -119,6 +130,7 @@ int ReportSerialNumbers(LinkMessageView message) {
     if (status != ZC_OK)
         return 1;
     const int records = (message.Length() - kRecordsOffset) / 8;
+    LearnedFromController().StartSerialNumbers();
     for (int record = 0; record < records; ++record) {
         const int offset = kRecordsOffset + 8 * record;
         const int splitter = record + 1;
@@ -128,6 +140,9 @@ int ReportSerialNumbers(LinkMessageView message) {
                                     static_cast<std::uint32_t>(message.At(offset + 2)) << 16 |
                                     static_cast<std::uint32_t>(message.At(offset + 3)) << 24;
         const int last = message.At(offset + 6) | message.At(offset + 7) << 8;
+        LearnedFromController().AddSerialNumber(splitter, static_cast<std::int32_t>(first),
+                                                static_cast<char>(message.At(offset + 4)),
+                                                static_cast<char>(message.At(offset + 5)), last);
         if (first != 0 && last != 0)
             AppendLine(FormatText("Splitter Unit %d Serial Number: %ld-%c%c-%d", splitter,
                                   static_cast<long>(static_cast<std::int32_t>(first)),

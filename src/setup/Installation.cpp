@@ -16,3 +16,24 @@ bool IsZoneOrSplitterCode(int code) {
     return (code >= 0 && code <= kZoneCount) ||
            (code >= kFirstSplitterCode && code <= kLastSplitterCode);
 }
+
+int ZonesPerSplitter(int audioClass) {
+    switch (audioClass) {
+    case 0:
+        return 2;
+    case 1:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int SplitterOfCode(int code) {
+    return code >= kFirstSplitterCode && code <= kLastSplitterCode ? code - kSplitterCodeBase : 0;
+}
+
+int SplitterOfZone(int zone, int zonesPerSplitter) {
+    if (zonesPerSplitter <= 0 || zone < 1)
+        return 0;
+    return (zone - 1) / zonesPerSplitter + 1;
+}

@@ -49,3 +49,16 @@ int ActiveZoneCount(int splitters, int audioClass);
 // Codes a zone-code field can hold in the largest installation: 0 (none), a zone 1..68 or a
 // splitter 71..87.
 bool IsZoneOrSplitterCode(int code);
+
+// How the controller numbers an installation: splitter N feeds the zones (N - 1) x Z + 1 to
+// N x Z, Z being its zones per splitter, and answers to the code 70 + N, which in a group
+// stands for all of its zones.
+
+// 2 for CLASS_A, 4 for CLASS_B, 0 for a class code the controller does not know.
+int ZonesPerSplitter(int audioClass);
+
+// N for the splitter code 70 + N (71..87), else 0.
+int SplitterOfCode(int code);
+
+// The splitter (from 1) that feeds the zone; 0 without zones per splitter.
+int SplitterOfZone(int zone, int zonesPerSplitter);

@@ -201,18 +201,28 @@ bool CPxcconfigDoc::OnNewDocument() {
     return true;
 }
 
-bool CPxcconfigDoc::OnOpenDocument(const std::string& path) {
+bool CPxcconfigDoc::ReadFile(const std::string& path, std::string& failure) {
     std::vector<std::uint8_t> bytes;
     std::string reason;
-    bool opened = CSetupFile::Read(path, bytes, reason);
-    if (!opened) {
-        ShowMessageBox(CannotOpenSetupText(path, reason), BoxIcon::Stop);
-    } else if (!bytes.empty()) {
-        CSetupArchive archive(bytes.data(), bytes.size());
-        opened = Serialize(archive);
-        if (!opened)
-            ShowMessageBox(CannotReadSetupText(path, archive.FailureText()), BoxIcon::Stop);
+    if (!CSetupFile::Read(path, bytes, reason)) {
+        failure = CannotOpenSetupText(path, reason);
+        return false;
     }
+    if (bytes.empty())
+        return true;
+    CSetupArchive archive(bytes.data(), bytes.size());
+    if (!Serialize(archive)) {
+        failure = CannotReadSetupText(path, archive.FailureText());
+        return false;
+    }
+    return true;
+}
+
+bool CPxcconfigDoc::OnOpenDocument(const std::string& path) {
+    std::string failure;
+    const bool opened = ReadFile(path, failure);
+    if (!opened)
+        ShowMessageBox(failure, BoxIcon::Stop);
     if (opened)
         SetModifiedFlag(false);
     SetCurrentSetup(this);

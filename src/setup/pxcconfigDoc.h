@@ -83,7 +83,8 @@ public:
     void UpdateAllViews();
     void SetFormCopy(FormCopy copy) { m_formCopy = std::move(copy); }
 
-    // The full path of the setup's file; empty before it has one.
+    // The full path of the setup's file, in file-system bytes (UTF-8 here); empty before it
+    // has one.
     const std::string& GetPathName() const { return m_pathName; }
     void SetPathName(const std::string& path, bool addToRecent = true);
     void SetPathChangedHook(PathChanged hook) { m_pathChanged = std::move(hook); }
@@ -94,6 +95,10 @@ public:
     // the caller sets it with SetPathName once OnOpenDocument or OnSaveDocument succeeded.
     // OnNewDocument clears the path and the modified flag and keeps the contents.
     bool OnNewDocument();
+    // Reads the file into the stores (a file of zero bytes reads nothing), and nothing
+    // else: no box, no log line. False with the message for the user in `failure`; the
+    // setup is then exactly as it was.
+    bool ReadFile(const std::string& path, std::string& failure);
     // A failed open leaves the setup exactly as it was; either way the setup becomes the
     // current setup.
     bool OnOpenDocument(const std::string& path);

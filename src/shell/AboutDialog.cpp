@@ -14,7 +14,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(QIcon(QStringLiteral(":/res/pxcconfig.png")).pixmap(32, 32));
     icon->setAccessibleName(QStringLiteral("Program icon"));
 
-    auto* version = new QLabel(QStringLiteral("QR7 Paxmere Programmer Version 2.1.0.1"), this);
+    auto* version = new QLabel(QString::fromLatin1(kVersionText), this);
     version->setAccessibleName(QStringLiteral("Version"));
 
     auto* notice = new QLabel(QStringLiteral("Copyright (C) Vornakel. All rights reserved.\n"

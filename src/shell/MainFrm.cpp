@@ -16,6 +16,7 @@
 #include "ProtocolCodes.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
+#include "ReportCommands.h"
 #include "RequestBodies.h"
 #include "RequestSending.h"
 #include "SheetHelp.h"
@@ -65,6 +66,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
     resize(1024, kRequestedHeight);
 
     m_view = new CPxcconfigView(doc, this);
+    m_report = std::make_unique<CReportCommands>(doc, *m_view, this);
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(m_view);
     scroll->setWidgetResizable(true);
@@ -89,6 +91,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
     m_files.SetOpenedHook([this] { LoadForm(); });
     // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
     SetSheetHelpHandler([this](unsigned context) { WinHelp(context, HELP_CONTEXT); });
+    WatchContextMenu(m_view->OutputList()->ContextMenu());
     UpdateTitle();
     UpdateRecentFiles();
     UpdateEditCommands();
@@ -164,6 +167,13 @@ void CMainFrame::CreateFileMenu() {
         m_recentActions.append(action);
     }
     menu->addSeparator();
+    AddCommand(menu, ID_FILE_EXPORT_REPORT, "Export &Report...",
+               "Write the installation report of the active setup as a PDF file", {},
+               [this] { m_report->OnFileExportReport(); });
+    AddCommand(menu, ID_FILE_PRINT_REPORT, "&Print...",
+               "Print the installation report of the active setup", {},
+               [this] { m_report->OnFilePrintReport(); });
+    menu->addSeparator();
     AddCommand(menu, ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents", {},
                [this] { close(); });
 }
@@ -195,6 +205,9 @@ void CMainFrame::CreateEditMenu() {
     statusBarCommand->setChecked(true);
     connect(statusBarCommand, &QAction::toggled, this,
             [this](bool shown) { statusBar()->setVisible(shown); });
+    AddCommand(view, ID_VIEW_INSTALLATION, "&Installation",
+               "Show a picture of the installation: its splitters, zones and groups", {},
+               [this] { m_report->OnViewInstallation(); });
 }
 
 void CMainFrame::CreateSetupMenus() {
@@ -500,4 +513,15 @@ void CMainFrame::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_indicators->Refresh();
     QMainWindow::changeEvent(event);
+}
+
+void CMainFrame::WatchContextMenu(QMenu* menu) {
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) {
+        m_highlightedCommand = action->data().toInt();
+        OnMenuSelect(m_highlightedCommand, false);
+        OnInitMenuPopup();
+        m_pane0->setText(action->statusTip());
+    });
+    connect(menu, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, &CMainFrame::OnMenuHidden); });
 }

@@ -16,6 +16,7 @@ class CPortPane;
 class CPxcconfigDoc;
 class CPxcconfigView;
 class CRecentFileList;
+class CReportCommands;
 class CStatusIndicators;
 class QAction;
 class QLabel;
@@ -82,6 +83,8 @@ private:
     void CreateFormAccelerators();
     void CreateStatusBar();
     void WatchMenu(QMenu* menu, int index);
+    // A context menu of the form prompts in pane 0 and logs like the menu bar's menus.
+    void WatchContextMenu(QMenu* menu);
     void OnMenuHidden();
     void SetConnection(const char* text, int detected);
     void SendQuery(std::uint8_t functionCode);
@@ -92,6 +95,7 @@ private:
     CRecentFileList& m_recent;
     CSetupFiles m_files;
     CPxcconfigView* m_view = nullptr;
+    std::unique_ptr<CReportCommands> m_report;
     QLabel* m_pane0 = nullptr;
     CStatusIndicators* m_indicators = nullptr;
     CPortPane* m_portPane = nullptr;

@@ -44,10 +44,15 @@ QWidget* BoxOwner() {
     return owner;
 }
 
+// Box texts are system texts: the file names' encoding (MessageBox.h).
+QString SystemText(const std::string& text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 BoxAnswer ShowOnThisThread(const BoxRequest& request) {
-    QMessageBox box(ToQtIcon(request.icon), QString::fromLatin1(request.caption),
-                    QString::fromLatin1(request.text), QMessageBox::NoButton, BoxOwner());
-    box.setAccessibleName(QString::fromLatin1(request.caption));
+    QMessageBox box(ToQtIcon(request.icon), SystemText(request.caption), SystemText(request.text),
+                    QMessageBox::NoButton, BoxOwner());
+    box.setAccessibleName(SystemText(request.caption));
     switch (request.buttons) {
     case BoxButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

@@ -1,14 +1,31 @@
+#include "CommandLine.h"
+#include "ExportReportCommand.h"
 #include "MainFrm.h"
 #include "PxcApplication.h"
 #include "PxcconfigApp.h"
 #include "TerminationSignals.h"
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> exported = RunExportReportCommand(argc, argv))
+        return *exported;
+    // --help and --version answer before Qt starts, so they need no display.
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given.append(QString::fromLocal8Bit(argv[i]));
+    if (const CommandLine early = ParseCommandLine(given);
+        early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version)
+        return AnswerCommandLine(early);
+
     CPxcApplication application(argc, argv);
-    CPxcconfigApp theApp;
+    // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    if (!theApp.InitInstance(arguments))
+    const CommandLine line = ParseCommandLine(arguments);
+    if (line.action != CommandLine::Action::Run)
+        return AnswerCommandLine(line);
+
+    CPxcconfigApp theApp;
+    if (!theApp.InitInstance(line.setup))
         return theApp.ExitInstance();
     CloseOnTerminationSignals(theApp.MainFrame());
     const int result = CPxcApplication::exec();

@@ -50,7 +50,8 @@ void SelectPosition(QComboBox* list, int position) {
 } // namespace
 
 CPxcconfigView::CPxcconfigView(CPxcconfigDoc& doc, QWidget* parent)
-    : QWidget(parent), m_doc(doc), m_controls(this) {
+    : QWidget(parent), m_doc(doc), m_controls(this),
+      m_outputList(new COutputList(m_controls.output)) {
     setAccessibleName(QStringLiteral("Setup form"));
     Connect();
     m_viewToken = m_doc.AddView([this] { OnUpdate(); });
@@ -349,9 +350,8 @@ void CPxcconfigView::OnClearOutput() {
 }
 
 int CPxcconfigView::AppendOutput(const std::string& text) {
-    // One item, unchanged: line breaks stay inside it, and the list is not scrolled.
-    m_controls.output->addItem(
-        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    // One item, unchanged: line breaks stay inside it.
+    m_outputList->Append(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     g_logFile.WriteText(text);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FormControls.h"
+#include "OutputList.h"
 #include "OutputSink.h"
 #include "ZoneChecks.h"
 
@@ -66,6 +67,7 @@ public:
     // Never smaller than the form: a smaller window scrolls it.
     QSize minimumSizeHint() const override { return FormSize(); }
     const CFormControls& Controls() const { return m_controls; }
+    COutputList* OutputList() const { return m_outputList; }
 
 public slots:
     void OnSendConfig();
@@ -103,6 +105,7 @@ private:
     CPxcconfigDoc& m_doc;
     int m_viewToken = 0;
     CFormControls m_controls;
+    COutputList* m_outputList; // owned by the output list
     // Set while a check or a read runs: its boxes and its focus changes move the focus
     // out of other fields, whose own checks must not run then.
     bool m_suppressFocusChecks = false;

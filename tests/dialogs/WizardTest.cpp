@@ -11,6 +11,14 @@
 
 namespace {
 
+// Key presses of any script (QTest's key clicks know ASCII only).
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
 constexpr const char* kFdefaultMessage =
     "Cannot rename this setup as 'fdefault'.\nPlease enter a different name for this setup.";
 constexpr const char* kPagingQuestion =
@@ -121,8 +129,8 @@ TEST_P(WizardNameTest, NameIsSuggestedFromThePathAndFinishedWithPxc) {
     const NameCase& c = GetParam();
     setup.SetPathName(c.path, false);
     OpenWizard();
-    EXPECT_EQ(NameBox()->text(), c.shownName);
-    NameBox()->setText(QString::fromLatin1(c.typedName));
+    EXPECT_EQ(NameBox()->text().toStdString(), c.shownName);
+    NameBox()->setText(QString::fromUtf8(c.typedName));
     GoToMusic(CLASS_B, 1);
     sheet.ClickFinish();
     EXPECT_EQ(setup.GetPathName(), c.finishedPath);
@@ -134,7 +142,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"/sites/site.pxc", "site", "FDEFAULT", "/sites/FDEFAULT.pxc"},
                       NameCase{"/sites/site.pxc", "site", "fdefault1", "/sites/fdefault1.pxc"},
                       NameCase{"site.pxc", "site", "north", "north.pxc"},
-                      NameCase{"/sites/a.pxc", "a", "b\xe9", "/sites/b\xe9.pxc"},
+                      // Names are file names (UTF-8), not 8-bit labels: été, Zürich, 東京.
+                      NameCase{"/sites/a.pxc", "a", "b\xC3\xA9", "/sites/b\xC3\xA9.pxc"},
+                      NameCase{"/sites/\xC3\xA9t\xC3\xA9.pxc", "\xC3\xA9t\xC3\xA9", "Z\xC3\xBCrich",
+                               "/sites/Z\xC3\xBCrich.pxc"},
+                      NameCase{"/\xC3\xA9t\xC3\xA9/\xE6\x9D\xB1\xE4\xBA\xAC.pxc",
+                               "\xE6\x9D\xB1\xE4\xBA\xAC", "\xE6\x9D\xB1\xE4\xBA\xAC",
+                               "/\xC3\xA9t\xC3\xA9/\xE6\x9D\xB1\xE4\xBA\xAC.pxc"},
+                      // The last four characters go, however many bytes they take.
+                      NameCase{"/sites/caf\xC3\xA9", "", "x", "/sites/x.pxc"},
                       NameCase{"/sites/.pxc", "", "x", "/sites/x.pxc"},
                       NameCase{"", "", "new", "new.pxc"}));
 
@@ -279,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Names, WizardFdefaultTest,
                                                      false},
                                            FocusCase{"fdefault", Qt::PopupFocusReason, false}));
 
-TEST_F(WizardTest, NameBoxTakesWhatFitsAndWhatTheSetupPathCanHold) {
+TEST_F(WizardTest, NameBoxTakesWhatFitsInAnyScript) {
     OpenWizard();
     const QValidator* validator = NameBox()->validator();
     ASSERT_NE(validator, nullptr);
@@ -289,8 +305,13 @@ TEST_F(WizardTest, NameBoxTakesWhatFitsAndWhatTheSetupPathCanHold) {
     };
     EXPECT_EQ(check("north"), QValidator::Acceptable);
     EXPECT_EQ(check(QString::fromLatin1("b\xe9")), QValidator::Acceptable);
-    EXPECT_EQ(check(QStringLiteral("b\u0100")), QValidator::Invalid);
+    EXPECT_EQ(check(QStringLiteral("b\u0100")), QValidator::Acceptable);
     EXPECT_EQ(check(QString(400, QLatin1Char('W'))), QValidator::Invalid);
+    for (const char* name : {"Z\xC3\xBCrich", "\xE6\x9D\xB1\xE4\xBA\xAC"}) {
+        NameBox()->clear();
+        TypeText(NameBox(), QString::fromUtf8(name));
+        EXPECT_EQ(NameBox()->text().toStdString(), name);
+    }
 }
 
 TEST_F(WizardTest, FdefaultBoxIsNotRaisedAgainUntilTheFocusIsBack) {

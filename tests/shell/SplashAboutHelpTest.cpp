@@ -203,6 +203,28 @@ TEST(QtBoxes, IconsButtonsAndCaptionFollowTheRequest) {
     SetMessageBoxHandler(previous);
 }
 
+// Box texts carry paths in their file-system bytes; the box shows their characters.
+TEST(QtBoxes, TextsNamingPathsShowTheirCharacters) {
+    const BoxHandler previous = SetMessageBoxHandler({});
+    InstallQtMessageBoxHandler();
+    const char* const paths[] = {"/sites/\xC3\xA9t\xC3\xA9.pxc", "/sites/Z\xC3\xBCrich.pxc",
+                                 "/sites/\xE6\x9D\xB1\xE4\xBA\xAC.pxc"};
+    for (const char* path : paths) {
+        const std::string text = std::string("Cannot open the setup file \"") + path + "\".";
+        bool seen = false;
+        OnNextModal(
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->text().toStdString(), text);
+            },
+            &seen);
+        ShowMessageBox(text, BoxIcon::Stop);
+        EXPECT_TRUE(seen);
+    }
+    SetMessageBoxHandler(previous);
+}
+
 TEST(QtBoxes, BoxesOfAnotherThreadAreShownOnTheUserInterfaceThreadOnceEach) {
     const BoxHandler previous = SetMessageBoxHandler({});
     InstallQtMessageBoxHandler();

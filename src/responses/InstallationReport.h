@@ -1,0 +1,44 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+class CControllerFacts;
+class CPxcconfigDoc;
+
+// The installation report's contents in plain installer language: sections of rows, each row
+// a few cells. A painter lays them out; nothing here knows about pages.
+
+// Labels and everything the controller said are 8-bit texts (Latin-1); the file's name and
+// the locale's date are the system's own multibyte texts.
+enum class TextEncoding { Latin1, Local };
+
+struct ReportCell {
+    std::string text;
+    TextEncoding encoding = TextEncoding::Latin1;
+};
+
+struct ReportSection {
+    std::string title;
+    // Column headings; none for a list of "caption: value" rows.
+    std::vector<std::string> headings;
+    // Relative column widths, one per column.
+    std::vector<int> widths;
+    std::vector<std::vector<ReportCell>> rows;
+};
+
+struct InstallationReport {
+    std::string title;
+    std::vector<ReportSection> sections;
+};
+
+// The report of the setup, with what this run learned from the controller, dated `now`.
+InstallationReport BuildInstallationReport(const CPxcconfigDoc& setup,
+                                           const CControllerFacts& learned, std::time_t now);
+
+// "14 November 2023, 22:13" in the user's locale.
+std::string ReportTime(std::time_t when);
+
+// "1 to 4, 7, 9 to 12": ascending numbers with runs of three or more shortened.
+std::string NumberRuns(const std::vector<int>& numbers);

@@ -1,0 +1,162 @@
+#include "OutputList.h"
+
+#include "LogFile.h"
+#include "MessageBox.h"
+#include "SetupFile.h"
+#include "resource.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString kDefaultFile = QStringLiteral("output.txt");
+
+QString AskWithDialog(QWidget* parent, const QString& initial) {
+    QFileDialog dialog(parent, QStringLiteral("Save Output As"));
+    dialog.setAccessibleName(dialog.windowTitle());
+    dialog.setNameFilter(QStringLiteral("Text Files (*.txt)"));
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(initial);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+OutputFilePrompt& Prompt() {
+    static OutputFilePrompt prompt = AskWithDialog;
+    return prompt;
+}
+
+// The selected items from top to bottom (the selection keeps the order of clicking).
+std::vector<const QListWidgetItem*> SelectedInListOrder(const QListWidget* list) {
+    std::vector<const QListWidgetItem*> items;
+    for (const QListWidgetItem* item : list->selectedItems())
+        items.push_back(item);
+    std::sort(items.begin(), items.end(),
+              [list](const auto* a, const auto* b) { return list->row(a) < list->row(b); });
+    return items;
+}
+
+} // namespace
+
+OutputFilePrompt SetOutputFilePrompt(OutputFilePrompt prompt) {
+    OutputFilePrompt previous = std::move(Prompt());
+    Prompt() = prompt ? std::move(prompt) : OutputFilePrompt(AskWithDialog);
+    return previous;
+}
+
+COutputList::COutputList(QListWidget* list) : QObject(list), m_list(list) {
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->installEventFilter(this);
+    m_menu = new QMenu(m_list);
+    m_menu->setAccessibleName(QStringLiteral("Output list menu"));
+    // Ctrl+A is About in this window, so Select All shows no key.
+    m_copy = AddCommand(ID_OUTPUT_COPY, "&Copy\tCtrl+C",
+                        "Copy the selected output lines and put them on the Clipboard",
+                        &COutputList::OnOutputCopy);
+    m_selectAll = AddCommand(ID_OUTPUT_SELECT_ALL, "Select &All", "Select every output line",
+                             &COutputList::OnOutputSelectAll);
+    m_menu->addSeparator();
+    m_saveAs = AddCommand(ID_OUTPUT_SAVE_AS, "&Save Output As...",
+                          "Save every output line to a text file", &COutputList::OnOutputSaveAs);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &COutputList::ShowContextMenu);
+}
+
+QAction* COutputList::AddCommand(int id, const char* text, const char* prompt,
+                                 std::function<void(COutputList*)> run) {
+    auto* action = new QAction(QString::fromLatin1(text), m_menu);
+    action->setData(id);
+    action->setStatusTip(QString::fromLatin1(prompt));
+    connect(action, &QAction::triggered, this, [this, run] { run(this); });
+    m_menu->addAction(action);
+    return action;
+}
+
+void COutputList::ShowContextMenu(const QPoint& position) {
+    m_copy->setEnabled(!m_list->selectedItems().isEmpty());
+    m_selectAll->setEnabled(m_list->count() > 0);
+    m_saveAs->setEnabled(m_list->count() > 0);
+    m_menu->popup(m_list->viewport()->mapToGlobal(position));
+}
+
+// Scrolling lays out every item, so the lines added in one go are followed once, when the
+// event loop comes round; until then the list counts as still at its end.
+void COutputList::Append(const QString& text) {
+    const QScrollBar* bar = m_list->verticalScrollBar();
+    const bool atEnd = m_followPending || bar->value() >= bar->maximum();
+    m_list->addItem(text);
+    if (!atEnd || m_followPending)
+        return;
+    m_followPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_followPending = false;
+        m_list->scrollToBottom();
+    });
+}
+
+void COutputList::OnOutputCopy() {
+    const std::vector<const QListWidgetItem*> items = SelectedInListOrder(m_list);
+    if (items.empty())
+        return;
+    QStringList lines;
+    for (const QListWidgetItem* item : items)
+        lines.append(item->text());
+    QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+    g_logFile.WriteEntry("Copied %zu output lines to the Clipboard", items.size());
+}
+
+void COutputList::OnOutputSelectAll() {
+    m_list->selectAll();
+}
+
+bool COutputList::OnOutputSaveAs() {
+    const QString chosen = Prompt()(m_list->window(), kDefaultFile);
+    if (chosen.isEmpty())
+        return false;
+    std::vector<std::uint8_t> bytes;
+    for (int row = 0; row < m_list->count(); ++row) {
+        const QByteArray line = m_list->item(row)->text().toLatin1();
+        bytes.insert(bytes.end(), line.cbegin(), line.cend());
+        bytes.push_back('\n');
+    }
+    const std::string path =
+        QFile::encodeName(QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()))
+            .toStdString();
+    std::string reason;
+    if (!CSetupFile::Replace(path, bytes, reason)) {
+        ShowMessageBox("Cannot save the output list to \"" + path + "\": " + reason + ".",
+                       BoxIcon::Stop);
+        return false;
+    }
+    g_logFile.WriteEntry("Saved %d output lines to %s", m_list->count(), path.c_str());
+    return true;
+}
+
+bool COutputList::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched != m_list || (type != QEvent::ShortcutOverride && type != QEvent::KeyPress))
+        return QObject::eventFilter(watched, event);
+    if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+        return QObject::eventFilter(watched, event);
+    // The list takes its own Copy key before the window's Edit > Copy, which serves fields.
+    event->accept();
+    if (type == QEvent::KeyPress)
+        OnOutputCopy();
+    return true;
+}

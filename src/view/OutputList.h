@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QListWidget;
+class QMenu;
+class QWidget;
+
+// The form's output list as a reader uses it: new lines stay in sight while the list shows
+// its end, and lines can be copied (Ctrl+C or the context menu), all selected, or saved to a
+// text file. Its lines are 8-bit texts, shown and copied through Latin-1 and saved as their
+// bytes. It belongs to the list and goes with it.
+class COutputList : public QObject {
+    Q_OBJECT
+public:
+    explicit COutputList(QListWidget* list);
+
+    // Adds one item, unchanged. A list scrolled to its end (or not scrolled at all) shows the
+    // new item once the event loop has run; a list the user scrolled up stays where it is.
+    void Append(const QString& text);
+
+    // The selected lines in list order, one per line, to the clipboard.
+    void OnOutputCopy();
+    void OnOutputSelectAll();
+    // Asks for a text file and writes every line followed by a line feed; false when the user
+    // cancelled or the file could not be written (a box said why).
+    bool OnOutputSaveAs();
+
+    // The context menu; its actions carry their command identifiers and status prompts.
+    QMenu* ContextMenu() const { return m_menu; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* AddCommand(int id, const char* text, const char* prompt,
+                        std::function<void(COutputList*)> run);
+    void ShowContextMenu(const QPoint& position);
+
+    QListWidget* m_list;
+    QMenu* m_menu;
+    QAction* m_copy;
+    QAction* m_selectAll;
+    QAction* m_saveAs;
+    bool m_followPending = false;
+};
+
+// The Save Output As dialog; an empty result means the user cancelled.
+using OutputFilePrompt = std::function<QString(QWidget* parent, const QString& initial)>;
+// Installs another prompt (tests answer the dialog); an empty one restores the file dialog.
+OutputFilePrompt SetOutputFilePrompt(OutputFilePrompt prompt);

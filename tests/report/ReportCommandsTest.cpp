@@ -1,0 +1,174 @@
+#include "ControllerFacts.h"
+#include "HelpWindow.h"
+#include "InstallationView.h"
+#include "MainFrm.h"
+#include "PdfTools.h"
+#include "PxcconfigView.h"
+#include "ReportPrompts.h"
+#include "ShellTestSupport.h"
+#include "pxcconfigDoc.h"
+#include "resource.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QTimer>
+
+namespace {
+
+class ReportCommandsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        WriteSetup("setup.pxc", "Front desk");
+        ASSERT_TRUE(Start());
+        LearnedFromController().Clear();
+    }
+    void TearDown() override {
+        SetPdfPathPrompt({});
+        SetPrintPrompt({});
+        LearnedFromController().Clear();
+        ShellTest::TearDown();
+    }
+    void Trigger(int id) { Frame()->Command(id)->trigger(); }
+    QString Pdf(const char* name) const { return Folder() + QLatin1Char('/') + name; }
+    // Export Report answered with this file; the suggestion the dialog was given.
+    QString ExportTo(const QString& path) {
+        QString suggested;
+        SetPdfPathPrompt([&](QWidget*, const QString& offered) {
+            suggested = offered;
+            return path;
+        });
+        Trigger(ID_FILE_EXPORT_REPORT);
+        return suggested;
+    }
+};
+
+TEST_F(ReportCommandsTest, MenusHoldTheCommandsWithPromptsAndHelp) {
+    const QList<QAction*> file = Frame()->TopMenu(0)->actions();
+    const qsizetype exit = file.indexOf(Frame()->Command(ID_APP_EXIT));
+    ASSERT_GE(exit, 4);
+    EXPECT_TRUE(file[exit - 1]->isSeparator());
+    EXPECT_EQ(file[exit - 2], Frame()->Command(ID_FILE_PRINT_REPORT));
+    EXPECT_EQ(file[exit - 3], Frame()->Command(ID_FILE_EXPORT_REPORT));
+    EXPECT_TRUE(file[exit - 4]->isSeparator());
+    EXPECT_TRUE(Frame()->TopMenu(2)->actions().contains(Frame()->Command(ID_VIEW_INSTALLATION)));
+    const struct {
+        int id;
+        const char* text;
+        const char* prompt;
+    } commands[] = {
+        {ID_FILE_EXPORT_REPORT, "Export &Report...",
+         "Write the installation report of the active setup as a PDF file"},
+        {ID_FILE_PRINT_REPORT, "&Print...", "Print the installation report of the active setup"},
+        {ID_VIEW_INSTALLATION, "&Installation",
+         "Show a picture of the installation: its splitters, zones and groups"},
+    };
+    for (const auto& c : commands) {
+        EXPECT_EQ(Frame()->Command(c.id)->text(), c.text);
+        EXPECT_EQ(Frame()->Command(c.id)->statusTip(), c.prompt);
+        EXPECT_EQ(CHelpWindow::PageForContext(HID_BASE_COMMAND + c.id), "report.html");
+    }
+
+    QMenu* menu = Frame()->TopMenu(0);
+    menu->popup(Frame()->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
+    menu->setActiveAction(Frame()->Command(ID_FILE_EXPORT_REPORT));
+    EXPECT_EQ(Frame()->PaneText(), commands[0].prompt);
+    menu->hide();
+    ASSERT_TRUE(WaitUntil([this] { return Frame()->AreIndicatorsVisible(); }));
+    EXPECT_NE(ReadLog().find("Menu Select ID: 32850\n"), std::string::npos);
+}
+
+TEST_F(ReportCommandsTest, ExportWritesWhatTheFormShows) {
+    Frame()->GetActiveView()->Controls().labels[1]->setText(QString::fromLatin1("Caf\xE9 Nord"));
+    LearnedFromController().StartFirmware();
+    LearnedFromController().AddFirmware(0, 2, 5);
+    const QString pdf = Pdf("site.pdf");
+    EXPECT_EQ(ExportTo(pdf), Pdf("setup.pdf"));
+    const QString text = OneLine(PdfText(pdf));
+    EXPECT_TRUE(text.contains(QStringLiteral("Front desk")));
+    EXPECT_TRUE(text.contains(QString::fromLatin1("Caf\xE9 Nord")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Zone Controller 02.05")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Splitter 2")));
+    // The typed label reached the setup, as a save would take it.
+    EXPECT_EQ(m_app->Setup()->GetGroupLabel(1), "Caf\xE9 Nord");
+    EXPECT_TRUE(m_app->Setup()->IsModified());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("OnFileExportReport"), std::string::npos);
+    EXPECT_NE(log.find("Installation report written to " + QFile::encodeName(pdf).toStdString()),
+              std::string::npos);
+}
+
+TEST_F(ReportCommandsTest, ExportOfAnUnchangedFormLeavesTheSetupUnmodified) {
+    ExportTo(Pdf("site.pdf"));
+    EXPECT_TRUE(QFile::exists(Pdf("site.pdf")));
+    EXPECT_FALSE(m_app->Setup()->IsModified());
+    // Cancelled: nothing is written.
+    ExportTo(QString());
+    EXPECT_EQ(QFile::exists(Pdf("setup.pdf")), false);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(ReportCommandsTest, ExportThatCannotWriteSaysWhy) {
+    ExportTo(Pdf("no-folder/site.pdf"));
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].icon, BoxIcon::Stop);
+    EXPECT_EQ(m_boxes.Boxes()[0].text.rfind("The installation report could not be written: ", 0),
+              0u);
+    EXPECT_NE(ReadLog().find(m_boxes.Boxes()[0].text), std::string::npos);
+}
+
+TEST_F(ReportCommandsTest, PrintGoesThroughThePrintDialog) {
+    const QString printed = Pdf("printed.pdf");
+    int asked = 0;
+    SetPrintPrompt([&](QWidget*, QPrinter& printer) {
+        ++asked;
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return asked == 1;
+    });
+    Trigger(ID_FILE_PRINT_REPORT);
+    EXPECT_TRUE(OneLine(PdfText(printed)).contains(QStringLiteral("Front desk")));
+    // Two splitters: the picture follows the text on one page.
+    EXPECT_EQ(PdfPageCount(printed), 1);
+    QFile::remove(printed);
+    // Cancelled in the dialog: nothing is printed.
+    Trigger(ID_FILE_PRINT_REPORT);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(QFile::exists(printed));
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("OnFilePrintReport"), std::string::npos);
+    EXPECT_NE(log.find("Installation report printed"), std::string::npos);
+}
+
+TEST_F(ReportCommandsTest, InstallationWindowShowsThePicture) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CInstallationDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(dialog->windowTitle(), "Installation - setup");
+        const CInstallationView* view = dialog->View();
+        ASSERT_EQ(view->Picture().splitters.size(), 2u);
+        EXPECT_EQ(view->Picture().splitters[1].zones.size(), 2u);
+        EXPECT_GE(view->PxPerMm(), CInstallationView::kMinPxPerMm);
+        EXPECT_TRUE(view->accessibleDescription().startsWith(
+            "Zone Controller with 2 splitters. Splitter 1: zone 1 in group 91; zone 2 in group "
+            "91. Splitter 2: zone 3 in no group;"))
+            << view->accessibleDescription().toStdString();
+        const QImage shot = dialog->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        dialog->reject();
+    });
+    Trigger(ID_VIEW_INSTALLATION);
+    EXPECT_TRUE(seen);
+    EXPECT_NE(ReadLog().find("OnViewInstallation"), std::string::npos);
+}
+
+} // namespace
