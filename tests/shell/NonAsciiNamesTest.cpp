@@ -88,7 +88,7 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
     const QString ete = WriteSetup(kEte + ".pxc", "Summer");
     ASSERT_TRUE(Start({tokyo}));
     EXPECT_EQ(Frame()->windowTitle().toStdString(),
-              (kTokyo + "* - QR7 Paxmere Programmer 2").toStdString());
+              (kTokyo + " - QR7 Paxmere Programmer 2").toStdString());
     EXPECT_EQ(RecentFile(1).toStdString(), tokyo.toStdString());
 
     const FilePrompt previous = SetFilePrompt([&](QWidget*, bool, const QString&) { return ete; });
