@@ -37,6 +37,15 @@ inline constexpr int ID_OUTPUT_COPY = 32800;
 inline constexpr int ID_OUTPUT_SELECT_ALL = 32801;
 inline constexpr int ID_OUTPUT_SAVE_AS = 32802;
 
+// Connecting the Zone Controller: the Port submenu of System Info with its entries, the help
+// page of Help and the status bar's port pane (32810 to 32829).
+inline constexpr int ID_SYSTEMINFO_PORT = 32810; // the submenu
+inline constexpr int ID_PORT_AUTOMATIC = 32811;
+inline constexpr int ID_PORT_FIRST = 32812; // one per converter, up to ID_PORT_FIRST + 13
+inline constexpr int ID_PORT_COUNT = 14;
+inline constexpr int ID_HELP_CONNECTING = 32826;
+inline constexpr int ID_PORT_PANE = 32827;
+
 // The form's buttons, also reached by the Ctrl+Alt accelerators.
 inline constexpr int IDC_SEND_CONFIG = 1001;
 inline constexpr int IDC_GET_CONFIG = 1002;

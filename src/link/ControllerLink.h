@@ -11,11 +11,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 
 // The connection to the Zone Controller. Every period the worker opens the device when
 // none is open (and announces it), notices when it has gone (and announces that), or feeds
 // the queued bytes through the frame decoder, completing at most one frame per period.
-// Each valid frame becomes a LinkMessage on the receive queue.
+// Each valid frame becomes a LinkMessage on the receive queue. Every change of the port's state
+// (which port, opened or why not, first frame heard) is announced as well.
 class CControllerLink : public CWorkerThread {
 public:
     explicit CControllerLink(CLinkNotify* notify = nullptr);
@@ -33,6 +35,9 @@ public:
     void SetDetected(int flag);
     int IsDetected() const;
     CUsbDevice& GetDevice();
+    // The installer's choice of port (a device path or a by-id name; empty for the first FTDI
+    // converter). The worker takes it at its next period, reopening when another port is open.
+    void SetChosenPort(const std::string& chosen);
 
 protected:
     void OnStart() override;
@@ -42,6 +47,11 @@ protected:
 private:
     bool ReadBytes(std::uint32_t count);
     int QueueFrame();
+    // True when the choice has changed and the open port was closed for another one.
+    bool ApplyChosenPort();
+    void OpenDevice();
+    // Announces the state when it differs from the one announced last.
+    void Publish(const PortState& state);
 
     CLinkNotify* m_notify;
     std::mutex m_queueLock;
@@ -49,4 +59,10 @@ private:
     std::atomic<int> m_detected{0};
     CUsbDevice m_device;
     FrameCodec m_codec;
+    std::mutex m_choiceLock;
+    std::string m_chosenPort;
+    bool m_choiceChanged = false;
+    // Worker thread only.
+    PortState m_portState;
+    bool m_portStateAnnounced = false;
 };

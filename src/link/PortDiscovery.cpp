@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -20,18 +22,36 @@ std::string ReadFirstLine(const fs::path& file) {
 }
 
 // The USB device a terminal belongs to is one of the ancestors of its "device" link; the
-// first ancestor with an idVendor file is it.
-bool IsFtdiTerminal(const fs::path& entry) {
+// first ancestor with an idVendor file is it. Empty when the terminal is not on USB.
+fs::path UsbDeviceOf(const fs::path& entry) {
     std::error_code error;
     fs::path node = fs::canonical(entry / "device", error);
     if (error)
-        return false;
+        return {};
     for (int depth = 0; depth < 8 && node.has_relative_path(); ++depth) {
         if (fs::exists(node / "idVendor", error))
-            return ReadFirstLine(node / "idVendor") == kFtdiVendorId;
+            return node;
         node = node.parent_path();
     }
-    return false;
+    return {};
+}
+
+bool IsFtdiTerminal(const fs::path& entry) {
+    const fs::path usb = UsbDeviceOf(entry);
+    return !usb.empty() && ReadFirstLine(usb / "idVendor") == kFtdiVendorId;
+}
+
+// The by-id links, each with the device it leads to.
+std::vector<std::pair<fs::path, fs::path>> StableNames(const std::string& byIdDir) {
+    std::vector<std::pair<fs::path, fs::path>> names;
+    std::error_code error;
+    for (fs::directory_iterator it(byIdDir, error), end; !error && it != end; it.increment(error)) {
+        std::error_code broken;
+        const fs::path target = fs::canonical(it->path(), broken);
+        if (!broken)
+            names.emplace_back(it->path(), target);
+    }
+    return names;
 }
 
 } // namespace
@@ -89,4 +109,50 @@ std::vector<std::string> FindFtdiPorts(const std::string& sysRoot, const std::st
     for (const std::string& name : names)
         ports.push_back((fs::path(devDir) / name).string());
     return ports;
+}
+
+std::vector<SerialPortInfo> ListSerialPorts(const std::string& sysRoot, const std::string& devDir,
+                                            const std::string& byIdDir) {
+    std::vector<SerialPortInfo> ports;
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(sysRoot, error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end(), PortNameLess);
+    const auto stable = StableNames(byIdDir);
+    for (const std::string& name : names) {
+        const fs::path usb = UsbDeviceOf(fs::path(sysRoot) / name);
+        if (usb.empty())
+            continue;
+        SerialPortInfo port;
+        port.device = (fs::path(devDir) / name).string();
+        port.vendorId = ReadFirstLine(usb / "idVendor");
+        port.productId = ReadFirstLine(usb / "idProduct");
+        port.serial = ReadFirstLine(usb / "serial");
+        port.ftdi = port.vendorId == kFtdiVendorId;
+        port.accessible = ::access(port.device.c_str(), R_OK | W_OK) == 0;
+        std::error_code missing;
+        const fs::path device = fs::weakly_canonical(port.device, missing);
+        for (const auto& [link, target] : stable) {
+            if (target == device) {
+                port.byId = link.string();
+                break;
+            }
+        }
+        ports.push_back(port);
+    }
+    std::stable_partition(ports.begin(), ports.end(),
+                          [](const SerialPortInfo& port) { return port.ftdi; });
+    return ports;
+}
+
+std::string ResolvePort(const std::string& chosen, const std::string& sysRoot,
+                        const std::string& devDir) {
+    const char* named = std::getenv(kPortVariable);
+    if (named && *named)
+        return named;
+    if (!chosen.empty())
+        return chosen;
+    const std::vector<std::string> ports = FindFtdiPorts(sysRoot, devDir);
+    return ports.empty() ? std::string() : ports.front();
 }

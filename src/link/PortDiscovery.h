@@ -17,3 +17,27 @@ std::vector<std::string> FindFtdiPorts(const std::string& sysRoot = "/sys/class/
 
 // Orders terminal names by their text with runs of digits compared as numbers.
 bool PortNameLess(const std::string& a, const std::string& b);
+
+// A serial converter on USB, as the Port menu and the command-line tool list it.
+struct SerialPortInfo {
+    std::string device;    // "/dev/ttyUSB0"
+    std::string byId;      // its stable /dev/serial/by-id name; empty when there is none
+    std::string vendorId;  // USB vendor id as sysfs spells it ("0403" for FTDI)
+    std::string productId; // USB product id ("6001")
+    std::string serial;    // the USB serial number; empty when the converter has none
+    bool ftdi = false;
+    bool accessible = false; // this user may open it for reading and writing
+
+    bool operator==(const SerialPortInfo&) const = default;
+};
+
+// Every terminal under sysRoot that sits on a USB device (ttyUSB<n>, ttyACM<n>, ...): the
+// FTDI converters first, each group lowest name first.
+std::vector<SerialPortInfo> ListSerialPorts(const std::string& sysRoot = "/sys/class/tty",
+                                            const std::string& devDir = "/dev",
+                                            const std::string& byIdDir = "/dev/serial/by-id");
+
+// The port to open: PXCCONFIG_PORT when it is set, else the chosen port (a device path or a
+// by-id name; empty for automatic), else the first FTDI converter. Empty when there is none.
+std::string ResolvePort(const std::string& chosen, const std::string& sysRoot = "/sys/class/tty",
+                        const std::string& devDir = "/dev");

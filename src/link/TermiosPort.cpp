@@ -1,14 +1,16 @@
 #include "TermiosPort.h"
 
 #include "PortDiscovery.h"
+#include "PortLock.h"
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
@@ -39,22 +41,39 @@ bool SpeedFor(std::uint32_t rate, speed_t* speed) {
     return false;
 }
 
+// A by-id name and the device it leads to are the same port.
+bool SamePort(const std::string& a, const std::string& b) {
+    if (a == b)
+        return true;
+    struct stat infoA {};
+    struct stat infoB {};
+    return ::stat(a.c_str(), &infoA) == 0 && ::stat(b.c_str(), &infoB) == 0 &&
+           infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
 } // namespace
 
 CTermiosPort::CTermiosPort(std::string sysRoot, std::string devDir)
     : m_sysRoot(std::move(sysRoot)), m_devDir(std::move(devDir)) {}
 
 CTermiosPort::~CTermiosPort() {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
+        UnlockPort(m_fd);
         ::close(m_fd);
+    }
 }
 
-std::string CTermiosPort::ChoosePort() const {
-    const char* named = std::getenv(kPortVariable);
-    if (named && *named)
-        return named;
-    const std::vector<std::string> ports = FindFtdiPorts(m_sysRoot, m_devDir);
-    return ports.empty() ? std::string() : ports.front();
+std::string CTermiosPort::PortToOpen() const {
+    if (!m_fixedPath.empty())
+        return m_fixedPath;
+    return ResolvePort(m_chosen, m_sysRoot, m_devDir);
+}
+
+bool CTermiosPort::ChoosePort(const std::string& chosen) {
+    m_chosen = chosen;
+    if (m_fd < 0)
+        return false;
+    return !SamePort(PortToOpen(), m_path);
 }
 
 void CTermiosPort::NotePermissionFailure(int error) {
@@ -67,25 +86,40 @@ std::string CTermiosPort::TakeLogLine() {
     return std::exchange(m_logLine, std::string());
 }
 
+// Closes fd; a lock of ours has been let go before. A busy port names its holder.
+FT_STATUS CTermiosPort::OpenFailed(int fd, int error) {
+    if (fd >= 0)
+        ::close(fd);
+    if (error == EACCES || error == EPERM)
+        NotePermissionFailure(error);
+    m_lastOpen.condition = ConditionFromErrno(error);
+    if (m_lastOpen.condition == PortCondition::Busy) {
+        if (const auto holder = FindPortHolder(m_path))
+            m_lastOpen.holder = PortHolderText(*holder);
+    }
+    return StatusFromErrno(error);
+}
+
 FT_STATUS CTermiosPort::Open() {
     if (m_fd >= 0)
         return FT_DEVICE_NOT_OPENED;
-    m_path = ChoosePort();
+    m_path = PortToOpen();
+    m_lastOpen = {m_path, PortCondition::NoConverter, false};
     if (m_path.empty())
         return FT_DEVICE_NOT_FOUND;
     // Non-blocking: the link reads only what is queued and must never stall its period.
     const int fd = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == EACCES || error == EPERM)
-            NotePermissionFailure(error);
-        return StatusFromErrno(error);
-    }
+    // TIOCEXCL of another holder refuses us with EBUSY before any lock is tried.
+    if (fd < 0)
+        return OpenFailed(fd, errno);
+    // Taken before the line is touched: a holder's settings are not ours to change.
+    if (!LockPort(fd))
+        return OpenFailed(fd, errno == EWOULDBLOCK ? EBUSY : errno);
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         const int error = errno;
-        ::close(fd);
-        return StatusFromErrno(error);
+        UnlockPort(fd);
+        return OpenFailed(fd, error);
     }
     // Raw bytes, no modem control: the adapter's lines carry no carrier signal.
     ::cfmakeraw(&tio);
@@ -94,16 +128,18 @@ FT_STATUS CTermiosPort::Open() {
     tio.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         const int error = errno;
-        ::close(fd);
-        return StatusFromErrno(error);
+        UnlockPort(fd);
+        return OpenFailed(fd, error);
     }
     m_fd = fd;
+    m_lastOpen.condition = PortCondition::Opened;
     return FT_OK;
 }
 
 FT_STATUS CTermiosPort::Close() {
     if (m_fd < 0)
         return FT_INVALID_HANDLE;
+    UnlockPort(m_fd);
     const int result = ::close(m_fd);
     m_fd = -1;
     return result == 0 ? FT_OK : StatusFromErrno(errno);
@@ -238,6 +274,15 @@ FT_STATUS CTermiosPort::GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes
         return StatusFromErrno(errno);
     *rxBytes = static_cast<std::uint32_t>(queued);
     *txBytes = static_cast<std::uint32_t>(pending);
+    return FT_OK;
+}
+
+FT_STATUS CTermiosPort::WaitForInput(int timeoutMs) {
+    if (m_fd < 0)
+        return FT_INVALID_HANDLE;
+    pollfd wait{m_fd, POLLIN, 0};
+    if (::poll(&wait, 1, timeoutMs) < 0 && errno != EINTR)
+        return StatusFromErrno(errno);
     return FT_OK;
 }
 

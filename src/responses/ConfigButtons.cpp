@@ -1,16 +1,14 @@
 #include "ConfigExchange.h"
-#include "ControllerLink.h"
-#include "LinkAccess.h"
 #include "LogFile.h"
 #include "MessageBox.h"
 #include "RequestBodies.h"
+#include "RequestSending.h"
 
 namespace {
 
 void SendIfLinked(const std::vector<std::uint8_t>& body) {
     // The link refuses by itself, with its own message, while no controller is detected.
-    if (CControllerLink* link = GetLink())
-        link->SendCommand(body.data(), static_cast<int>(body.size()));
+    SendRequest(body.data(), static_cast<int>(body.size()));
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+CMessageReceivedEvent::CMessageReceivedEvent(LinkMessageView message)
+    : QEvent(kMessageReceivedEvent), m_block(message.block, message.block + message.Length() + 1) {}
+
 CFrameLinkNotify::CFrameLinkNotify(QObject* frame) : m_frame(frame) {}
 
 void CFrameLinkNotify::PostConnected() {
@@ -14,6 +17,16 @@ void CFrameLinkNotify::PostDisconnected() {
 
 void CFrameLinkNotify::PostMessageQueued() {
     Post(kMessageQueuedEvent);
+}
+
+void CFrameLinkNotify::PostMessageReceived(LinkMessageView message) {
+    if (m_messageReceiver)
+        QCoreApplication::postEvent(m_messageReceiver, new CMessageReceivedEvent(message));
+}
+
+void CFrameLinkNotify::PostPortState(const PortState& state) {
+    if (m_portStateReceiver)
+        QCoreApplication::postEvent(m_portStateReceiver, new CPortStateEvent(state));
 }
 
 void CFrameLinkNotify::Post(QEvent::Type type) {

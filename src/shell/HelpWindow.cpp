@@ -36,6 +36,10 @@ constexpr Topic kTopics[] = {
     {HID_BASE_COMMAND + ID_SYSTEMINFO_SERIALNUMBERS, "sysinfo.html"},
     {HID_BASE_COMMAND + ID_SYSTEMINFO_SPLITTERSTATUS, "sysinfo.html"},
     {HID_BASE_COMMAND + IDC_CLEAR_OUTPUT, "log.html"},
+    {HID_BASE_COMMAND + ID_SYSTEMINFO_PORT, "connecting.html"},
+    {HID_BASE_COMMAND + ID_PORT_AUTOMATIC, "connecting.html"},
+    {HID_BASE_COMMAND + ID_HELP_CONNECTING, "connecting.html"},
+    {HID_BASE_COMMAND + ID_PORT_PANE, "connecting.html"},
     {HID_BASE_COMMAND + ID_FILE_EXPORT_REPORT, "report.html"},
     {HID_BASE_COMMAND + ID_FILE_PRINT_REPORT, "report.html"},
     {HID_BASE_COMMAND + ID_VIEW_INSTALLATION, "report.html"},
@@ -63,6 +67,9 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 QString CHelpWindow::PageForContext(unsigned context) {
+    if (context >= HID_BASE_COMMAND + ID_PORT_FIRST &&
+        context < HID_BASE_COMMAND + ID_PORT_FIRST + ID_PORT_COUNT)
+        return QStringLiteral("connecting.html");
     for (const Topic& topic : kTopics)
         if (topic.context == context)
             return QString::fromLatin1(topic.page);

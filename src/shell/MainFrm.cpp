@@ -10,12 +10,15 @@
 #include "MenuBarKeyboard.h"
 #include "MyPropertySheet.h"
 #include "OptionsPage.h"
+#include "PortMenu.h"
+#include "PortPane.h"
 #include "PropertySheet.h"
 #include "ProtocolCodes.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
 #include "ReportCommands.h"
 #include "RequestBodies.h"
+#include "RequestSending.h"
 #include "SheetHelp.h"
 #include "SplashWindow.h"
 #include "StatusIndicators.h"
@@ -84,6 +87,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         UpdateTitle();
         UpdateRecentFiles();
     });
+    m_doc.SetModifiedHook([this](bool) { UpdateTitle(); });
     m_files.SetOpenedHook([this] { LoadForm(); });
     // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
     SetSheetHelpHandler([this](unsigned context) { WinHelp(context, HELP_CONTEXT); });
@@ -96,6 +100,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
 CMainFrame::~CMainFrame() {
     SetSheetHelpHandler({});
     m_doc.SetPathChangedHook({});
+    m_doc.SetModifiedHook({});
     // Hiding the window as QWidget goes moves the focus, and the form reports it; by then this
     // is no longer a CMainFrame, so its handler must not run.
     disconnect(m_view, nullptr, this, nullptr);
@@ -226,6 +231,9 @@ void CMainFrame::CreateSetupMenus() {
     AddCommand(info, ID_SYSTEMINFO_SPLITTERSTATUS, "Splitter &Status\tCtrl+T",
                "Retrieves the current state of the splitters", {QKeySequence(Qt::CTRL | Qt::Key_T)},
                [this] { OnSysteminfoSplitterstatus(); });
+    info->addSeparator();
+    m_portMenu = new CPortMenu(info, this);
+    WatchMenu(m_portMenu->Menu(), static_cast<int>(info->actions().size()) - 1);
 }
 
 void CMainFrame::CreateHelpMenu() {
@@ -233,6 +241,9 @@ void CMainFrame::CreateHelpMenu() {
     m_topMenus.append(menu);
     AddCommand(menu, ID_HELP_FINDER, "&Contents\tF1", "Show Help Topics...", {},
                [this] { OnHelp(); });
+    AddCommand(menu, ID_HELP_CONNECTING, "Connecting the &Zone Controller",
+               "Show how to connect the Zone Controller and what to do when it does not answer", {},
+               [this] { WinHelp(HID_BASE_COMMAND + ID_HELP_CONNECTING, HELP_CONTEXT); });
     menu->addSeparator();
     AddCommand(menu, ID_APP_ABOUT, "&About\tCtrl+A",
                "Display program information, version number and copyright",
@@ -268,6 +279,10 @@ void CMainFrame::CreateStatusBar() {
     m_pane0 = new QLabel(this);
     m_pane0->setTextFormat(Qt::PlainText);
     bar->addWidget(m_pane0, 1);
+    m_portPane = new CPortPane(bar);
+    bar->addPermanentWidget(m_portPane);
+    connect(m_portPane, &CPortPane::helpRequested, this,
+            [this] { WinHelp(HID_BASE_COMMAND + ID_PORT_PANE, HELP_CONTEXT); });
     m_indicators = new CStatusIndicators(bar);
     bar->addPermanentWidget(m_indicators);
 }
@@ -310,6 +325,7 @@ void CMainFrame::OnMenuSelect(int itemId, bool closed) {
         m_menuActive = 0;
         m_pane0->setFrameShape(static_cast<QFrame::Shape>(m_savedPaneStyle));
         m_indicators->show();
+        m_portPane->show();
         m_savedPaneWidth = -1;
         m_pane0->setText(m_connectionText);
         m_pane0->repaint();
@@ -327,6 +343,7 @@ void CMainFrame::OnInitMenuPopup() {
     // The prompt takes the whole bar while the menu is open.
     m_pane0->setFrameShape(QFrame::NoFrame);
     m_indicators->hide();
+    m_portPane->hide();
     m_pane0->setText(QString());
 }
 
@@ -350,8 +367,7 @@ void CMainFrame::OnControllerLost() {
 
 void CMainFrame::SendQuery(std::uint8_t functionCode) {
     const std::vector<std::uint8_t> body = QueryBody(functionCode);
-    if (CControllerLink* link = GetLink())
-        link->SendCommand(body.data(), static_cast<int>(body.size()));
+    SendRequest(body.data(), static_cast<int>(body.size()));
 }
 
 void CMainFrame::OnSysteminfoFirmware() {
@@ -425,7 +441,9 @@ void CMainFrame::LoadForm() {
 }
 
 void CMainFrame::UpdateTitle() {
-    setWindowTitle(CSetupFiles::FromPath(m_doc.GetTitle()) + QStringLiteral(" - ") +
+    // "site* - ..." while the setup holds changes that are not saved.
+    const QString mark = m_doc.IsModified() ? QStringLiteral("*") : QString();
+    setWindowTitle(CSetupFiles::FromPath(m_doc.GetTitle()) + mark + QStringLiteral(" - ") +
                    Text(kAppTitle));
 }
 

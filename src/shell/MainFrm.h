@@ -11,6 +11,8 @@
 #include <memory>
 
 class CMenuBarKeyboard;
+class CPortMenu;
+class CPortPane;
 class CPxcconfigDoc;
 class CPxcconfigView;
 class CRecentFileList;
@@ -36,6 +38,8 @@ public:
     QString PaneText() const;
     bool AreIndicatorsVisible() const;
     const QString& ConnectionText() const { return m_connectionText; }
+    CPortPane* PortPane() const { return m_portPane; }
+    CPortMenu* PortMenu() const { return m_portMenu; }
     // Called for the message-queued notification.
     void SetMessageQueuedHook(std::function<void()> hook) { m_messageQueued = std::move(hook); }
 
@@ -94,6 +98,8 @@ private:
     std::unique_ptr<CReportCommands> m_report;
     QLabel* m_pane0 = nullptr;
     CStatusIndicators* m_indicators = nullptr;
+    CPortPane* m_portPane = nullptr;
+    CPortMenu* m_portMenu = nullptr;
     std::map<int, QAction*> m_commands;
     QList<QMenu*> m_topMenus;
     QMenu* m_fileMenu = nullptr;

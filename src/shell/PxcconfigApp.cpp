@@ -3,21 +3,26 @@
 #include "ControllerLink.h"
 #include "CurrentSetup.h"
 #include "Dispatcher.h"
+#include "FocusFrames.h"
 #include "FrameLinkNotify.h"
 #include "IdleDispatcher.h"
 #include "LinkAccess.h"
 #include "LogFile.h"
 #include "MainFrm.h"
 #include "OutputSink.h"
+#include "PortMenu.h"
+#include "PortPane.h"
 #include "PxcconfigView.h"
 #include "QtMessageBox.h"
 #include "RecentFileList.h"
+#include "RequestWatch.h"
 #include "SplashWindow.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 
 #include <clocale>
@@ -73,6 +78,7 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
     std::setlocale(LC_ALL, "");
     InstallQtMessageBoxHandler();
     qApp->installEventFilter(this);
+    m_focusFrames = std::make_unique<CFocusFrames>();
 
     m_recent = std::make_unique<CRecentFileList>();
     m_doc = std::make_unique<CPxcconfigDoc>();
@@ -96,7 +102,11 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
     m_frame->Files().OpenDocumentFile(raw.isEmpty() ? kDefaultSetup : raw);
 
     m_notify = std::make_unique<CFrameLinkNotify>(m_frame.get());
+    m_requests = std::make_unique<CRequestWatch>(kPollingPeriodMs);
+    m_notify->SetMessageReceiver(m_requests.get());
+    m_notify->SetPortStateReceiver(m_frame->PortPane());
     m_link = std::make_unique<CControllerLink>(m_notify.get());
+    m_link->SetChosenPort(QFile::encodeName(CPortMenu::SavedChoice()).toStdString());
     SetLink(m_link.get());
     m_idle = std::make_unique<CIdleDispatcher>(
         [this] { return m_link ? m_link->PopMessage() : LinkMessage{}; },
@@ -115,6 +125,7 @@ int CPxcconfigApp::ExitInstance() {
         m_link.reset();
     }
     m_idle.reset();
+    m_requests.reset();
     m_notify.reset();
     g_logFile.FlushPending();
     EndShutdownBoxes();

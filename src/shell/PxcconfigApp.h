@@ -7,11 +7,13 @@
 #include <memory>
 
 class CControllerLink;
+class CFocusFrames;
 class CFrameLinkNotify;
 class CIdleDispatcher;
 class CMainFrame;
 class CPxcconfigDoc;
 class CRecentFileList;
+class CRequestWatch;
 
 // The application object: starts the program, dispatches received messages in idle time and
 // stops the link at the end. It owns the link, the one setup and the main window.
@@ -37,6 +39,7 @@ public:
     CMainFrame* MainFrame() const { return m_frame.get(); }
     CPxcconfigDoc* Setup() const { return m_doc.get(); }
     CIdleDispatcher* IdleDispatcher() const { return m_idle.get(); }
+    CFocusFrames* FocusFrames() const { return m_focusFrames.get(); }
 
     // The arguments joined by single spaces, without surrounding double quotes.
     static QString RawCommandLine(const QStringList& arguments);
@@ -45,11 +48,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<CFocusFrames> m_focusFrames;
     std::unique_ptr<CPxcconfigDoc> m_doc;
     std::unique_ptr<CRecentFileList> m_recent;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CFrameLinkNotify> m_notify;
     std::unique_ptr<CIdleDispatcher> m_idle;
+    std::unique_ptr<CRequestWatch> m_requests;
     std::unique_ptr<CControllerLink> m_link;
 };
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,13 +52,19 @@ private:
     std::string m_saved;
 };
 
-// Lays out /sys/class/tty/<name>/device -> a device below a USB device with vendor id.
-void AddTerminal(const fs::path& root, const std::string& name, const std::string& vendor) {
+// Lays out /sys/class/tty/<name>/device -> a device below a USB device with vendor id (none
+// for a terminal that is not on USB), product id and serial number.
+void AddTerminal(const fs::path& root, const std::string& name, const std::string& vendor,
+                 const std::string& product = "", const std::string& serial = "") {
     const fs::path usb = root / "devices" / ("usb-" + name);
     const fs::path port = usb / "1-1:1.0" / name;
     fs::create_directories(port);
     if (!vendor.empty())
         std::ofstream(usb / "idVendor") << vendor << "\n";
+    if (!product.empty())
+        std::ofstream(usb / "idProduct") << product << "\n";
+    if (!serial.empty())
+        std::ofstream(usb / "serial") << serial << "\n";
     fs::create_directories(root / "class" / "tty" / name);
     fs::create_directory_symlink(port, root / "class" / "tty" / name / "device");
 }
@@ -101,6 +108,66 @@ TEST(PortDiscoveryTest, FindsOnlyFtdiTerminalsLowestNameFirst) {
 
 TEST(PortDiscoveryTest, NoSysfsFolderFindsNothing) {
     EXPECT_TRUE(FindFtdiPorts("/nonexistent/class/tty").empty());
+    EXPECT_TRUE(ListSerialPorts("/nonexistent/class/tty").empty());
+}
+
+TEST(PortDiscoveryTest, ListsEveryUsbConverterFtdiFirstWithItsNames) {
+    TempFolder root;
+    const fs::path dev = root.Path() / "dev";
+    const fs::path byId = root.Path() / "by-id";
+    fs::create_directories(dev);
+    fs::create_directories(byId);
+    AddTerminal(root.Path(), "ttyUSB10", "0403", "6001", "A10");
+    AddTerminal(root.Path(), "ttyUSB2", "0403", "6015", "B2");
+    AddTerminal(root.Path(), "ttyUSB0", "067b", "2303");
+    AddTerminal(root.Path(), "ttyACM0", "2341", "0043", "754");
+    AddTerminal(root.Path(), "ttyS0", "");
+    for (const char* name : {"ttyUSB10", "ttyUSB2", "ttyUSB0", "ttyS0"})
+        std::ofstream(dev / name) << "";
+    fs::create_symlink(dev / "ttyUSB10", byId / "usb-FTDI_FT232R_USB_UART_A10-if00-port0");
+    fs::create_symlink(dev / "gone", byId / "usb-FTDI_old-if00-port0");
+
+    const std::vector<SerialPortInfo> ports =
+        ListSerialPorts((root.Path() / "class" / "tty").string(), dev.string(), byId.string());
+    const auto device = [&](const char* name) { return (dev / name).string(); };
+    const std::vector<SerialPortInfo> expected = {
+        {device("ttyUSB2"), "", "0403", "6015", "B2", true, true},
+        {device("ttyUSB10"), (byId / "usb-FTDI_FT232R_USB_UART_A10-if00-port0").string(), "0403",
+         "6001", "A10", true, true},
+        // No device node: nobody may open it.
+        {device("ttyACM0"), "", "2341", "0043", "754", false, false},
+        {device("ttyUSB0"), "", "067b", "2303", "", false, true},
+    };
+    EXPECT_EQ(ports, expected);
+}
+
+TEST(PortDiscoveryTest, ListedPortsThisUserMayNotOpenAreMarked) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    TempFolder root;
+    const fs::path dev = root.Path() / "dev";
+    fs::create_directories(dev);
+    AddTerminal(root.Path(), "ttyUSB0", "0403", "6001");
+    std::ofstream(dev / "ttyUSB0") << "";
+    fs::permissions(dev / "ttyUSB0", fs::perms::owner_read);
+    const std::vector<SerialPortInfo> ports =
+        ListSerialPorts((root.Path() / "class" / "tty").string(), dev.string(), "/nonexistent");
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_FALSE(ports[0].accessible);
+}
+
+TEST_F(PortVariableTest, ThePortVariableWinsThenTheChoiceThenTheFirstFtdiPort) {
+    TempFolder root;
+    AddTerminal(root.Path(), "ttyUSB3", "0403");
+    AddTerminal(root.Path(), "ttyUSB1", "0403");
+    const std::string sys = (root.Path() / "class" / "tty").string();
+    ::unsetenv(kPortVariable);
+    EXPECT_EQ(ResolvePort("", sys, "/dev"), "/dev/ttyUSB1");
+    EXPECT_EQ(ResolvePort("/dev/serial/by-id/usb-FTDI_X", sys, "/dev"),
+              "/dev/serial/by-id/usb-FTDI_X");
+    EXPECT_EQ(ResolvePort("", (root.Path() / "none").string(), "/dev"), "");
+    ::setenv(kPortVariable, "/tmp/zc0", 1);
+    EXPECT_EQ(ResolvePort("/dev/serial/by-id/usb-FTDI_X", sys, "/dev"), "/tmp/zc0");
 }
 
 TEST_F(PortVariableTest, NoPortAtAllIsDeviceNotFound) {
@@ -108,9 +175,11 @@ TEST_F(PortVariableTest, NoPortAtAllIsDeviceNotFound) {
     ::unsetenv(kPortVariable);
     CTermiosPort port((root.Path() / "tty").string());
     EXPECT_EQ(port.Open(), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(port.LastOpen(), (PortState{"", PortCondition::NoConverter, false}));
     ::setenv(kPortVariable, "/nonexistent/zc0", 1);
     EXPECT_EQ(port.Open(), FT_DEVICE_NOT_FOUND);
     EXPECT_EQ(port.PortPath(), "/nonexistent/zc0");
+    EXPECT_EQ(port.LastOpen(), (PortState{"/nonexistent/zc0", PortCondition::NoConverter, false}));
 }
 
 TEST_F(PortVariableTest, AFileThatIsNoTerminalIsNotSupported) {
@@ -120,6 +189,51 @@ TEST_F(PortVariableTest, AFileThatIsNoTerminalIsNotSupported) {
     ::setenv(kPortVariable, file.c_str(), 1);
     CTermiosPort port;
     EXPECT_EQ(port.Open(), FT_NOT_SUPPORTED);
+    EXPECT_EQ(port.LastOpen().condition, PortCondition::NotATerminal);
+}
+
+TEST_F(PortVariableTest, APortAnotherProgramHoldsIsBusy) {
+    Pty pty;
+    ::setenv(kPortVariable, pty.slave.c_str(), 1);
+    const int holder = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    CTermiosPort port;
+    EXPECT_EQ(port.Open(), FT_DEVICE_NOT_OPENED);
+    // The holder is this test program, named as the system names it.
+    std::string self;
+    std::getline(std::ifstream("/proc/self/comm"), self);
+    const std::string holderText = self + " (pid " + std::to_string(::getpid()) + ")";
+    EXPECT_EQ(port.LastOpen(), (PortState{pty.slave, PortCondition::Busy, false, holderText}));
+    EXPECT_EQ(PortInUseText(port.LastOpen()), pty.slave + " is in use by " + holderText);
+    // What the window's port pane shows.
+    EXPECT_EQ(PortStateWords(port.LastOpen()), "in use by " + holderText);
+    ::close(holder);
+    EXPECT_EQ(port.Open(), FT_OK);
+    EXPECT_EQ(port.LastOpen().condition, PortCondition::Opened);
+    // Now this program holds it.
+    CTermiosPort second;
+    EXPECT_EQ(second.Open(), FT_DEVICE_NOT_OPENED);
+    EXPECT_EQ(second.LastOpen().condition, PortCondition::Busy);
+}
+
+TEST_F(PortVariableTest, TheChosenPortIsOpenedAndAnotherChoiceAsksForAReopen) {
+    Pty first;
+    Pty other;
+    TempFolder root;
+    const fs::path alias = root.Path() / "usb-FTDI_A-if00-port0";
+    fs::create_symlink(first.slave, alias);
+    ::unsetenv(kPortVariable);
+    CTermiosPort port((root.Path() / "tty").string());
+    EXPECT_FALSE(port.ChoosePort(first.slave));
+    ASSERT_EQ(port.Open(), FT_OK);
+    EXPECT_EQ(port.PortPath(), first.slave);
+    // The same port by another name needs no reopening; another port does.
+    EXPECT_FALSE(port.ChoosePort(alias.string()));
+    EXPECT_TRUE(port.ChoosePort(other.slave));
+    // PXCCONFIG_PORT overrides every choice.
+    ::setenv(kPortVariable, first.slave.c_str(), 1);
+    EXPECT_FALSE(port.ChoosePort(other.slave));
 }
 
 TEST_F(PortVariableTest, FirstPermissionFailureIsLoggedWithPortAndReason) {
@@ -134,7 +248,7 @@ TEST_F(PortVariableTest, FirstPermissionFailureIsLoggedWithPortAndReason) {
     CTermiosPort* port = owned.get();
     CUsbDevice device(std::move(owned));
     EXPECT_FALSE(device.Open());
-    EXPECT_EQ(port->PortPath(), file.string());
+    EXPECT_EQ(port->LastOpen(), (PortState{file.string(), PortCondition::PermissionDenied, false}));
     EXPECT_TRUE(LogContains("Cannot open the Zone Controller port " + file.string() +
                             ": Permission denied"));
 }

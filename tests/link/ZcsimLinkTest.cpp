@@ -150,6 +150,50 @@ TEST_F(ZcsimLinkTest, UnplugAndPlugAreSeenByTheLink) {
     EXPECT_EQ(NextMessage(), kVersions);
 }
 
+TEST_F(ZcsimLinkTest, ThePortStateFollowsTheFirstFrameAndTheUnplugging) {
+    const std::string port = sim.LinkPath();
+    ASSERT_TRUE(events.WaitForPortState({port, PortCondition::Opened, false}));
+    Send(kVersionsQuery);
+    ASSERT_TRUE(events.WaitForPortState({port, PortCondition::Opened, true}));
+    // Later frames change nothing.
+    Send(kStatesQuery);
+    EXPECT_EQ(NextMessage(), kVersions);
+    EXPECT_EQ(NextMessage(), kStates);
+    ASSERT_TRUE(sim.Command("unplug"));
+    ASSERT_TRUE(events.WaitForPortState({port, PortCondition::Vanished, false}));
+    ASSERT_TRUE(sim.Command("plug"));
+    ASSERT_TRUE(events.WaitForPortState({port, PortCondition::Opened, false}));
+    // Each change once, and the missing port stayed "gone" rather than "not found".
+    EXPECT_EQ(events.PortStates(), (std::vector<PortState>{
+                                       {port, PortCondition::Opened, false},
+                                       {port, PortCondition::Opened, true},
+                                       {port, PortCondition::Vanished, false},
+                                       {port, PortCondition::Opened, false},
+                                   }));
+}
+
+TEST(ZcsimLinkChoice, AnotherChosenPortIsTakenAtTheNextPeriod) {
+    CZcsimProcess first;
+    CZcsimProcess second;
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(second.Start());
+    ::unsetenv(kPortVariable);
+    CLinkEventRecorder events;
+    CControllerLink link(&events);
+    events.SetDetectHook([&](int flag) { link.SetDetected(flag); });
+    link.SetChosenPort(first.LinkPath());
+    ASSERT_TRUE(link.Start(kPeriodMs));
+    ASSERT_TRUE(events.WaitForPortState({first.LinkPath(), PortCondition::Opened, false}));
+    link.SetChosenPort(second.LinkPath());
+    ASSERT_TRUE(events.WaitForPortState({second.LinkPath(), PortCondition::Opened, false}));
+    EXPECT_EQ(events.Count(Event::Disconnected), 1);
+    EXPECT_EQ(events.Count(Event::Connected), 2);
+    ASSERT_GT(link.SendCommand(kVersionsQuery.data(), 4), 0);
+    EXPECT_TRUE(second.WaitForLine("request 00 FD 06 01"));
+    link.RequestStop();
+    link.WaitStopped();
+}
+
 TEST_F(ZcsimLinkTest, KillingTheSimulatorIsADisconnection) {
     sim.Kill();
     ASSERT_TRUE(events.WaitFor(Event::Disconnected, 1));

@@ -57,3 +57,20 @@ bool CLinkEventRecorder::WaitFor(Event event, int count, Duration timeout) const
         return seen >= count;
     });
 }
+
+void CLinkEventRecorder::PostPortState(const PortState& state) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_portStates.push_back(state);
+    m_changed.notify_all();
+}
+
+std::vector<PortState> CLinkEventRecorder::PortStates() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_portStates;
+}
+
+bool CLinkEventRecorder::WaitForPortState(const PortState& state, Duration timeout) const {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_changed.wait_for(
+        lock, timeout, [&] { return !m_portStates.empty() && m_portStates.back() == state; });
+}

@@ -27,11 +27,15 @@ public:
     void PostConnected() override;
     void PostDisconnected() override;
     void PostMessageQueued() override;
+    void PostPortState(const PortState& state) override;
 
     int Count(Event event) const;
     std::vector<Entry> Entries() const;
     // Waits until at least count notifications of the kind have arrived.
     bool WaitFor(Event event, int count, Duration timeout = Duration(10000)) const;
+    // The port states announced, oldest first; waits until the last one is this state.
+    std::vector<PortState> PortStates() const;
+    bool WaitForPortState(const PortState& state, Duration timeout = Duration(10000)) const;
 
 private:
     void Record(Event event);
@@ -39,6 +43,7 @@ private:
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
     std::vector<Entry> m_entries;
+    std::vector<PortState> m_portStates;
     std::function<long()> m_stamp;
     std::function<void(int)> m_detect;
 };

@@ -1,0 +1,85 @@
+#include "PortState.h"
+
+#include <cerrno>
+
+namespace {
+
+std::string HolderOf(const PortState& state) {
+    return state.holder.empty() ? "another program" : state.holder;
+}
+
+} // namespace
+
+PortCondition ConditionFromErrno(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return PortCondition::PermissionDenied;
+    case EBUSY:
+    case EWOULDBLOCK:
+        return PortCondition::Busy;
+    case ENOTTY:
+    case EINVAL:
+        return PortCondition::NotATerminal;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+        return PortCondition::NoConverter;
+    default:
+        // The device is there but fails: it is going away.
+        return PortCondition::Vanished;
+    }
+}
+
+bool IsOpenFailure(PortCondition condition) {
+    return condition != PortCondition::NoConverter && condition != PortCondition::Opened;
+}
+
+std::string PortStateWords(const PortState& state) {
+    switch (state.condition) {
+    case PortCondition::NoConverter:
+        return state.port.empty() ? "No FTDI converter found" : "not found";
+    case PortCondition::Opened:
+        return state.answering ? "controller answering" : "no answer yet";
+    case PortCondition::PermissionDenied:
+        return "permission denied (see Help)";
+    case PortCondition::Busy:
+        return "in use by " + HolderOf(state);
+    case PortCondition::NotATerminal:
+        return "not a serial port";
+    case PortCondition::Vanished:
+        return "gone (unplugged?)";
+    }
+    return {};
+}
+
+std::string PortFailureAdvice(const PortState& state) {
+    const std::string& port = state.port;
+    switch (state.condition) {
+    case PortCondition::PermissionDenied:
+        return "Cannot open the Zone Controller port " + port +
+               ": permission denied. Add yourself to the dialout group with "
+               "\"sudo usermod -aG dialout $USER\", then log out and in again.";
+    case PortCondition::Busy:
+        return "Cannot open the Zone Controller port " + port + ": " + HolderOf(state) +
+               " holds it. Close that program; the port is taken as soon as it is free.";
+    case PortCondition::NotATerminal:
+        return "Cannot use " + port +
+               " for the Zone Controller: it is not a serial port. Choose the converter under "
+               "System Info > Port (or correct PXCCONFIG_PORT).";
+    case PortCondition::Vanished:
+        return "The Zone Controller port " + port +
+               " has gone (unplugged?). Plug the converter in again; the program reconnects "
+               "by itself.";
+    case PortCondition::NoConverter:
+    case PortCondition::Opened:
+        break;
+    }
+    return {};
+}
+
+std::string PortInUseText(const PortState& state) {
+    return state.port + " is in use by " + HolderOf(state);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+// The serial port of the Zone Controller as the window shows it: which port, whether it
+// opened, and whether the controller has been heard on it. "Answering" comes from the frames
+// the controller sends anyway; nothing is sent to find out.
+
+enum class PortCondition {
+    NoConverter,      // no port to open: none found, or the named one is not there
+    Opened,           // open and set up
+    PermissionDenied, // this user may not open it (not in the dialout group)
+    Busy,             // another program holds it
+    NotATerminal,     // it opened, but is no serial port
+    Vanished,         // it was open and has gone (unplugged)
+};
+
+struct PortState {
+    std::string port; // the device path in use or tried; empty when no converter was found
+    PortCondition condition = PortCondition::NoConverter;
+    bool answering = false; // a valid frame has arrived since the port opened
+    std::string holder{};   // Busy: who holds it, "pxcctl (pid 1234)"; empty when not known
+
+    bool operator==(const PortState&) const = default;
+};
+
+// The condition an open() or tcgetattr() failure stands for.
+PortCondition ConditionFromErrno(int error);
+
+// True for the conditions that are a failure to open a port the installer must act on.
+bool IsOpenFailure(PortCondition condition);
+
+// The state in plain words, without the port: "controller answering", "no answer yet",
+// "permission denied (see Help)", "in use by another program", ...; "No FTDI converter
+// found" when there is no port at all.
+std::string PortStateWords(const PortState& state);
+
+// Busy: "/dev/ttyUSB0 is in use by pxcconfig (pid 1234)", or "... by another program".
+std::string PortInUseText(const PortState& state);
+
+// For a failure: what went wrong with the port and how to put it right, as one line
+// ("... Add yourself to the dialout group ..., then log out and in again."). Empty otherwise.
+std::string PortFailureAdvice(const PortState& state);

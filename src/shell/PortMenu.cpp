@@ -1,0 +1,147 @@
+#include "PortMenu.h"
+
+#include "ControllerLink.h"
+#include "LinkAccess.h"
+#include "LogFile.h"
+#include "RecentFileList.h"
+#include "resource.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+
+namespace {
+
+const QString kChoiceKey = QStringLiteral("Settings/Port");
+
+QSettings Settings() {
+    return QSettings(QString::fromLatin1(kSettingsKey), QStringLiteral("pxcconfig"));
+}
+
+std::vector<SerialPortInfo> ListConverters() {
+    return ListSerialPorts();
+}
+
+CPortMenu::Lister& CurrentLister() {
+    static CPortMenu::Lister lister = ListConverters;
+    return lister;
+}
+
+QString Decoded(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+QString Escaped(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// "/dev/ttyUSB0 – FTDI 0403:6001, serial A10, /dev/serial/by-id/usb-FTDI_..."
+QString Describe(const SerialPortInfo& port) {
+    QString text = Decoded(port.device) + QStringLiteral(" \u2013 ") +
+                   (port.ftdi ? QStringLiteral("FTDI ") : QStringLiteral("USB ")) +
+                   QString::fromLatin1(port.vendorId) + QLatin1Char(':') +
+                   QString::fromLatin1(port.productId);
+    if (!port.serial.empty())
+        text += QStringLiteral(", serial ") + QString::fromLatin1(port.serial);
+    if (!port.byId.empty())
+        text += QStringLiteral(", ") + Decoded(port.byId);
+    if (!port.accessible)
+        text += QStringLiteral(" (no permission)");
+    return text;
+}
+
+} // namespace
+
+CPortMenu::CPortMenu(QMenu* parent, QObject* owner) : QObject(owner) {
+    m_menu = parent->addMenu(QStringLiteral("&Port"));
+    m_menu->menuAction()->setData(ID_SYSTEMINFO_PORT);
+    m_menu->menuAction()->setStatusTip(
+        QStringLiteral("Choose the serial converter of the Zone Controller"));
+    m_group = new QActionGroup(this);
+    connect(m_menu, &QMenu::aboutToShow, this, &CPortMenu::Refresh);
+    Refresh();
+}
+
+QAction* CPortMenu::AddChoice(int id, const QString& text, const QString& port,
+                              const QString& prompt) {
+    auto* action = new QAction(text, m_menu);
+    action->setData(id);
+    action->setStatusTip(prompt);
+    action->setCheckable(true);
+    action->setProperty("port", port);
+    m_group->addAction(action);
+    m_menu->addAction(action);
+    connect(action, &QAction::triggered, this, [this, port] { Choose(port); });
+    return action;
+}
+
+void CPortMenu::Refresh() {
+    for (QAction* action : m_menu->actions()) {
+        m_menu->removeAction(action);
+        delete action;
+    }
+    const QString saved = SavedChoice();
+    if (const QByteArray named = qgetenv(kPortVariable); !named.isEmpty()) {
+        QAction* note = m_menu->addAction(
+            QStringLiteral("%1=%2 overrides this choice")
+                .arg(QString::fromLatin1(kPortVariable), Escaped(QFile::decodeName(named))));
+        note->setEnabled(false);
+        m_menu->addSeparator();
+    }
+    QAction* automatic = AddChoice(ID_PORT_AUTOMATIC, QStringLiteral("&Automatic"), QString(),
+                                   QStringLiteral("Use the first FTDI converter found"));
+    automatic->setChecked(saved.isEmpty());
+    m_menu->addSeparator();
+
+    bool savedListed = saved.isEmpty();
+    int index = 0;
+    const QString prompt = QStringLiteral("Use this converter for the Zone Controller");
+    for (const SerialPortInfo& port : CurrentLister()()) {
+        if (index == ID_PORT_COUNT - 1)
+            break;
+        // The stable name is kept, so the choice survives another plugging order.
+        const QString choice = Decoded(port.byId.empty() ? port.device : port.byId);
+        QAction* action = AddChoice(ID_PORT_FIRST + index,
+                                    QStringLiteral("&%1 ").arg(index + 1) + Escaped(Describe(port)),
+                                    choice, prompt);
+        ++index;
+        const bool chosen = saved == choice || saved == Decoded(port.device);
+        action->setChecked(chosen);
+        savedListed = savedListed || chosen;
+    }
+    if (!savedListed) {
+        AddChoice(ID_PORT_FIRST + index, Escaped(saved) + QStringLiteral(" (not found)"), saved,
+                  prompt)
+            ->setChecked(true);
+    } else if (index == 0) {
+        m_menu->addAction(QStringLiteral("No serial converter found"))->setEnabled(false);
+    }
+}
+
+QList<QAction*> CPortMenu::Choices() const {
+    return m_group->actions();
+}
+
+void CPortMenu::Choose(const QString& port) {
+    QSettings settings = Settings();
+    if (port.isEmpty())
+        settings.remove(kChoiceKey);
+    else
+        settings.setValue(kChoiceKey, port);
+    const std::string chosen = QFile::encodeName(port).toStdString();
+    g_logFile.WriteEntry("Port chosen: %s", port.isEmpty() ? "Automatic" : chosen.c_str());
+    if (CControllerLink* link = GetLink())
+        link->SetChosenPort(chosen);
+}
+
+QString CPortMenu::SavedChoice() {
+    return Settings().value(kChoiceKey).toString();
+}
+
+CPortMenu::Lister CPortMenu::SetLister(Lister lister) {
+    Lister previous = std::move(CurrentLister());
+    CurrentLister() = lister ? std::move(lister) : Lister(ListConverters);
+    return previous;
+}

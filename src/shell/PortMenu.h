@@ -1,0 +1,46 @@
+#pragma once
+
+#include "PortDiscovery.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+
+// System Info > Port: "Automatic" (the first FTDI converter) and every serial converter found,
+// FTDI first, each with its device path, USB ids, serial number and stable by-id name. The
+// choice is kept in the settings and handed to the link, which takes it at its next period.
+// PXCCONFIG_PORT still overrides it; the menu says so.
+class CPortMenu : public QObject {
+    Q_OBJECT
+public:
+    using Lister = std::function<std::vector<SerialPortInfo>()>;
+
+    // Appends the submenu to parent.
+    CPortMenu(QMenu* parent, QObject* owner);
+
+    QMenu* Menu() const { return m_menu; }
+    // The entries for the converters found now; called whenever the submenu opens.
+    void Refresh();
+    // The checkable entries, "Automatic" first.
+    QList<QAction*> Choices() const;
+    // A by-id name or a device path; empty for Automatic.
+    void Choose(const QString& port);
+
+    // The choice saved in the settings; empty for Automatic.
+    static QString SavedChoice();
+    // The converters listed (ListSerialPorts unless a test sets another); the previous lister.
+    static Lister SetLister(Lister lister);
+
+private:
+    QAction* AddChoice(int id, const QString& text, const QString& port, const QString& prompt);
+
+    QMenu* m_menu;
+    QActionGroup* m_group;
+};

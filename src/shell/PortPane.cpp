@@ -1,0 +1,100 @@
+#include "PortPane.h"
+
+#include "FrameLinkNotify.h"
+#include "ResponseOutput.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+namespace {
+
+bool IsHelpKey(const QKeyEvent* key) {
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_F1:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CPortPane::CPortPane(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setContentsMargins(4, 0, 4, 0);
+    const QString hint =
+        QStringLiteral("The Zone Controller's port. Click or press F1 for help on connecting.");
+    setToolTip(hint);
+    setAccessibleDescription(hint);
+    setText(QStringLiteral("Looking for the Zone Controller's port"));
+}
+
+QString CPortPane::TextFor(const PortState& state) {
+    const QString words = QString::fromLatin1(PortStateWords(state));
+    if (state.port.empty())
+        return words;
+    return QFile::decodeName(QByteArray::fromStdString(state.port)) + QStringLiteral(" \u2013 ") +
+           words;
+}
+
+void CPortPane::SetState(const PortState& state) {
+    m_state = state;
+    setText(TextFor(state));
+    if (!IsOpenFailure(state.condition) || m_failureReported)
+        return;
+    m_failureReported = true;
+    // The output list holds 8-bit text; the port is a file name and is converted on its own.
+    PortState shown = state;
+    shown.port = QFile::decodeName(QByteArray::fromStdString(state.port)).toLatin1().toStdString();
+    AppendLine(PortFailureAdvice(shown));
+}
+
+bool CPortPane::event(QEvent* event) {
+    if (event->type() == kPortStateEvent) {
+        SetState(static_cast<CPortStateEvent*>(event)->State());
+        return true;
+    }
+    if (event->type() == QEvent::ShortcutOverride && IsHelpKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void CPortPane::keyPressEvent(QKeyEvent* event) {
+    if (!IsHelpKey(event)) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit helpRequested();
+}
+
+void CPortPane::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        emit helpRequested();
+        return;
+    }
+    QLabel::mouseReleaseEvent(event);
+}
+
+void CPortPane::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PortState.h"
+
+#include <QLabel>
+
+// The status-bar pane right of the connection text: the Zone Controller's port and its state
+// in plain words ("/dev/ttyUSB0 – controller answering"). Its text is its accessible name.
+// A click, or F1, Enter or Space while it has the focus, asks for the connection help. The
+// first failure to open a port in a run also gets a line with its fix in the output list.
+class CPortPane : public QLabel {
+    Q_OBJECT
+public:
+    explicit CPortPane(QWidget* parent = nullptr);
+
+    void SetState(const PortState& state);
+    const PortState& State() const { return m_state; }
+    // The pane's text for a state.
+    static QString TextFor(const PortState& state);
+
+signals:
+    void helpRequested();
+
+protected:
+    // Takes CPortStateEvent, and F1 before the window's help shortcut does.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PortState m_state;
+    bool m_failureReported = false;
+};

@@ -1,0 +1,49 @@
+#include "RequestWatch.h"
+
+#include "FrameLinkNotify.h"
+#include "MessageBox.h"
+#include "RequestSending.h"
+#include "ResponseOutput.h"
+
+CRequestWatch::CRequestWatch(int checkMs, QObject* parent) : QObject(parent) {
+    m_timer.setInterval(checkMs);
+    connect(&m_timer, &QTimer::timeout, this, &CRequestWatch::Check);
+    SetRequestSentHook([this](RequestKind kind) { Sent(kind); });
+}
+
+CRequestWatch::~CRequestWatch() {
+    SetRequestSentHook({});
+}
+
+void CRequestWatch::Sent(RequestKind kind) {
+    m_timeouts.Sent(kind, CRequestTimeouts::Clock::now());
+    // The timer runs only while something waits, so an idle program does no work for it.
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+bool CRequestWatch::event(QEvent* event) {
+    if (event->type() != kMessageReceivedEvent)
+        return QObject::event(event);
+    m_timeouts.Received(static_cast<CMessageReceivedEvent*>(event)->Message());
+    return true;
+}
+
+void CRequestWatch::Check() {
+    if (m_reporting)
+        return;
+    const std::vector<RequestKind> expired = m_timeouts.Expired(CRequestTimeouts::Clock::now());
+    if (!m_timeouts.IsWaiting())
+        m_timer.stop();
+    m_reporting = true;
+    for (RequestKind kind : expired)
+        Report(kind);
+    m_reporting = false;
+}
+
+void CRequestWatch::Report(RequestKind kind) {
+    const std::string text = NoAnswerText(kind);
+    AppendLine(text);
+    if (kind == RequestKind::SendConfiguration || kind == RequestKind::GetConfiguration)
+        ShowMessageBox(text + "\n\n" + kNoAnswerAdvice, BoxIcon::Exclamation);
+}
