@@ -2,6 +2,7 @@
 
 #include "CurrentSetup.h"
 #include "NewSetup.h"
+#include "NewSetupChecks.h"
 #include "PropertySheet.h"
 #include "WizardStaging.h"
 #include "pxcconfigDoc.h"
@@ -99,6 +100,13 @@ bool CCommPropertyPage::OnWizardBack() {
 
 bool CCommPropertyPage::OnWizardFinish() {
     UpdateData(true);
+    // Another setup's file under the new name is replaced only when the user says so;
+    // otherwise the choices are kept and the name is asked for again.
+    if (!MayTakeSetupPath(g_newSetupFolder + g_newSetupName + ".pxc")) {
+        OnWizardBack();
+        GetSheet()->SetActivePage(0);
+        return false;
+    }
     g_wizardStaged = 0;
     if (CPxcconfigDoc* setup = GetCurrentSetup()) {
         NewSetupChoices choices{g_newSetupFolder,

@@ -4,6 +4,7 @@
 #include "DataExchange.h"
 #include "MessageBox.h"
 #include "NameBoxValidator.h"
+#include "NewSetupChecks.h"
 #include "PropertySheet.h"
 #include "WizardStaging.h"
 #include "pxcconfigDoc.h"
@@ -99,6 +100,11 @@ void CMyPropertyPage3::OnCancel() {
 bool CMyPropertyPage3::OnWizardNext() {
     if (!UpdateData(true))
         return false;
+    // A name that would give a hidden file, or none that can be saved, keeps the page.
+    if (RefuseSetupName(m_setupName)) {
+        QTimer::singleShot(0, this, [this] { FocusAndSelect(m_nameBox); });
+        return false;
+    }
     g_wizardStaged = 1;
     g_newSetupFolder = m_setupFolder;
     g_newSetupName = m_setupName;

@@ -49,9 +49,29 @@ constexpr Verdict kVerdicts[] = {
      "Controller."},
 };
 
+// Touched only on the user-interface thread.
+MessageConsumer& Consumer() {
+    static MessageConsumer consumer;
+    return consumer;
+}
+
 } // namespace
 
+void SetMessageConsumer(MessageConsumer consumer) {
+    Consumer() = std::move(consumer);
+}
+
+const char* CommandVerdictText(int status) {
+    for (const Verdict& verdict : kVerdicts) {
+        if (verdict.status == status)
+            return verdict.text;
+    }
+    return nullptr;
+}
+
 int ProcessIncomming(LinkMessageView message) {
+    if (Consumer() && Consumer()(message))
+        return 0;
     if (!BodyHolds(message, 3, "ProcessIncomming"))
         return 0;
     switch (message.At(2)) {

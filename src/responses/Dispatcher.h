@@ -2,6 +2,8 @@
 
 #include "LinkMessage.h"
 
+#include <functional>
+
 // Sorting of every received message by message type and, for query responses, by function
 // code. All of it runs on the user-interface thread, one queued message at a time.
 
@@ -13,3 +15,13 @@ int ProcessQueryResp(LinkMessageView message);
 void ProcessCommandResp(LinkMessageView message);
 // A diagnostic message (type 7): its text, from body[5], into the output list.
 void ProcessDiagnosticMsg(LinkMessageView message);
+
+// While a consumer is set, every message is offered to it first; a message it takes (true)
+// goes no further. Send and Verify takes the answers it waits for this way. An empty
+// consumer removes it.
+using MessageConsumer = std::function<bool(LinkMessageView)>;
+void SetMessageConsumer(MessageConsumer consumer);
+
+// The controller's verdict on the configuration command for a status, or nullptr for a
+// status that shows nothing.
+const char* CommandVerdictText(int status);

@@ -13,9 +13,13 @@ RequestSentHook& SentHook() {
 
 } // namespace
 
-int SendRequest(const std::uint8_t* body, int length) {
+int SendAwaitedRequest(const std::uint8_t* body, int length) {
     CControllerLink* link = GetLink();
-    const int written = link ? link->SendCommand(body, length) : 0;
+    return link ? link->SendCommand(body, length) : 0;
+}
+
+int SendRequest(const std::uint8_t* body, int length) {
+    const int written = SendAwaitedRequest(body, length);
     if (written > 0 && SentHook()) {
         if (const std::optional<RequestKind> kind = RequestKindOf(body, length))
             SentHook()(*kind);

@@ -12,6 +12,10 @@
 // The byte count written, 0 when nothing was sent (no link, refused, or a failed write).
 int SendRequest(const std::uint8_t* body, int length);
 
+// The same for a request whose caller waits for the answer itself (Send and Verify's steps):
+// the window's answer time is not started, so that only the caller reports a time-out.
+int SendAwaitedRequest(const std::uint8_t* body, int length);
+
 // Called for each request that went out; an empty hook removes it.
 using RequestSentHook = std::function<void(RequestKind)>;
 void SetRequestSentHook(RequestSentHook hook);

@@ -35,6 +35,8 @@ public:
     using FormCopy = std::function<void()>;
     // Told when the path changes; addToRecent asks for the recent-file list.
     using PathChanged = std::function<void(const std::string& path, bool addToRecent)>;
+    // Told when the modified flag changes (the window title marks unsaved changes).
+    using ModifiedChanged = std::function<void(bool modified)>;
 
     CPxcconfigDoc();
     ~CPxcconfigDoc();
@@ -62,9 +64,18 @@ public:
     int SetZoneCode(int group, int component, int value);
     void SetVersionMajor(int value);
     void SetVersionMinor(int value);
+    // Stamps the version of this program, 2.0, as every save does.
+    void StampSavedVersion();
 
     bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    void SetModifiedFlag(bool modified = true) {
+        if (m_modified == modified)
+            return;
+        m_modified = modified;
+        if (m_modifiedChanged)
+            m_modifiedChanged(modified);
+    }
+    void SetModifiedHook(ModifiedChanged hook) { m_modifiedChanged = std::move(hook); }
 
     // Update-all-views: every subscriber is called, in subscription order.
     int AddView(ViewUpdate onUpdate);
@@ -94,6 +105,8 @@ public:
     // Copies the form in, stamps version 2.0 and replaces the file in one step: a failed save
     // leaves the previous file untouched and the setup modified.
     bool OnSaveDocument(const std::string& path);
+    // Stamps version 2.0 and gives the bytes a save writes (the form is not copied in).
+    std::vector<std::uint8_t> StampedFileBytes();
     void OnCloseDocument();
 
     // Writes the four stores, or reads them; a read replaces the stores only when the whole
@@ -112,6 +125,7 @@ private:
     std::string m_pathName;
     FormCopy m_formCopy;
     PathChanged m_pathChanged;
+    ModifiedChanged m_modifiedChanged;
     std::vector<std::pair<int, ViewUpdate>> m_views;
     int m_nextViewToken = 1;
 };

@@ -87,6 +87,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         UpdateTitle();
         UpdateRecentFiles();
     });
+    m_doc.SetModifiedHook([this](bool) { UpdateTitle(); });
     m_files.SetOpenedHook([this] { LoadForm(); });
     // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
     SetSheetHelpHandler([this](unsigned context) { WinHelp(context, HELP_CONTEXT); });
@@ -99,6 +100,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
 CMainFrame::~CMainFrame() {
     SetSheetHelpHandler({});
     m_doc.SetPathChangedHook({});
+    m_doc.SetModifiedHook({});
     // Hiding the window as QWidget goes moves the focus, and the form reports it; by then this
     // is no longer a CMainFrame, so its handler must not run.
     disconnect(m_view, nullptr, this, nullptr);
@@ -439,7 +441,9 @@ void CMainFrame::LoadForm() {
 }
 
 void CMainFrame::UpdateTitle() {
-    setWindowTitle(CSetupFiles::FromPath(m_doc.GetTitle()) + QStringLiteral(" - ") +
+    // "site* - ..." while the setup holds changes that are not saved.
+    const QString mark = m_doc.IsModified() ? QStringLiteral("*") : QString();
+    setWindowTitle(CSetupFiles::FromPath(m_doc.GetTitle()) + mark + QStringLiteral(" - ") +
                    Text(kAppTitle));
 }
 

@@ -3,6 +3,7 @@
 #include "ControllerLink.h"
 #include "CurrentSetup.h"
 #include "Dispatcher.h"
+#include "FocusFrames.h"
 #include "FrameLinkNotify.h"
 #include "IdleDispatcher.h"
 #include "LinkAccess.h"
@@ -77,6 +78,7 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
     std::setlocale(LC_ALL, "");
     InstallQtMessageBoxHandler();
     qApp->installEventFilter(this);
+    m_focusFrames = std::make_unique<CFocusFrames>();
 
     m_recent = std::make_unique<CRecentFileList>();
     m_doc = std::make_unique<CPxcconfigDoc>();

@@ -7,6 +7,7 @@
 #include <memory>
 
 class CControllerLink;
+class CFocusFrames;
 class CFrameLinkNotify;
 class CIdleDispatcher;
 class CMainFrame;
@@ -38,6 +39,7 @@ public:
     CMainFrame* MainFrame() const { return m_frame.get(); }
     CPxcconfigDoc* Setup() const { return m_doc.get(); }
     CIdleDispatcher* IdleDispatcher() const { return m_idle.get(); }
+    CFocusFrames* FocusFrames() const { return m_focusFrames.get(); }
 
     // The arguments joined by single spaces, without surrounding double quotes.
     static QString RawCommandLine(const QStringList& arguments);
@@ -46,6 +48,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<CFocusFrames> m_focusFrames;
     std::unique_ptr<CPxcconfigDoc> m_doc;
     std::unique_ptr<CRecentFileList> m_recent;
     std::unique_ptr<CMainFrame> m_frame;

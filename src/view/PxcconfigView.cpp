@@ -111,6 +111,17 @@ void CPxcconfigView::OnInitialUpdate() {
     emit formSizeChanged();
     m_controls.splitterArrows->SetRange(0, kMaxSplitters);
     WriteForm();
+    FocusFirstField();
+}
+
+// The form opens in the grid, not on its first tab stop (Send Configuration), so that a key
+// pressed right after start or after opening a file never programs the controller. A
+// disabled grid leaves the Audio Class list, which sends nothing either.
+void CPxcconfigView::FocusFirstField() {
+    const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
+    QLineEdit* first = m_controls.ZoneCode(0, 0);
+    QWidget* target = first->isEnabled() ? static_cast<QWidget*>(first) : m_controls.audioClass;
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void CPxcconfigView::OnUpdate() {

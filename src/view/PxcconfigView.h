@@ -93,6 +93,7 @@ private:
     void OnSelchangeAudioClass();
     void OnSelchangeZonePaging(int position);
     void FillCombos();
+    void FocusFirstField();
     int ApplyResets(const ZoneCodeResets& resets);
     bool ReadNumber(QLineEdit* field, int& value);
     // Reads the controls in order; the field where the reading stopped, or nullptr.

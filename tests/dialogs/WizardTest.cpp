@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,6 +27,12 @@ constexpr const char* kPagingQuestion =
 
 class WizardTest : public DialogsFixture {
 protected:
+    // A setup with a file, so that the suggested name can be taken as it is.
+    void SetUp() override {
+        DialogsFixture::SetUp();
+        setup.SetPathName("/sites/site.pxc", false);
+        pathChanges.clear();
+    }
     void OpenWizard() {
         sheet.SetWizardMode();
         sheet.Open();
@@ -61,7 +68,7 @@ protected:
         int enabled = 0;
         for (int zone = 1; zone <= kZoneCount; ++zone) {
             if (ZoneBox(zone)->isEnabled()) {
-                EXPECT_EQ(enabled, zone - 1) << "enabled Boxes() are not 01 onwards";
+                EXPECT_EQ(enabled, zone - 1) << "enabled boxes are not 01 onwards";
                 ++enabled;
             }
         }
@@ -132,7 +139,6 @@ TEST_P(WizardNameTest, NameIsSuggestedFromThePathAndFinishedWithPxc) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, WizardNameTest,
     ::testing::Values(NameCase{"/sites/site.pxc", "site", "north", "/sites/north.pxc"},
-                      NameCase{"/sites/site.pxc", "site", "", "/sites/.pxc"},
                       NameCase{"/sites/site.pxc", "site", "FDEFAULT", "/sites/FDEFAULT.pxc"},
                       NameCase{"/sites/site.pxc", "site", "fdefault1", "/sites/fdefault1.pxc"},
                       NameCase{"site.pxc", "site", "north", "north.pxc"},
@@ -147,6 +153,107 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"/sites/caf\xC3\xA9", "", "x", "/sites/x.pxc"},
                       NameCase{"/sites/.pxc", "", "x", "/sites/x.pxc"},
                       NameCase{"", "", "new", "new.pxc"}));
+
+struct RefusedNameCase {
+    const char* typed;
+    const char* reason; // a part of the box's text
+};
+
+class WizardRefusedNameTest : public WizardTest,
+                              public ::testing::WithParamInterface<RefusedNameCase> {};
+
+TEST_P(WizardRefusedNameTest, NamesGivingAHiddenOrNoFileKeepTheNamePage) {
+    const RefusedNameCase& c = GetParam();
+    setup.SetPathName("/sites/site.pxc", false);
+    OpenWizard();
+    NameBox()->setText(QString::fromLatin1(c.typed));
+    sheet.ClickNext();
+    QApplication::processEvents();
+
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].text.find(c.reason), std::string::npos) << Boxes()[0].text;
+    EXPECT_EQ(Boxes()[0].icon, BoxIcon::Exclamation);
+    EXPECT_EQ(sheet.focusWidget(), NameBox());
+    EXPECT_EQ(NameBox()->selectedText(), NameBox()->text());
+    EXPECT_EQ(g_wizardStaged, 0);
+    EXPECT_EQ(setup.GetPathName(), "/sites/site.pxc");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WizardRefusedNameTest,
+    ::testing::Values(RefusedNameCase{"", "empty"}, RefusedNameCase{"   ", "empty"},
+                      RefusedNameCase{".north", "hidden"}, RefusedNameCase{".", "hidden"},
+                      RefusedNameCase{"north/wing", "'/'"}, RefusedNameCase{"/north", "'/'"}));
+
+// A file of another setup under the new name is replaced only when the user says so.
+class WizardOverwriteTest : public WizardTest {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        ASSERT_TRUE(m_folder.isValid());
+        setup.SetPathName(Path("site.pxc"), false);
+        Touch("site.pxc");
+        Touch("north.pxc");
+        OpenWizard();
+    }
+    std::string Path(const char* name) const {
+        return m_folder.filePath(QString::fromLatin1(name)).toStdString();
+    }
+    void Touch(const char* name) const {
+        QFile file(QString::fromStdString(Path(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    void FinishAs(const char* name) {
+        NameBox()->setText(QString::fromLatin1(name));
+        GoToMusic(CLASS_B, 1);
+        sheet.ClickFinish();
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(WizardOverwriteTest, AnotherSetupsFileAsksAndYesFinishes) {
+    boxRecorder.Queue(BoxAnswer::Yes);
+    FinishAs("north");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "The file north.pxc already exists.\nReplace it when this setup is "
+                               "saved?");
+    EXPECT_EQ(Boxes()[0].icon, BoxIcon::Exclamation);
+    EXPECT_EQ(Boxes()[0].buttons, BoxButtons::YesNo);
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(setup.GetPathName(), Path("north.pxc"));
+}
+
+TEST_F(WizardOverwriteTest, NoReturnsToTheNamePageKeepingTheChoices) {
+    boxRecorder.Queue(BoxAnswer::No);
+    NameBox()->setText("north");
+    GoToMusic(CLASS_B, 1);
+    ZoneBox(3)->setChecked(false);
+    sheet.ClickFinish();
+
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_EQ(sheet.focusWidget(), NameBox());
+    EXPECT_EQ(setup.GetPathName(), Path("site.pxc"));
+    EXPECT_FALSE(setup.IsModified());
+
+    NameBox()->setText("south");
+    GoToMusic(CLASS_B, 1);
+    EXPECT_FALSE(ZoneBox(3)->isChecked());
+    EXPECT_TRUE(ZoneBox(4)->isChecked());
+    sheet.ClickFinish();
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(setup.GetPathName(), Path("south.pxc"));
+}
+
+TEST_F(WizardOverwriteTest, TheOpenSetupsOwnFileAsksNothing) {
+    FinishAs("site");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(setup.GetPathName(), Path("site.pxc"));
+}
 
 struct FocusCase {
     const char* name;

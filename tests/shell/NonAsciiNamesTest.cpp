@@ -105,8 +105,9 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
     EXPECT_EQ(RunWizard(kZurich).toStdString(), kEte.toStdString());
     const QString zurich = Folder() + "/" + kZurich + ".pxc";
     EXPECT_EQ(m_app->Setup()->GetPathName(), Native(zurich));
+    // The wizard's setup is not saved yet, and the title marks it so.
     EXPECT_EQ(Frame()->windowTitle().toStdString(),
-              (kZurich + " - QR7 Paxmere Programmer 2").toStdString());
+              (kZurich + "* - QR7 Paxmere Programmer 2").toStdString());
     EXPECT_EQ(RecentFile(1).toStdString(), zurich.toStdString());
     EXPECT_TRUE(RecentMenuShows(Frame(), zurich));
 
@@ -125,5 +126,5 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
     EXPECT_EQ(RunWizard(kTokyo).toStdString(), kZurich.toStdString());
     EXPECT_EQ(m_app->Setup()->GetPathName(), Native(Folder() + "/" + kTokyo + ".pxc"));
     EXPECT_EQ(Frame()->windowTitle().toStdString(),
-              (kTokyo + " - QR7 Paxmere Programmer 2").toStdString());
+              (kTokyo + "* - QR7 Paxmere Programmer 2").toStdString());
 }

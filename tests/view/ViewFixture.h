@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,9 @@ protected:
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
         view->OnInitialUpdate();
+        // The form starts in the first zone-code field, whose own check would run when a
+        // test moves on; the tests start from the output list, which has none.
+        Form().output->setFocus(Qt::OtherFocusReason);
         doc.SetModifiedFlag(false);
     }
 

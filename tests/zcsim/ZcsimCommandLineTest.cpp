@@ -44,19 +44,22 @@ bool Parse(std::vector<std::string> args, SimOptions* options, std::string* erro
 TEST(ZcsimCommandLineTest, HelpDocumentsEveryOptionAndCommand) {
     const RunResult run = RunZcsim("--help");
     EXPECT_EQ(run.status, 0);
-    for (const char* word : {"--link",         "--splitters",  "--class",        "--unreachable",
-                             "--firmware",     "--programmed", "--unprogrammed", "--blank",
-                             "--address",      "--diag",       "--diag-every",   "--corrupt-every",
-                             "--noise",        "--split",      "--split-delay",  "--exit-on-eof",
-                             "unplug",         "plug",         "flood",          "corrupt",
-                             "frame",          "raw",          "unprogram",      "quit",
-                             "PXCCONFIG_PORT", "--control",    "--send-control"})
+    for (const char* word :
+         {"--link",          "--splitters",   "--class",        "--unreachable",
+          "--firmware",      "--programmed",  "--unprogrammed", "--blank",
+          "--address",       "--diag",        "--diag-every",   "--corrupt-every",
+          "--noise",         "--split",       "--split-delay",  "--exit-on-eof",
+          "unplug",          "plug",          "flood",          "corrupt",
+          "frame",           "raw",           "unprogram",      "quit",
+          "--store-differs", "store-differs", "ignore",         "unplug-at",
+          "PXCCONFIG_PORT",  "--control",     "--send-control"})
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
 }
 
 TEST(ZcsimCommandLineTest, BadOptionsAreRefused) {
-    for (const char* arguments : {"--splitters 18", "--class C", "--bogus", "--link", "--control",
-                                  "--send-control", "--send-control /tmp/zc0.control"}) {
+    for (const char* arguments :
+         {"--splitters 18", "--class C", "--bogus", "--link", "--store-differs labels", "--control",
+          "--send-control", "--send-control /tmp/zc0.control"}) {
         const RunResult run = RunZcsim(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_NE(run.output.find("zcsim: "), std::string::npos) << arguments;
@@ -85,6 +88,10 @@ TEST(ZcsimCommandLineTest, UnknownCommandIsAnsweredWithAnError) {
     EXPECT_FALSE(sim.Command("explode"));
     EXPECT_FALSE(sim.Command("noise lots"));
     EXPECT_TRUE(sim.Command("noise 3"));
+    for (const char* refused : {"ignore", "ignore 0", "unplug-at x", "store-differs labels"})
+        EXPECT_FALSE(sim.Command(refused)) << refused;
+    for (const char* taken : {"ignore 2", "unplug-at 3", "store-differs zone", "store-differs off"})
+        EXPECT_TRUE(sim.Command(taken)) << taken;
     EXPECT_TRUE(sim.Stop());
 }
 

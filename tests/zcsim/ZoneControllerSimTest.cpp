@@ -187,3 +187,33 @@ TEST(ZoneControllerSimTest, SampleConfigurationIsValidForEveryInstallation) {
                 << splitters << " splitters, class " << audioClass;
         }
 }
+
+TEST(ZoneControllerSimTest, AStoreThatDiffersChangesOneFieldToAnotherValidValue) {
+    using Field = CZoneControllerSim::StoredField;
+    const Bytes query = {0x00, 0xFD, 0x06, 0x02, 0x01};
+    CZoneControllerSim faithful(Make(2, 1));
+    faithful.Answer(Command());
+    const Bytes sent = faithful.Answer(query);
+    // Offsets in the response: group 91's first code at 8; paging, silence, in force and
+    // duration after the two background-music zones.
+    const struct {
+        const char* name;
+        std::size_t offset;
+        std::uint8_t stored;
+    } cases[] = {{"silence", 65, 11}, {"duration", 67, 6}, {"paging", 64, 1}, {"zone", 8, 71}};
+    for (const auto& c : cases) {
+        CZoneControllerSim sim(Make(2, 1));
+        Field field{};
+        ASSERT_TRUE(CZoneControllerSim::ParseStoredField(c.name, &field)) << c.name;
+        sim.SetStoreDiffers(field);
+        EXPECT_EQ(sim.Answer(Command()), (Bytes{0x00, 0xFD, 0x05, 0x05, 0})) << c.name;
+        Bytes expected = sent;
+        expected[c.offset] = c.stored;
+        EXPECT_EQ(sim.Answer(query), expected) << c.name;
+        EXPECT_EQ(sim.CheckConfiguration(Command()), 0) << c.name;
+    }
+    Field field = Field::Zone;
+    EXPECT_TRUE(CZoneControllerSim::ParseStoredField("off", &field));
+    EXPECT_EQ(field, Field::None);
+    EXPECT_FALSE(CZoneControllerSim::ParseStoredField("labels", &field));
+}

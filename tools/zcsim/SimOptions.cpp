@@ -83,6 +83,8 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* options, std::string* er
             ok = ParseVersion(value, &inst.firmwareMajor, &inst.firmwareMinor);
         } else if (option == "--splitter-firmware") {
             ok = ParseVersion(value, &inst.splitterMajor, &inst.splitterMinor);
+        } else if (option == "--store-differs") {
+            ok = CZoneControllerSim::ParseStoredField(value, &options->storeDiffers);
         } else if (option == "--address") {
             ok = ParseInt(value, 0, 255, &options->address);
         } else if (option == "--diag") {
@@ -133,6 +135,9 @@ Installation:
   --unprogrammed          start never programmed: the query answers status 12 (default)
   --blank                 start never programmed, no splitters seen: the query answers
                           status 2 with class 255 and 0 splitters
+  --store-differs FIELD   store every configuration with FIELD changed to another valid
+                          value, still answering it with status 0: silence, duration,
+                          paging, zone (group 91, component 1) or off
   --address BYTE          address byte of the frames zcsim sends (default 1)
 
 Diagnostic messages (type 7):
@@ -168,10 +173,14 @@ Commands on standard input or the control path, one per line; each is answered
   frame HEX...            send a frame with this body, e.g. "frame 00 FD 07 0C 00 41 00"
   raw HEX...              send these bytes as they are
   unprogram [blank]       forget the stored configuration
+  store-differs FIELD     as the option, for the configurations sent from now on
+  ignore K                the K-th request from now (1: the next) gets no answer
+  unplug-at K             unplug when the K-th request from now arrives, unanswered
   quit                    remove the link and exit
 
-Standard output also reports "link PATH" and "control PATH" at start, "plugged TERMINAL", "unplugged", "request HEX..." for every
-valid request frame received, "response HEX..." for every answer body, and "bad-frame"
-for a received frame that failed its length or CRC check. SIGINT and SIGTERM quit too.
+Standard output also reports "link PATH" and "control PATH" at start, "plugged TERMINAL",
+"unplugged", "request HEX..." for every valid request frame received, "response HEX..." for
+every answer body, "ignored" for a request left unanswered, and "bad-frame" for a received
+frame that failed its length or CRC check. SIGINT and SIGTERM quit too.
 )";
 }

@@ -10,6 +10,7 @@ struct SimOptions {
     CZoneControllerSim::Installation installation;
     bool programmed = false;
     CZoneControllerSim::Unprogrammed unprogrammed = CZoneControllerSim::Unprogrammed::NotProgrammed;
+    CZoneControllerSim::StoredField storeDiffers = CZoneControllerSim::StoredField::None;
     int address = 1;
     std::string diagText = "Zone Controller diagnostic trace";
     int diagEverySeconds = 0;

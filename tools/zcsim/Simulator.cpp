@@ -59,6 +59,7 @@ CSimulator::CSimulator(const SimOptions& options)
         m_model.Program(m_model.SampleConfiguration());
     else
         m_model.Unprogram(options.unprogrammed);
+    m_model.SetStoreDiffers(options.storeDiffers);
 }
 
 int CSimulator::Run() {
@@ -226,6 +227,15 @@ std::string CSimulator::HandleCommand(const std::string& line) {
             SendFrame(bytes, false, false);
         else if (ok)
             Queue(bytes, Clock::now());
+    } else if (word == "store-differs") {
+        CZoneControllerSim::StoredField field{};
+        ok = CZoneControllerSim::ParseStoredField(rest, &field);
+        if (ok)
+            m_model.SetStoreDiffers(field);
+    } else if (word == "ignore" || word == "unplug-at") {
+        ok = static_cast<bool>(args >> count) && count > 0;
+        if (ok)
+            (word == "ignore" ? m_ignoreIn : m_unplugIn) = count;
     } else if (word == "unprogram") {
         ok = rest.empty() || rest == "blank";
         if (ok)
@@ -254,7 +264,17 @@ void CSimulator::ReadTerminal() {
         const std::vector<std::uint8_t> body(m_decoder.m_rxBuffer,
                                              m_decoder.m_rxBuffer + m_decoder.m_bodyCount);
         Say("request " + Hex(body));
-        Respond(m_model.Answer(body));
+        const bool unplug = m_unplugIn > 0 && --m_unplugIn == 0;
+        const bool ignore = m_ignoreIn > 0 && --m_ignoreIn == 0;
+        if (unplug) {
+            // The rest of what was read went with the terminal.
+            Unplug();
+            return;
+        }
+        if (ignore)
+            Say("ignored");
+        else
+            Respond(m_model.Answer(body));
     }
 }
 

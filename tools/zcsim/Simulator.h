@@ -61,6 +61,9 @@ private:
     int m_corruptNext = 0;
     int m_splitNext = 0;
     int m_floodCount = 0;
+    // Requests still to come before the one that is ignored, or that unplugs; 0: none.
+    int m_ignoreIn = 0;
+    int m_unplugIn = 0;
     Clock::time_point m_floodUntil{};
     Clock::time_point m_nextDiag{};
     std::uint32_t m_noiseSeed = 12345;

@@ -192,6 +192,48 @@ int CZoneControllerSim::CheckConfiguration(const std::vector<std::uint8_t>& comm
 
 void CZoneControllerSim::Program(const std::vector<std::uint8_t>& command) {
     m_stored = command;
+    Alter(m_stored);
+}
+
+bool CZoneControllerSim::ParseStoredField(const std::string& name, StoredField* field) {
+    const struct {
+        const char* name;
+        StoredField field;
+    } names[] = {{"off", StoredField::None},
+                 {"silence", StoredField::Silence},
+                 {"duration", StoredField::Duration},
+                 {"paging", StoredField::Paging},
+                 {"zone", StoredField::Zone}};
+    for (const auto& entry : names) {
+        if (name == entry.name) {
+            *field = entry.field;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Another valid value, so the stored configuration still reads back without a complaint.
+void CZoneControllerSim::Alter(std::vector<std::uint8_t>& command) const {
+    switch (m_storeDiffers) {
+    case StoredField::None:
+        break;
+    case StoredField::Silence:
+        command[kCmdSilence] = command[kCmdSilence] < 30 ? command[kCmdSilence] + 1 : 3;
+        break;
+    case StoredField::Duration:
+        command[kCmdLimit] = command[kCmdLimit] < 60 ? command[kCmdLimit] + 1 : 1;
+        break;
+    case StoredField::Paging:
+        command[kCmdPaging] =
+            command[kCmdPaging] == PAGING_ENABLED ? PAGING_DISABLED : PAGING_ENABLED;
+        break;
+    case StoredField::Zone: {
+        std::uint8_t& code = command[kCmdGroups + 1];
+        code = code == kFirstSplitterCode ? 0 : kFirstSplitterCode;
+        break;
+    }
+    }
 }
 
 void CZoneControllerSim::Unprogram(Unprogrammed mode) {

@@ -10,6 +10,10 @@ class CZoneControllerSim {
 public:
     // What a never-programmed controller answers to the configuration query.
     enum class Unprogrammed { NotProgrammed, NoSplitters };
+    // A field a faulty controller stores otherwise than it was sent (the command still
+    // answers ZC_OK): the silence timeout, the maximum paging duration, the paging mode, or
+    // the code of group 91's first component, each changed to another valid value.
+    enum class StoredField { None, Silence, Duration, Paging, Zone };
 
     struct Installation {
         int splitters = 2;           // 0 to 17; 0 answers "no devices"
@@ -31,6 +35,11 @@ public:
 
     // Stores a valid configuration as if it had been programmed (the command layout).
     void Program(const std::vector<std::uint8_t>& command);
+    // Later configurations are stored with this field altered (None: as sent).
+    void SetStoreDiffers(StoredField field) { m_storeDiffers = field; }
+    // The field named on the command line ("silence", "duration", "paging", "zone", "off").
+    static bool ParseStoredField(const std::string& name, StoredField* field);
+
     // Forgets the stored configuration.
     void Unprogram(Unprogrammed mode);
     bool IsProgrammed() const { return !m_stored.empty(); }
@@ -56,7 +65,10 @@ private:
     bool IsZoneCode(int code) const;
 
     Installation m_installation;
+    void Alter(std::vector<std::uint8_t>& command) const;
+
     Unprogrammed m_unprogrammed = Unprogrammed::NotProgrammed;
+    StoredField m_storeDiffers = StoredField::None;
     // The last valid configuration command body; empty while never programmed.
     std::vector<std::uint8_t> m_stored;
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+// Restore points of a setup, one normal setup file each:
+//     <data folder>/backups/<setup name>/<YYYY-MM-DD_HH-MM-SS>.pxc
+// named by the local time of writing. A second backup within the same second gets "-2",
+// "-3", ... before the extension. Only the newest kBackupsKept of a setup are kept.
+inline constexpr std::size_t kBackupsKept = 50;
+
+struct SetupBackup {
+    std::string path;  // the file
+    std::string stamp; // "YYYY-MM-DD_HH-MM-SS"
+    int sequence = 1;  // 1, or the number after the stamp
+
+    // "YYYY-MM-DD HH:MM:SS", with " (N)" for a later one of the same second.
+    std::string DisplayTime() const;
+};
+
+class CSetupBackups {
+public:
+    CSetupBackups(const std::string& dataFolder, const std::string& setupName);
+
+    const std::string& Folder() const { return m_folder; }
+
+    // Writes the setup file's bytes as the backup of `when` (creating the folders), then
+    // keeps the newest kBackupsKept. The path written, or empty with the reason in the
+    // system's words.
+    std::string Write(const std::vector<std::uint8_t>& bytes, std::time_t when,
+                      std::string& reason) const;
+
+    // The backups there are, newest first; files of other names are not backups.
+    std::vector<SetupBackup> List() const;
+
+    // The stamp and sequence of a backup's file name; false for any other name.
+    static bool ParseName(const std::string& name, SetupBackup& backup);
+
+private:
+    void RemoveOldest() const;
+
+    std::string m_folder;
+};
