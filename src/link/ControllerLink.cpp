@@ -1,15 +1,8 @@
 #include "ControllerLink.h"
 
+#include "FrameReader.h"
+#include "LineSettings.h"
 #include "MessageBox.h"
-
-#include <cstring>
-
-namespace {
-
-// Line settings of the Zone Controller: 19 200 baud, 8N1, no flow control.
-constexpr std::uint32_t kBaudRate = 19200;
-
-} // namespace
 
 CControllerLink::CControllerLink(CLinkNotify* notify) : m_notify(notify) {}
 
@@ -73,9 +66,7 @@ void CControllerLink::OpenDevice() {
     // frames of the new connection.
     m_codec.ResetReceive();
     // A failing setting shows its own box; the connection is announced all the same.
-    m_device.PutFlowControl(FT_FLOW_NONE);
-    m_device.SetBaudRate(kBaudRate);
-    m_device.SetDataParameters(FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE);
+    ApplyLineSettings(m_device);
     if (m_notify)
         m_notify->PostConnected();
     Publish({state.port, PortCondition::Opened, false});
@@ -113,39 +104,21 @@ void CControllerLink::Publish(const PortState& state) {
         m_notify->PostPortState(state);
 }
 
+// The bytes behind a frame wait for the next period.
 bool CControllerLink::ReadBytes(std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint8_t byte = 0;
-        // No byte although one was queued: the device failed meanwhile (Read has said so).
-        if (m_device.Read(&byte, 1) != 1)
-            break;
-        if (m_codec.DecodeRawByte(byte)) {
-            // The bytes behind a frame wait for the next period.
-            m_codec.m_frameEnded = true;
-            break;
-        }
-    }
-    return m_codec.m_frameEnded;
+    return ReadFrameBytes(m_device, m_codec, count);
 }
 
 int CControllerLink::QueueFrame() {
-    if (!m_codec.m_frameEnded)
+    LinkMessage message = TakeFrame(m_codec);
+    if (!message)
         return 0;
-    m_codec.m_frameEnded = false;
-    if (!m_codec.m_frameValid) {
-        m_codec.m_bodyCount = 0;
-        return 0;
-    }
-    const int length = m_codec.m_bodyCount;
-    LinkMessage message(new std::uint8_t[length + 1]);
-    message[0] = static_cast<std::uint8_t>(length);
-    std::memcpy(message.get() + 1, m_codec.m_rxBuffer, length);
+    const int length = message[0];
     if (m_notify)
         m_notify->PostMessageReceived(LinkMessageView{message.get()});
     PushMessage(std::move(message));
     if (m_notify)
         m_notify->PostMessageQueued();
-    m_codec.m_bodyCount = 0;
     return length;
 }
 

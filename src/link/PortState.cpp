@@ -2,6 +2,14 @@
 
 #include <cerrno>
 
+namespace {
+
+std::string HolderOf(const PortState& state) {
+    return state.holder.empty() ? "another program" : state.holder;
+}
+
+} // namespace
+
 PortCondition ConditionFromErrno(int error) {
     switch (error) {
     case EACCES:
@@ -38,7 +46,7 @@ std::string PortStateWords(const PortState& state) {
     case PortCondition::PermissionDenied:
         return "permission denied (see Help)";
     case PortCondition::Busy:
-        return "in use by another program";
+        return "in use by " + HolderOf(state);
     case PortCondition::NotATerminal:
         return "not a serial port";
     case PortCondition::Vanished:
@@ -55,9 +63,8 @@ std::string PortFailureAdvice(const PortState& state) {
                ": permission denied. Add yourself to the dialout group with "
                "\"sudo usermod -aG dialout $USER\", then log out and in again.";
     case PortCondition::Busy:
-        return "Cannot open the Zone Controller port " + port +
-               ": another program holds it. Close that program; the port is taken as soon "
-               "as it is free.";
+        return "Cannot open the Zone Controller port " + port + ": " + HolderOf(state) +
+               " holds it. Close that program; the port is taken as soon as it is free.";
     case PortCondition::NotATerminal:
         return "Cannot use " + port +
                " for the Zone Controller: it is not a serial port. Choose the converter under "
@@ -71,4 +78,8 @@ std::string PortFailureAdvice(const PortState& state) {
         break;
     }
     return {};
+}
+
+std::string PortInUseText(const PortState& state) {
+    return state.port + " is in use by " + HolderOf(state);
 }

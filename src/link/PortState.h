@@ -19,6 +19,7 @@ struct PortState {
     std::string port; // the device path in use or tried; empty when no converter was found
     PortCondition condition = PortCondition::NoConverter;
     bool answering = false; // a valid frame has arrived since the port opened
+    std::string holder{};   // Busy: who holds it, "pxcctl (pid 1234)"; empty when not known
 
     bool operator==(const PortState&) const = default;
 };
@@ -33,6 +34,9 @@ bool IsOpenFailure(PortCondition condition);
 // "permission denied (see Help)", "in use by another program", ...; "No FTDI converter
 // found" when there is no port at all.
 std::string PortStateWords(const PortState& state);
+
+// Busy: "/dev/ttyUSB0 is in use by pxcconfig (pid 1234)", or "... by another program".
+std::string PortInUseText(const PortState& state);
 
 // For a failure: what went wrong with the port and how to put it right, as one line
 // ("... Add yourself to the dialout group ..., then log out and in again."). Empty otherwise.

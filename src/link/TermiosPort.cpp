@@ -1,6 +1,7 @@
 #include "TermiosPort.h"
 
 #include "PortDiscovery.h"
+#include "PortLock.h"
 
 #include <atomic>
 #include <cerrno>
@@ -56,11 +57,15 @@ CTermiosPort::CTermiosPort(std::string sysRoot, std::string devDir)
     : m_sysRoot(std::move(sysRoot)), m_devDir(std::move(devDir)) {}
 
 CTermiosPort::~CTermiosPort() {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
+        UnlockPort(m_fd);
         ::close(m_fd);
+    }
 }
 
 std::string CTermiosPort::PortToOpen() const {
+    if (!m_fixedPath.empty())
+        return m_fixedPath;
     return ResolvePort(m_chosen, m_sysRoot, m_devDir);
 }
 
@@ -81,12 +86,17 @@ std::string CTermiosPort::TakeLogLine() {
     return std::exchange(m_logLine, std::string());
 }
 
+// Closes fd; a lock of ours has been let go before. A busy port names its holder.
 FT_STATUS CTermiosPort::OpenFailed(int fd, int error) {
     if (fd >= 0)
         ::close(fd);
     if (error == EACCES || error == EPERM)
         NotePermissionFailure(error);
     m_lastOpen.condition = ConditionFromErrno(error);
+    if (m_lastOpen.condition == PortCondition::Busy) {
+        if (const auto holder = FindPortHolder(m_path))
+            m_lastOpen.holder = PortHolderText(*holder);
+    }
     return StatusFromErrno(error);
 }
 
@@ -99,21 +109,28 @@ FT_STATUS CTermiosPort::Open() {
         return FT_DEVICE_NOT_FOUND;
     // Non-blocking: the link reads only what is queued and must never stall its period.
     const int fd = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // TIOCEXCL of another holder refuses us with EBUSY before any lock is tried.
     if (fd < 0)
         return OpenFailed(fd, errno);
-    // Two programs on one port would take each other's answers.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    // Taken before the line is touched: a holder's settings are not ours to change.
+    if (!LockPort(fd))
         return OpenFailed(fd, errno == EWOULDBLOCK ? EBUSY : errno);
     termios tio{};
-    if (::tcgetattr(fd, &tio) != 0)
-        return OpenFailed(fd, errno);
+    if (::tcgetattr(fd, &tio) != 0) {
+        const int error = errno;
+        UnlockPort(fd);
+        return OpenFailed(fd, error);
+    }
     // Raw bytes, no modem control: the adapter's lines carry no carrier signal.
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0)
-        return OpenFailed(fd, errno);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        const int error = errno;
+        UnlockPort(fd);
+        return OpenFailed(fd, error);
+    }
     m_fd = fd;
     m_lastOpen.condition = PortCondition::Opened;
     return FT_OK;
@@ -122,6 +139,7 @@ FT_STATUS CTermiosPort::Open() {
 FT_STATUS CTermiosPort::Close() {
     if (m_fd < 0)
         return FT_INVALID_HANDLE;
+    UnlockPort(m_fd);
     const int result = ::close(m_fd);
     m_fd = -1;
     return result == 0 ? FT_OK : StatusFromErrno(errno);
@@ -256,6 +274,15 @@ FT_STATUS CTermiosPort::GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes
         return StatusFromErrno(errno);
     *rxBytes = static_cast<std::uint32_t>(queued);
     *txBytes = static_cast<std::uint32_t>(pending);
+    return FT_OK;
+}
+
+FT_STATUS CTermiosPort::WaitForInput(int timeoutMs) {
+    if (m_fd < 0)
+        return FT_INVALID_HANDLE;
+    pollfd wait{m_fd, POLLIN, 0};
+    if (::poll(&wait, 1, timeoutMs) < 0 && errno != EINTR)
+        return StatusFromErrno(errno);
     return FT_OK;
 }
 

@@ -6,8 +6,8 @@
 
 // The device calls over a POSIX serial port in raw mode. Open takes the device named by
 // PXCCONFIG_PORT when it is set, otherwise the installer's choice, otherwise the first FTDI
-// USB serial port. The open port is locked (flock), so a second program that locks it too
-// finds it busy.
+// USB serial port, and holds it for this program alone (PortLock.h), so a second program
+// finds it busy and is told who holds it.
 class CTermiosPort : public CFtPort {
 public:
     explicit CTermiosPort(std::string sysRoot = "/sys/class/tty", std::string devDir = "/dev");
@@ -26,8 +26,11 @@ public:
     FT_STATUS SetFlowControl(unsigned mode, std::uint8_t xon, std::uint8_t xoff) override;
     FT_STATUS GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
                         std::uint32_t* eventStatus) override;
+    FT_STATUS WaitForInput(int timeoutMs) override;
     bool ChoosePort(const std::string& chosen) override;
     PortState LastOpen() const override { return m_lastOpen; }
+
+    void SetFixedPath(const std::string& path) override { m_fixedPath = path; }
     std::string TakeLogLine() override;
 
     // The device path the last Open chose, empty when none was found.
@@ -41,6 +44,7 @@ private:
 
     std::string m_sysRoot;
     std::string m_devDir;
+    std::string m_fixedPath;
     std::string m_path;
     std::string m_chosen;
     PortState m_lastOpen;

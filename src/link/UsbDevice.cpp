@@ -105,6 +105,12 @@ bool CUsbDevice::GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
                         true);
 }
 
+bool CUsbDevice::WaitForInput(int timeoutMs) {
+    return ReportStatus("WaitForInput",
+                        CallOpenPort([&](CFtPort& port) { return port.WaitForInput(timeoutMs); }),
+                        true);
+}
+
 bool CUsbDevice::ChoosePort(const std::string& chosen) {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_port->ChoosePort(chosen);

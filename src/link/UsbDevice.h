@@ -31,6 +31,9 @@ public:
     bool SetDataParameters(unsigned wordLength, unsigned stopBits, unsigned parity);
     bool PutFlowControl(unsigned mode);
     bool GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes, std::uint32_t* eventStatus);
+    // Waits at most timeoutMs for received bytes (silent). The lock is held meanwhile, so it
+    // is for a program that has the device to itself (the command line), not the window.
+    bool WaitForInput(int timeoutMs);
     // The port layer's choice of port and its report on the last Open (CFtPort).
     bool ChoosePort(const std::string& chosen);
     PortState LastOpen() const;

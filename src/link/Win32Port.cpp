@@ -94,6 +94,8 @@ PortCondition ConditionFromWindowsError(unsigned long code) {
 }
 
 std::string CWin32Port::PortToOpen() const {
+    if (!m_fixedPath.empty())
+        return ComDevicePath(m_fixedPath);
     const std::string port = ResolvePort(m_chosen, [] {
         const std::vector<std::string> ports = FindFtdiComPorts();
         return ports.empty() ? std::string() : ports.front();
@@ -302,4 +304,19 @@ std::vector<std::string> FindFtdiComPorts() {
 
 std::unique_ptr<CFtPort> MakeSystemPort() {
     return std::make_unique<CWin32Port>();
+}
+
+// The port is opened for plain reads, without overlapped events to wait on: the queue is asked
+// every millisecond, about the time two bytes take at 19 200 baud.
+FT_STATUS CWin32Port::WaitForInput(int timeoutMs) {
+    const ULONGLONG until = ::GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+    for (;;) {
+        std::uint32_t queued = 0;
+        std::uint32_t sending = 0;
+        std::uint32_t events = 0;
+        const FT_STATUS status = GetStatus(&queued, &sending, &events);
+        if (status != FT_OK || queued > 0 || ::GetTickCount64() >= until)
+            return status;
+        ::Sleep(1);
+    }
 }

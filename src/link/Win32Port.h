@@ -27,8 +27,10 @@ public:
     FT_STATUS SetFlowControl(unsigned mode, std::uint8_t xon, std::uint8_t xoff) override;
     FT_STATUS GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
                         std::uint32_t* eventStatus) override;
+    FT_STATUS WaitForInput(int timeoutMs) override;
     bool ChoosePort(const std::string& chosen) override;
     PortState LastOpen() const override { return m_lastOpen; }
+    void SetFixedPath(const std::string& path) override { m_fixedPath = path; }
 
     // The port the last Open chose ("\\.\COM5"), empty when none was found.
     const std::string& PortPath() const { return m_path; }
@@ -41,6 +43,7 @@ private:
     void* m_handle = nullptr; // a HANDLE; null while closed
     std::string m_path;
     std::string m_chosen;
+    std::string m_fixedPath;
     PortState m_lastOpen;
 };
 

@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kStartupFileName = "/logstartup.txt";
 constexpr const char* kStampFormat = "%d%b%y %H:%M:%S->";
-constexpr const char* kFileNameFormat = "/%d%b%y_%H_%M.txt";
 
 std::string FormatTime(std::time_t when, const char* format) {
     const std::tm local = LocalTime(when);
@@ -203,11 +202,15 @@ void CLogFile::CloseFile() {
 }
 
 int CLogFile::OpenKeystrokeLog(const std::string& folder) {
+    return OpenKeystrokeLog(folder, kKeystrokeLogName);
+}
+
+int CLogFile::OpenKeystrokeLog(const std::string& folder, const std::string& namePattern) {
     FlushPending();
     Section section(*this);
     const std::time_t now = Now();
     m_lastFlush = now;
-    m_fileName = FormatTime(now, kFileNameFormat);
+    m_fileName = FormatTime(now, namePattern.c_str());
     if (!folder.empty())
         m_folder = folder;
     const int fd = OpenLogPath();

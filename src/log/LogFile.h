@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// The keystroke log's file name: separator, day, month, year, hour, minute.
+inline constexpr const char* kKeystrokeLogName = "/%d%b%y_%H_%M.txt";
+
 class CLogFile {
 public:
     // Seconds between two flushes; a difference of exactly this much is due.
@@ -36,8 +39,10 @@ public:
     void WriteTracePair(const char* sourceFile, int line, const std::string& text);
 
     // Names, creates and heads the keystroke log file in folder (the current folder when
-    // empty); nonzero on success.
+    // empty); nonzero on success. The name is the local time by the strftime pattern
+    // kKeystrokeLogName (one file for each minute), or by the pattern given.
     int OpenKeystrokeLog(const std::string& folder);
+    int OpenKeystrokeLog(const std::string& folder, const std::string& namePattern);
 
     // Writes every queued line to the current target; on failure the lines stay queued.
     void FlushPending();

@@ -48,9 +48,13 @@ const char* RequestName(RequestKind kind) {
     return "";
 }
 
-std::string NoAnswerText(RequestKind kind) {
+std::string NoAnswerText(RequestKind kind, std::chrono::milliseconds within) {
+    const long long tenths = (within.count() + 50) / 100;
+    std::string seconds = std::to_string(tenths / 10);
+    if (tenths % 10 != 0)
+        seconds += "." + std::to_string(tenths % 10);
     return std::string("No answer from the Zone Controller to ") + RequestName(kind) + " within " +
-           std::to_string(kAnswerTime.count() / 1000) + " s.";
+           seconds + " s.";
 }
 
 std::optional<RequestKind> RequestKindOf(const std::uint8_t* body, int length) {

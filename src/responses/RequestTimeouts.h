@@ -27,8 +27,9 @@ inline constexpr std::chrono::milliseconds kAnswerTime{3000};
 // The command as the user sees it in the menu or on the button ("Splitter Serial Numbers").
 const char* RequestName(RequestKind kind);
 
-// "No answer from the Zone Controller to <command> within 3 s."
-std::string NoAnswerText(RequestKind kind);
+// "No answer from the Zone Controller to <command> within 3 s." (or the time given, which the
+// command line lets the user choose; tenths of a second are shown when it has them).
+std::string NoAnswerText(RequestKind kind, std::chrono::milliseconds within = kAnswerTime);
 
 // What to check when the controller does not answer.
 inline constexpr const char* kNoAnswerAdvice =

@@ -15,3 +15,9 @@ public:
     static bool Replace(const std::string& path, const std::vector<std::uint8_t>& bytes,
                         std::string& reason);
 };
+
+// The sentences every reader and writer of setup files gives, reason being the system's
+// words or the layout's ("it ends early at byte 300, in the group labels").
+std::string CannotOpenSetupText(const std::string& path, const std::string& reason);
+std::string CannotReadSetupText(const std::string& path, const std::string& reason);
+std::string CannotSaveSetupText(const std::string& path, const std::string& reason);

@@ -144,6 +144,11 @@ void CPxcconfigDoc::SetVersionMajor(int value) {
     m_settings[SLOT_VERSION_MAJOR] = value;
 }
 
+void CPxcconfigDoc::StampSavedVersion() {
+    SetVersionMajor(kSavedMajorVersion);
+    SetVersionMinor(kSavedMinorVersion);
+}
+
 void CPxcconfigDoc::SetVersionMinor(int value) {
     m_settings[SLOT_VERSION_MINOR] = value;
 }
@@ -200,14 +205,14 @@ bool CPxcconfigDoc::ReadFile(const std::string& path, std::string& failure) {
     std::vector<std::uint8_t> bytes;
     std::string reason;
     if (!CSetupFile::Read(path, bytes, reason)) {
-        failure = "Cannot open the setup file \"" + path + "\": " + reason + ".";
+        failure = CannotOpenSetupText(path, reason);
         return false;
     }
     if (bytes.empty())
         return true;
     CSetupArchive archive(bytes.data(), bytes.size());
     if (!Serialize(archive)) {
-        failure = "The setup file \"" + path + "\" cannot be read: " + archive.FailureText() + ".";
+        failure = CannotReadSetupText(path, archive.FailureText());
         return false;
     }
     return true;
@@ -244,8 +249,7 @@ bool CPxcconfigDoc::OnSaveDocument(const std::string& path) {
     if (!CSetupFile::Replace(path, bytes, reason)) {
         // The setup now differs from every file on disk, if only by its version stamp.
         SetModifiedFlag();
-        ShowMessageBox("Cannot save the setup file \"" + path + "\": " + reason + ".",
-                       BoxIcon::Stop);
+        ShowMessageBox(CannotSaveSetupText(path, reason), BoxIcon::Stop);
         return false;
     }
     SetModifiedFlag(false);
@@ -253,8 +257,7 @@ bool CPxcconfigDoc::OnSaveDocument(const std::string& path) {
 }
 
 std::vector<std::uint8_t> CPxcconfigDoc::StampedFileBytes() {
-    SetVersionMajor(kSavedMajorVersion);
-    SetVersionMinor(kSavedMinorVersion);
+    StampSavedVersion();
     std::vector<std::uint8_t> bytes;
     CSetupArchive archive(bytes);
     Serialize(archive);

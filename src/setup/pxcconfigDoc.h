@@ -64,6 +64,8 @@ public:
     int SetZoneCode(int group, int component, int value);
     void SetVersionMajor(int value);
     void SetVersionMinor(int value);
+    // Stamps the version of this program, 2.0, as every save does.
+    void StampSavedVersion();
 
     bool IsModified() const { return m_modified; }
     void SetModifiedFlag(bool modified = true) {

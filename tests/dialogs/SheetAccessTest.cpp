@@ -37,6 +37,8 @@ class SheetAccessTest : public DialogsFixture, public ::testing::WithParamInterf
 protected:
     void SetUp() override {
         DialogsFixture::SetUp();
+        // A setup with a name the Name page takes as it stands, so Next goes on.
+        setup.SetPathName("/sites/site.pxc", false);
         SetSystem(CLASS_B, 17);
         setup.SetSilenceTimeout(10);
         setup.SetMaxPagingEnabled(1);
@@ -167,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, SheetAccessTest, ::testing::ValuesIn(kPages),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogsFixture, SystemSetupControlsAreNamedByTheirPrompts) {
+    setup.SetPathName("/sites/site.pxc", false);
     CMyPropertySheet sheet;
     sheet.SetWizardMode();
     sheet.Open();

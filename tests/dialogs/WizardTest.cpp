@@ -62,7 +62,7 @@ protected:
         int enabled = 0;
         for (int zone = 1; zone <= kZoneCount; ++zone) {
             if (ZoneBox(zone)->isEnabled()) {
-                EXPECT_EQ(enabled, zone - 1) << "enabled Boxes() are not 01 onwards";
+                EXPECT_EQ(enabled, zone - 1) << "enabled boxes are not 01 onwards";
                 ++enabled;
             }
         }

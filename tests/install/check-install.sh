@@ -85,13 +85,29 @@ run_installed() {
     echo "ok: opened $setup (logged in $(basename "$log"))"
 }
 
+# pxcctl as installed: it runs, man shows its page, and bash completes its commands.
+check_command_line() {
+    local root="$1"
+    [[ "$("$root/usr/bin/pxcctl" --version)" == "pxcctl "* ]] || fail "pxcctl --version"
+    local page="$root/usr/share/man/man1/pxcctl.1"
+    expect_file "$page"
+    MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "man -l $page"
+    local completion="$root/usr/share/bash-completion/completions/pxcctl"
+    expect_file "$completion"
+    local completed
+    completed="$(bash -c 'source "$1"; COMP_WORDS=(pxcctl sh); COMP_CWORD=1; _pxcctl;
+        echo "${COMPREPLY[*]}"' _ "$completion")"
+    [[ "$completed" == show ]] || fail "bash completes \"pxcctl sh\" as \"$completed\""
+    expect_file "$root/usr/share/doc/pxcconfig/pxcctl-json.md"
+}
+
 check_tree() {
     local stage="$work/stage"
     DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
     local share="$stage/usr/share"
 
     local program
-    for program in pxcconfig zcsim; do
+    for program in pxcconfig pxcctl zcsim; do
         [[ -x "$stage/usr/bin/$program" ]] || fail "missing bin/$program"
         ! ldd "$stage/usr/bin/$program" | grep -F "not found" || fail "$program misses a library"
     done
@@ -128,6 +144,8 @@ check_tree() {
             fail "help page $(basename "$page") not installed"
     done
     cmp -s "$source/res/splash.png" "$share/pxcconfig/splash.png" || fail "splash not installed"
+
+    check_command_line "$stage"
 
     local rule="$stage/usr/lib/udev/rules.d/60-pxcconfig-ftdi.rules"
     expect_file "$rule"
@@ -171,7 +189,9 @@ check_package() {
     local contents="$work/contents"
     dpkg-deb -c "$deb" | awk '{print $NF}' >"$contents"
     local path
-    for path in ./usr/bin/pxcconfig ./usr/bin/zcsim ./usr/share/applications/pxcconfig.desktop \
+    for path in ./usr/bin/pxcconfig ./usr/bin/pxcctl ./usr/bin/zcsim \
+        ./usr/share/man/man1/pxcctl.1 ./usr/share/bash-completion/completions/pxcctl \
+        ./usr/share/applications/pxcconfig.desktop \
         ./usr/share/mime/packages/pxcconfig.xml ./usr/share/icons/hicolor/64x64/apps/pxcconfig.png \
         ./usr/share/pxcconfig/splash.png ./usr/share/pxcconfig/help/index.html \
         ./usr/lib/udev/rules.d/60-pxcconfig-ftdi.rules; do
@@ -186,6 +206,7 @@ check_package() {
 
     local root="$work/root"
     dpkg-deb -x "$deb" "$root"
+    check_command_line "$root"
     local setup
     setup="$(setup_in "$work")"
     run_installed "$root" "$setup" "$root/usr/bin/pxcconfig" "$setup"

@@ -200,7 +200,14 @@ TEST_F(PortVariableTest, APortAnotherProgramHoldsIsBusy) {
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     CTermiosPort port;
     EXPECT_EQ(port.Open(), FT_DEVICE_NOT_OPENED);
-    EXPECT_EQ(port.LastOpen(), (PortState{pty.slave, PortCondition::Busy, false}));
+    // The holder is this test program, named as the system names it.
+    std::string self;
+    std::getline(std::ifstream("/proc/self/comm"), self);
+    const std::string holderText = self + " (pid " + std::to_string(::getpid()) + ")";
+    EXPECT_EQ(port.LastOpen(), (PortState{pty.slave, PortCondition::Busy, false, holderText}));
+    EXPECT_EQ(PortInUseText(port.LastOpen()), pty.slave + " is in use by " + holderText);
+    // What the window's port pane shows.
+    EXPECT_EQ(PortStateWords(port.LastOpen()), "in use by " + holderText);
     ::close(holder);
     EXPECT_EQ(port.Open(), FT_OK);
     EXPECT_EQ(port.LastOpen().condition, PortCondition::Opened);

@@ -5,6 +5,8 @@
 # program are stubs; the program stub records where it ran and what it was given.
 #   check-run-folder.sh PATH-OF-scripts/run
 set -euo pipefail
+# The stand-in checkout has its build in "build", whichever build folder runs this test.
+unset PXC_BUILD_DIR
 
 work="$(cd "$(mktemp -d "${TMPDIR:-/tmp}/pxc-run-XXXXXX")" && pwd -P)"
 trap 'rm -rf "$work"' EXIT

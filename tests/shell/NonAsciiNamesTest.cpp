@@ -105,7 +105,7 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
     EXPECT_EQ(RunWizard(kZurich).toStdString(), kEte.toStdString());
     const QString zurich = Folder() + "/" + kZurich + ".pxc";
     EXPECT_EQ(m_app->Setup()->GetPathName(), Native(zurich));
-    // Finished and not saved yet: the title marks it.
+    // The wizard's setup is not saved yet, and the title marks it so.
     EXPECT_EQ(Frame()->windowTitle().toStdString(),
               (kZurich + "* - QR7 Paxmere Programmer 2").toStdString());
     EXPECT_EQ(RecentFile(1).toStdString(), zurich.toStdString());

@@ -2,6 +2,7 @@
 #include "HelpWindow.h"
 #include "MainFrm.h"
 #include "PortDiscovery.h"
+#include "PortLock.h"
 #include "PortMenu.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
@@ -93,6 +94,11 @@ TEST_F(PortPaneTest, EveryPortStateInPlainWordsAndTheFirstFailureOnceWithItsFix)
     Pty held;
     const int holder = ::open(held.slave.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    // The program names who holds the port: this test.
+    const std::optional<PortHolder> holding = FindPortHolder(held.slave);
+    ASSERT_TRUE(holding.has_value());
+    EXPECT_EQ(holding->pid, ::getpid());
+    const QString holderText = QString::fromStdString(PortHolderText(*holding));
     const std::string locked = QFile::encodeName(Folder() + "/locked").toStdString();
     QFile(Decoded(locked)).open(QIODevice::WriteOnly);
     QFile(Decoded(locked)).setPermissions({});
@@ -109,9 +115,9 @@ TEST_F(PortPaneTest, EveryPortStateInPlainWordsAndTheFirstFailureOnceWithItsFix)
          {"Cannot use " + Decoded(plain) + " for the Zone Controller: it is not a serial port.",
           "System Info > Port"}},
         {held.slave,
-         Decoded(held.slave) + kDash + "in use by another program",
-         {"Cannot open the Zone Controller port " + Decoded(held.slave) +
-              ": another program holds it.",
+         Decoded(held.slave) + kDash + "in use by " + holderText,
+         {"Cannot open the Zone Controller port " + Decoded(held.slave) + ": " + holderText +
+              " holds it.",
           "Close that program"}},
     };
     if (::geteuid() != 0)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Where pxcctl's words go: results to standard output (none with -q), errors to standard
+// error as one line each, "pxcctl: " first, whatever line breaks the text held. In a run that
+// has a log of its own (one that talks to the controller) both are written to it too, as the
+// window's output list is.
+class CCliOutput {
+public:
+    CCliOutput(bool quiet, bool logged, std::FILE* out = stdout, std::FILE* err = stderr);
+
+    // One line of a result in the system's 8-bit text (a report line, a label, a verdict),
+    // shown as UTF-8.
+    void Line(const std::string& latin1);
+    // One line that names files: paths are file-system names and are shown as they are.
+    void Message(const std::string& text);
+    // A finished block (JSON, the text of show), written as it is and not logged.
+    void Block(const std::string& text);
+    void Error(const std::string& text);
+
+private:
+    void Log(const std::string& text) const;
+
+    bool m_quiet;
+    bool m_logged;
+    std::FILE* m_out;
+    std::FILE* m_err;
+};
+
+// The text on one line: line breaks become spaces, other control characters \xNN.
+std::string OneLine(const std::string& text);

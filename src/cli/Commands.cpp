@@ -1,0 +1,85 @@
+#include "Commands.h"
+
+#include "CliOutput.h"
+#include "ExitCode.h"
+#include "Json.h"
+#include "Latin1.h"
+#include "SetupJson.h"
+#include "SetupStore.h"
+#include "SetupText.h"
+#include "pxcconfigDoc.h"
+
+JsonValue DifferencesJson(const std::string& a, const std::string& b,
+                          const std::vector<ConfigDifference>& differences) {
+    JsonValue json = SchemaObject("differences");
+    json.Set("a", JsonValue::Text(a));
+    json.Set("b", JsonValue::Text(b));
+    JsonValue list = JsonValue::Array();
+    for (const ConfigDifference& difference : differences) {
+        JsonValue item = JsonValue::Object();
+        item.Set("field", JsonValue::Text(difference.field));
+        item.Set("a", JsonValue::Text(difference.expected));
+        item.Set("b", JsonValue::Text(difference.held));
+        list.Add(std::move(item));
+    }
+    json.Set("differences", std::move(list));
+    return json;
+}
+
+int RunShow(const Arguments& args, CCliOutput& out) {
+    CPxcconfigDoc doc;
+    std::string error;
+    if (!LoadSetup(args.operands[0], doc, &error)) {
+        out.Error(error);
+        return kExitFile;
+    }
+    out.Block(args.json ? WriteJson(SetupToJson(doc)) : SetupText(doc));
+    return kExitDone;
+}
+
+int RunDiff(const Arguments& args, CCliOutput& out) {
+    CPxcconfigDoc a;
+    CPxcconfigDoc b;
+    std::string error;
+    if (!LoadSetup(args.operands[0], a, &error) || !LoadSetup(args.operands[1], b, &error)) {
+        out.Error(error);
+        return kExitFile;
+    }
+    const std::vector<ConfigDifference> differences = CompareSetups(a, b);
+    if (args.json) {
+        out.Block(WriteJson(DifferencesJson(args.operands[0], args.operands[1], differences)));
+    } else {
+        // Values are UTF-8 already (labels quoted); the names are file-system names.
+        for (const ConfigDifference& d : differences)
+            out.Message(d.field + ": " + d.expected + " in " + args.operands[0] + ", " + d.held +
+                        " in " + args.operands[1]);
+    }
+    return differences.empty() ? kExitDone : kExitDifferent;
+}
+
+int RunConvert(const Arguments& args, CCliOutput& out) {
+    const std::string& from = args.operands[0];
+    const std::string& to = args.operands[1];
+    if (IsJsonName(from) == IsJsonName(to)) {
+        out.Error("convert takes a .pxc and a .json file, one of each (" + from + ", " + to + ")");
+        return kExitUsage;
+    }
+    CPxcconfigDoc doc;
+    std::string error;
+    bool canonical = true;
+    if (!LoadSetup(from, doc, &error, &canonical)) {
+        out.Error(error);
+        return kExitFile;
+    }
+    if (!SaveSetup(to, doc, &error)) {
+        out.Error(error);
+        return kExitFile;
+    }
+    // Not a failure: the values are all there, only the bytes will differ from the file's.
+    if (!canonical)
+        out.Error("note: " + from +
+                  " is not laid out as this program writes setups (longer count forms, short "
+                  "stores or bytes after the setup); converting back gives the same values in "
+                  "this program's layout.");
+    return kExitDone;
+}

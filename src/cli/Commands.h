@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Arguments.h"
+#include "ConfigComparison.h"
+#include "Json.h"
+
+#include <string>
+#include <vector>
+
+class CCliOutput;
+
+// pxcctl's commands; each returns its exit status (ExitCode.h) and has said why when it is
+// not 0. Commands.cpp holds the file commands, ControllerCommands.cpp the ones that talk to
+// the Zone Controller, PortsCommand.cpp the converter list.
+
+int RunShow(const Arguments& args, CCliOutput& out);
+int RunDiff(const Arguments& args, CCliOutput& out);
+int RunConvert(const Arguments& args, CCliOutput& out);
+int RunPorts(const Arguments& args, CCliOutput& out);
+int RunInfo(const Arguments& args, CCliOutput& out);
+int RunGet(const Arguments& args, CCliOutput& out);
+int RunSend(const Arguments& args, CCliOutput& out);
+int RunCompare(const Arguments& args, CCliOutput& out);
+
+// The differences as --json gives them: kind "differences", the two sides named.
+JsonValue DifferencesJson(const std::string& a, const std::string& b,
+                          const std::vector<ConfigDifference>& differences);

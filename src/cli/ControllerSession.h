@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Arguments.h"
+#include "DirectLink.h"
+#include "LinkMessage.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CCliOutput;
+
+// The Zone Controller on one port for one run of pxcctl: the port found as the window finds
+// it (unless --port names one), taken for this program alone, and each request answered or
+// timed out. Every frame sent and received goes to the keystroke log.
+class CControllerSession {
+public:
+    CControllerSession(const Arguments& args, CCliOutput& out);
+
+    // kExitDone, or kExitPort after the line that says why.
+    int Open();
+    // Sends the request and waits for the answer of its kind; other messages (diagnostic
+    // traces, late answers) are logged and passed over. kExitDone with the answer,
+    // kExitNoAnswer or kExitPort after the line that says why.
+    int Ask(const std::vector<std::uint8_t>& body, LinkMessage* answer);
+
+    const std::string& Port() const { return m_path; }
+    std::chrono::milliseconds Timeout() const { return m_timeout; }
+
+private:
+    const Arguments& m_args;
+    CCliOutput& m_out;
+    std::chrono::milliseconds m_timeout;
+    std::string m_path;
+    CFtPort* m_port = nullptr; // owned by m_link, which is made after it
+    CDirectLink m_link;
+};
+
+// "00 FD 06 01": a body as the log shows it.
+std::string HexText(const std::uint8_t* bytes, int count);

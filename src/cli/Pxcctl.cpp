@@ -1,0 +1,87 @@
+#include "Pxcctl.h"
+
+#include "CliOutput.h"
+#include "Commands.h"
+#include "ExitCode.h"
+#include "LogFile.h"
+#include "MessageBox.h"
+
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kVersion = "pxcctl 2.1.0.1";
+
+bool TalksToController(Command command) {
+    return command == Command::Info || command == Command::Get || command == Command::Send ||
+           command == Command::Compare;
+}
+
+// A keystroke log of its own for each run, beside the window's: the same folder and line
+// format, the program name, the second and the process in the file's name.
+void OpenRunLog(const std::vector<std::string>& args) {
+    g_logFile.OpenKeystrokeLog(InstallFolder(),
+                               "/pxcctl_%d%b%y_%H_%M_%S_" + std::to_string(::getpid()) + ".txt");
+    std::string line = "pxcctl";
+    for (const std::string& arg : args)
+        line += " " + arg;
+    g_logFile.WriteText(OneLine(line));
+}
+
+int Run(const Arguments& args, CCliOutput& out) {
+    switch (args.command) {
+    case Command::Ports:
+        return RunPorts(args, out);
+    case Command::Info:
+        return RunInfo(args, out);
+    case Command::Get:
+        return RunGet(args, out);
+    case Command::Send:
+        return RunSend(args, out);
+    case Command::Compare:
+        return RunCompare(args, out);
+    case Command::Diff:
+        return RunDiff(args, out);
+    case Command::Show:
+        return RunShow(args, out);
+    case Command::Convert:
+        return RunConvert(args, out);
+    case Command::Help:
+        std::fputs(HelpText().c_str(), stdout);
+        return kExitDone;
+    case Command::Version:
+        std::printf("%s\n", kVersion);
+        return kExitDone;
+    case Command::None:
+        break;
+    }
+    return kExitUsage;
+}
+
+} // namespace
+
+int RunPxcctl(const std::vector<std::string>& argv) {
+    Arguments args;
+    std::string error;
+    if (!ParseArguments(argv, &args, &error)) {
+        CCliOutput(false, false).Error(error);
+        return kExitUsage;
+    }
+    const bool logged = TalksToController(args.command);
+    CCliOutput output(args.quiet, logged);
+    // A box the shared code raises (a failing write, the log's own trouble) is an error line
+    // here; nothing waits for an answer.
+    const BoxHandler previous = SetMessageBoxHandler([&output](const BoxRequest& box) {
+        output.Error(box.text);
+        return box.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
+    });
+    if (logged)
+        OpenRunLog(argv);
+    const int status = Run(args, output);
+    if (logged) {
+        g_logFile.WriteText("pxcctl exit status " + std::to_string(status));
+        g_logFile.FlushPending();
+    }
+    SetMessageBoxHandler(previous);
+    return status;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Json.h"
+
+#include <string>
+
+class CPxcconfigDoc;
+
+// The setup as JSON, kind "setup" of the schema in docs/pxcctl-json.md. It carries every
+// store of the file: the values the program uses by name, and whatever else a file holds
+// (other labels, setting slots, background-music flags) by position, so .pxc -> .json ->
+// .pxc gives back the same bytes.
+
+inline constexpr const char* kJsonSchema = "pxcctl/1";
+
+// A document of the schema: {"schema": "pxcctl/1", "kind": kind}, members to follow.
+JsonValue SchemaObject(const char* kind);
+
+JsonValue SetupToJson(const CPxcconfigDoc& doc);
+
+// Replaces the setup's stores with the document's; on failure the setup is left alone and
+// reason says which member is wrong and why.
+bool SetupFromJson(const JsonValue& json, CPxcconfigDoc& doc, std::string* reason);

@@ -1,0 +1,81 @@
+#include "SetupStore.h"
+
+#include "Json.h"
+#include "SetupArchive.h"
+#include "SetupFile.h"
+#include "SetupJson.h"
+#include "pxcconfigDoc.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::vector<std::uint8_t> PxcBytes(CPxcconfigDoc& doc) {
+    std::vector<std::uint8_t> bytes;
+    CSetupArchive archive(bytes);
+    doc.Serialize(archive);
+    return bytes;
+}
+
+} // namespace
+
+bool IsJsonName(const std::string& path) {
+    const std::string ending = ".json";
+    if (path.size() < ending.size())
+        return false;
+    return std::equal(ending.begin(), ending.end(), path.end() - ending.size(), [](char a, char b) {
+        return a == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+bool LoadSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error, bool* canonical) {
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+    if (!CSetupFile::Read(path, bytes, reason)) {
+        *error = CannotOpenSetupText(path, reason);
+        return false;
+    }
+    if (IsJsonName(path)) {
+        JsonValue json;
+        JsonError where;
+        if (!ParseJson(std::string(bytes.begin(), bytes.end()), &json, &where)) {
+            *error = CannotReadSetupText(path, "it is not JSON (" + where.Text() + ")");
+            return false;
+        }
+        if (!SetupFromJson(json, doc, &reason)) {
+            *error = CannotReadSetupText(path, reason);
+            return false;
+        }
+        if (canonical)
+            *canonical = true;
+        return true;
+    }
+    // As the window opens it: an empty file is a setup with nothing set.
+    if (!bytes.empty()) {
+        CSetupArchive archive(bytes.data(), bytes.size());
+        if (!doc.Serialize(archive)) {
+            *error = CannotReadSetupText(path, archive.FailureText());
+            return false;
+        }
+    }
+    if (canonical)
+        *canonical = PxcBytes(doc) == bytes;
+    return true;
+}
+
+bool SaveSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error) {
+    std::vector<std::uint8_t> bytes;
+    if (IsJsonName(path)) {
+        const std::string text = WriteJson(SetupToJson(doc));
+        bytes.assign(text.begin(), text.end());
+    } else {
+        bytes = PxcBytes(doc);
+    }
+    std::string reason;
+    if (!CSetupFile::Replace(path, bytes, reason)) {
+        *error = CannotSaveSetupText(path, reason);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,75 @@
+#include "WindowSettings.h"
+
+#include "PortDiscovery.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
+}
+
+// A value as the settings file writes it: quoted when it holds separators, with \" and \\.
+std::string Unquoted(const std::string& value) {
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+        return value;
+    std::string text;
+    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+        if (value[i] == '\\' && i + 2 < value.size())
+            ++i;
+        text += value[i];
+    }
+    return text;
+}
+
+} // namespace
+
+std::string PortChoiceFromSettings(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    bool inSettings = false;
+    while (std::getline(in, line)) {
+        line = Trim(line);
+        if (!line.empty() && line.front() == '[') {
+            inSettings = line == "[Settings]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (inSettings && equals != std::string::npos && Trim(line.substr(0, equals)) == "Port")
+            return Unquoted(Trim(line.substr(equals + 1)));
+    }
+    return {};
+}
+
+std::string SavedPortChoice() {
+    std::string folder;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        folder = config;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        folder = std::string(home) + "/.config";
+    else
+        return {};
+    std::ifstream in(folder + "/Vornakel QR7 Paxmere Programmer 2/pxcconfig.conf");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return PortChoiceFromSettings(text.str());
+}
+
+std::string PortToUse(const std::string& option) {
+    return option.empty() ? ResolvePort(SavedPortChoice()) : option;
+}
+
+std::string WindowDataFolder() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        return std::string(data) + "/pxcconfig";
+    if (const char* local = std::getenv("LOCALAPPDATA"); local && *local)
+        return std::string(local) + "/pxcconfig";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.local/share/pxcconfig";
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// What pxcctl takes over from the window's own files.
+
+// The converter chosen in the window (System Info > Port), which the window keeps in its
+// settings file: Port in the [Settings] group of
+// $XDG_CONFIG_HOME (or ~/.config)/Vornakel QR7 Paxmere Programmer 2/pxcconfig.conf.
+// Empty for Automatic, or when there is no such file (as on Windows, where the window keeps
+// its settings in the registry).
+std::string SavedPortChoice();
+
+// The same read from the text of a settings file.
+std::string PortChoiceFromSettings(const std::string& text);
+
+// The port pxcctl uses: --port, else PXCCONFIG_PORT, else the saved choice, else the first
+// FTDI converter; empty when there is none.
+std::string PortToUse(const std::string& option);
+
+// The window's data folder, where its Send and Verify keeps the setup backups: the folder Qt
+// gives the window for its data (QStandardPaths::AppLocalDataLocation of "pxcconfig"),
+// $XDG_DATA_HOME (or ~/.local/share) followed by "/pxcconfig"; %LOCALAPPDATA%\pxcconfig on
+// Windows.
+std::string WindowDataFolder();

@@ -1,0 +1,48 @@
+#include "DirectLink.h"
+
+#include "FrameReader.h"
+#include "LineSettings.h"
+
+CDirectLink::CDirectLink(std::unique_ptr<CFtPort> port) : m_device(std::move(port)) {}
+
+bool CDirectLink::Open() {
+    if (!m_device.Open())
+        return false;
+    ApplyLineSettings(m_device);
+    m_lost = false;
+    return true;
+}
+
+void CDirectLink::Close() {
+    m_device.Close();
+}
+
+bool CDirectLink::Send(const std::uint8_t* body, int length) {
+    const int count = m_codec.EncodeFrame(body, length);
+    if (count == 0)
+        return false;
+    const auto size = static_cast<std::uint32_t>(count);
+    return m_device.Write(m_codec.m_txBuffer, size) == size;
+}
+
+LinkMessage CDirectLink::Receive(Clock::time_point deadline) {
+    for (;;) {
+        std::uint32_t queued = 0;
+        std::uint32_t sending = 0;
+        std::uint32_t events = 0;
+        if (!m_device.GetStatus(&queued, &sending, &events)) {
+            m_lost = true;
+            return nullptr;
+        }
+        if (queued > 0 && ReadFrameBytes(m_device, m_codec, queued)) {
+            if (LinkMessage message = TakeFrame(m_codec))
+                return message;
+        }
+        // Checked after reading too, so a stream that never forms a frame cannot hold us.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return nullptr;
+        if (queued == 0)
+            m_device.WaitForInput(static_cast<int>(left.count()));
+    }
+}

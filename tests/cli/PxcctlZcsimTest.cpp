@@ -1,0 +1,388 @@
+// pxcctl as a script runs it, against zcsim on a real pseudo-terminal: every command, every
+// exit status, and the port taken from and by the window.
+#include "Json.h"
+#include "PortLock.h"
+#include "PxcctlRun.h"
+#include "SetupArchive.h"
+#include "ZcsimProcess.h"
+#include "pxcconfigDoc.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The installations and files of one test, in a folder of its own; the keystroke logs and
+// backups go there too.
+class PxcctlZcsimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/pxcctl-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        m_folder = name;
+    }
+    void TearDown() override {
+        sim.Stop();
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    void StartSim(const Strings& options) { ASSERT_TRUE(sim.Start(options)); }
+
+    std::string Path(const std::string& name) const { return m_folder + "/" + name; }
+    std::string Logs() const { return Path("logs"); }
+
+    PxcctlResult Run(Strings args) {
+        if (sim.IsRunning())
+            args.insert(args.end(), {"--port", sim.LinkPath()});
+        return Offline(args);
+    }
+    PxcctlResult Offline(const Strings& args) {
+        return RunPxcctl(args,
+                         {"PXCCONFIG_LOG_DIR=" + Logs(), "PXCCONFIG_PORT=",
+                          "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")},
+                         m_folder);
+    }
+
+    // A setup the simulated installation (two splitters, class A unless told) accepts.
+    std::string WriteSetup(const std::string& name, int splitters = 2, int audioClass = 0) {
+        CPxcconfigDoc doc;
+        doc.SetAudioClass(audioClass);
+        doc.SetSplitterCount(splitters);
+        doc.SetSilenceTimeout(10);
+        doc.SetMaxPagingEnabled(1);
+        doc.SetMaxPagingDuration(5);
+        doc.SetGroupLabel("K\xFC"
+                          "che",
+                          0);
+        doc.SetZoneCode(0, 0, 1);
+        doc.SetZoneCode(0, 1, 71);
+        doc.SetZoneCode(1, 0, 2);
+        doc.SetBgMusicZone(1, 1);
+        doc.StampSavedVersion();
+        return Write(name, doc);
+    }
+    std::string Write(const std::string& name, CPxcconfigDoc& doc) {
+        std::vector<std::uint8_t> bytes;
+        CSetupArchive archive(bytes);
+        doc.Serialize(archive);
+        std::ofstream(Path(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return Path(name);
+    }
+    std::string Read(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string RunLogs() const {
+        std::string text;
+        for (const auto& entry : fs::directory_iterator(Logs())) {
+            if (entry.path().filename().string().rfind("pxcctl_", 0) == 0)
+                text += Read(entry.path().string());
+        }
+        return text;
+    }
+
+    CZcsimProcess sim;
+    std::string m_folder;
+};
+
+void ExpectOneErrorLine(const PxcctlResult& result, int status, const std::string& part) {
+    EXPECT_EQ(result.status, status) << result.err;
+    ASSERT_EQ(result.ErrorLines().size(), 1u) << result.err;
+    EXPECT_TRUE(Has(result.err, part)) << result.err << " lacks " << part;
+    EXPECT_EQ(result.err.rfind("pxcctl: ", 0), 0u) << result.err;
+}
+
+TEST_F(PxcctlZcsimTest, InfoGivesTheWindowsLinesAndLogsTheFrames) {
+    StartSim({"--splitters", "2", "--unreachable", "2"});
+    const PxcctlResult result = Run({"info"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Zone Controller Firmware version: 02.05\n"
+                          "Splitter Unit 1 Firmware version: 01.03\n"
+                          "Splitter Unit 2 Firmware version: 01.03\n"
+                          "Splitter Unit 1 Status Information is as follows\n"
+                          "- Alarm Contact In: NORMAL, Alarm Contact Out: NORMAL\n"
+                          "- RS485 In Port: NORMAL, RS485 Out Port: NORMAL\n"
+                          "- Zone 1: NORMAL, Zone 2: NORMAL, Zone 3: NORMAL, Zone 4: NORMAL\n"
+                          "- Expansion EX1: NORMAL, Expansion EX2: NORMAL\n"
+                          "\n"
+                          "Zone Controller failed to communicate with Splitter Unit 2. No status "
+                          "information available for this splitter.\n"
+                          "Splitter Unit 1 Serial Number: 230001-QR-101\n"
+                          "Splitter Unit 2 Serial Number: 230002-QR-102\n");
+    EXPECT_TRUE(result.err.empty()) << result.err;
+    const std::string log = RunLogs();
+    EXPECT_TRUE(Has(log, "This keystroke log was opened as:/pxcctl_")) << log;
+    EXPECT_TRUE(Has(log, "-> : Sent: 00 FD 06 01\n")) << log;
+    EXPECT_TRUE(Has(log, "-> : Received: 00 FD 06 01 00 00 02 05 01 01 03 02 01 03\n")) << log;
+    EXPECT_TRUE(Has(log, "-> : pxcctl exit status 0\n")) << log;
+
+    const PxcctlResult json = Run({"info", "--json"});
+    JsonValue value;
+    JsonError error;
+    ASSERT_TRUE(ParseJson(json.out, &value, &error)) << error.Text();
+    EXPECT_EQ(value.Find("kind")->AsText(), "info");
+    EXPECT_EQ(value.Find("firmwareVersions")->Items()[0].AsText(),
+              "Zone Controller Firmware version: 02.05");
+    EXPECT_EQ(value.Find("serialNumbers")->Items().size(), 2u);
+
+    const PxcctlResult quiet = Run({"info", "-q"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_TRUE(quiet.out.empty()) << quiet.out;
+}
+
+TEST_F(PxcctlZcsimTest, NoSplittersIsAnAnswerInTheWindowsWords) {
+    StartSim({"--splitters", "0"});
+    const PxcctlResult result = Run({"info"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Has(result.out, "Splitter Status Result(s): No splitters were detected.\n"))
+        << result.out;
+    EXPECT_TRUE(Has(result.out, "No splitters were detected.\n")) << result.out;
+}
+
+TEST_F(PxcctlZcsimTest, SendChecksBacksUpSendsAndVerifies) {
+    StartSim({"--splitters", "2", "--programmed"});
+    const std::string setup = WriteSetup("north wing.pxc");
+    const std::string before = Read(setup);
+    const PxcctlResult sent = Run({"send", setup, "--verify"});
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_TRUE(Has(sent.out, "Backup of the Zone Controller's configuration: " + Path("data") +
+                                  "/pxcconfig/backups/north wing/"))
+        << sent.out;
+    EXPECT_TRUE(Has(sent.out, "Zone Controller was successfully programmed.\n")) << sent.out;
+    EXPECT_TRUE(Has(sent.out, "Verified: the Zone Controller holds the configuration sent.\n"))
+        << sent.out;
+    EXPECT_EQ(Read(setup), before);
+    // The backup is the configuration held before: zcsim's sample, with the file's labels.
+    const fs::path backups = Path("data") + "/pxcconfig/backups/north wing";
+    ASSERT_TRUE(fs::exists(backups));
+    const fs::path backup = fs::directory_iterator(backups)->path();
+    const PxcctlResult shown = Offline({"show", backup.string()});
+    EXPECT_TRUE(Has(shown.out, "Group 91: 1 0 0 0 0  \"K\xC3\xBC"
+                               "che\""))
+        << shown.out;
+
+    EXPECT_EQ(Run({"compare", setup}).status, 0);
+    const PxcctlResult unchecked = Run({"send", setup, "--no-backup"});
+    EXPECT_EQ(unchecked.status, 0) << unchecked.err;
+    EXPECT_FALSE(Has(unchecked.out, "Backup")) << unchecked.out;
+}
+
+TEST_F(PxcctlZcsimTest, GetTakesTheLabelsFromIntoAndWritesEitherFormat) {
+    StartSim({"--splitters", "2", "--class", "B", "--programmed"});
+    const std::string into = WriteSetup("labels.pxc", 2, 1);
+    const PxcctlResult got = Run({"get", "--into", into, "-o", Path("got.pxc")});
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.out, "Successfully downloaded configuration from the Zone Controller.\n");
+    const PxcctlResult shown = Offline({"show", Path("got.pxc")});
+    EXPECT_TRUE(Has(shown.out, "Audio class of wiring: CLASS_B\n")) << shown.out;
+    EXPECT_TRUE(Has(shown.out, "Group 91: 1 0 0 0 0  \"K\xC3\xBC"
+                               "che\"\n"))
+        << shown.out;
+    EXPECT_TRUE(Has(shown.out, "Saved by version: 2.0\n")) << shown.out;
+
+    const PxcctlResult json = Run({"get", "-o", Path("got.json"), "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, Read(Path("got.json")));
+    EXPECT_TRUE(Has(json.out, "\"kind\": \"setup\"")) << json.out;
+}
+
+TEST_F(PxcctlZcsimTest, TheControllersRefusalIsExitThreeInTheWindowsWords) {
+    StartSim({"--splitters", "2"});
+    const std::string tooMany = WriteSetup("three.pxc", 3);
+    ExpectOneErrorLine(Run({"send", tooMany, "--no-backup"}), 3,
+                       "Detected Number of Splitters mismatch. Unable to program the Zone "
+                       "Controller.");
+    ExpectOneErrorLine(Run({"get", "-o", Path("never.pxc")}), 3,
+                       "Get Configuration: The Zone Controller was never programmed.");
+    EXPECT_FALSE(fs::exists(Path("never.pxc")));
+    ExpectOneErrorLine(Run({"compare", tooMany}), 3, "The Zone Controller was never programmed.");
+    // A backup of a controller that holds nothing is skipped, and the send goes on.
+    const PxcctlResult sent = Run({"send", WriteSetup("two.pxc")});
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_TRUE(Has(sent.out, "The Zone Controller was never programmed. No backup was made.\n"))
+        << sent.out;
+}
+
+TEST_F(PxcctlZcsimTest, NoAnswerInTimeIsExitFour) {
+    StartSim({"--splitters", "2"});
+    ASSERT_TRUE(sim.Command("ignore 1"));
+    const PxcctlResult result = Run({"info", "--timeout", "0.3"});
+    ExpectOneErrorLine(result, 4,
+                       "No answer from the Zone Controller to Firmware Versions within 0.3 s.");
+    EXPECT_GE(result.took.count(), 300);
+    ASSERT_TRUE(sim.Command("ignore 2"));
+    ExpectOneErrorLine(Run({"send", WriteSetup("site.pxc"), "--timeout", "0.2"}), 4,
+                       "No answer from the Zone Controller to Send Configuration within 0.2 s.");
+}
+
+TEST_F(PxcctlZcsimTest, DifferencesAreExitFiveByPlainName) {
+    StartSim({"--splitters", "2", "--store-differs", "silence"});
+    const std::string setup = WriteSetup("site.pxc");
+    const PxcctlResult verified = Run({"send", setup, "--verify", "--no-backup"});
+    EXPECT_EQ(verified.status, 5) << verified.err;
+    EXPECT_TRUE(Has(verified.out, "Silence detection timeout: 10 seconds in " + setup + ", "))
+        << verified.out;
+    const PxcctlResult compared = Run({"compare", setup, "--json"});
+    EXPECT_EQ(compared.status, 5);
+    JsonValue value;
+    JsonError error;
+    ASSERT_TRUE(ParseJson(compared.out, &value, &error)) << error.Text();
+    EXPECT_EQ(value.Find("kind")->AsText(), "differences");
+    ASSERT_EQ(value.Find("differences")->Items().size(), 1u);
+    EXPECT_EQ(value.Find("differences")->Items()[0].Find("field")->AsText(),
+              "Silence detection timeout");
+
+    const std::string other = WriteSetup("other.pxc", 2, 1);
+    EXPECT_EQ(Offline({"diff", setup, setup}).status, 0);
+    const PxcctlResult diff = Offline({"diff", setup, other});
+    EXPECT_EQ(diff.status, 5);
+    EXPECT_TRUE(Has(diff.out,
+                    "Audio class of wiring: CLASS_A in " + setup + ", CLASS_B in " + other + "\n"))
+        << diff.out;
+}
+
+TEST_F(PxcctlZcsimTest, APortThatCannotBeHadIsExitTwo) {
+    ExpectOneErrorLine(Offline({"info", "--port", Path("missing")}), 2,
+                       "Cannot open the Zone Controller port " + Path("missing") + ": not found.");
+    ExpectOneErrorLine(Offline({"info"}), 2, "No FTDI converter found");
+    StartSim({"--splitters", "2"});
+    // Held by this test program, as the window would hold it.
+    const int holder = ::open(sim.LinkPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_TRUE(LockPort(holder));
+    std::string self;
+    std::getline(std::ifstream("/proc/self/comm"), self);
+    ExpectOneErrorLine(Run({"info"}), 2,
+                       sim.LinkPath() + " is in use by " + self + " (pid " +
+                           std::to_string(::getpid()) + ")");
+    UnlockPort(holder);
+    ::close(holder);
+    EXPECT_EQ(Run({"info", "-q"}).status, 0);
+    const PxcctlResult ports = Run({"ports"});
+    EXPECT_EQ(ports.status, 0) << ports.err;
+    EXPECT_TRUE(Has(ports.out, "* " + sim.LinkPath() + "  (named, not a USB serial converter)"))
+        << ports.out;
+}
+
+TEST_F(PxcctlZcsimTest, BadFilesAreExitSixWithOneLine) {
+    int damaged = 0;
+    for (const auto& entry : fs::directory_iterator(PXC_SETUP_CORPUS)) {
+        const PxcctlResult shown = Offline({"show", entry.path().string()});
+        if (shown.status == 0)
+            continue;
+        ++damaged;
+        ExpectOneErrorLine(shown, 6,
+                           "The setup file \"" + entry.path().string() + "\" cannot be read: ");
+        EXPECT_TRUE(shown.out.empty()) << shown.out;
+    }
+    EXPECT_GE(damaged, 2);
+    ExpectOneErrorLine(Offline({"show", Path("none.pxc")}), 6,
+                       "Cannot open the setup file \"" + Path("none.pxc") +
+                           "\": No such file or directory.");
+    std::ofstream(Path("broken.json")) << "{\"schema\": \"pxcctl/1\", \"kind\": \"setup\",";
+    ExpectOneErrorLine(Offline({"show", Path("broken.json")}), 6,
+                       "cannot be read: it is not JSON (line 1, column 40: expected a key in "
+                       "double quotes).");
+    const std::string setup = WriteSetup("site.pxc");
+    ExpectOneErrorLine(Offline({"convert", setup, Path("no/such/folder.json")}), 6,
+                       "Cannot save the setup file");
+    // The form's checks: every failure in the form's words, nothing sent, the file unchanged.
+    CPxcconfigDoc doc;
+    doc.SetSplitterCount(2);
+    doc.SetZoneCode(2, 0, 5);
+    doc.SetZoneCode(2, 1, 73);
+    doc.SetZoneCode(4, 0, 3);
+    doc.SetZoneCode(4, 3, 3);
+    const std::string bad = Write("bad.pxc", doc);
+    const std::string before = Read(bad);
+    const PxcctlResult refused = Offline({"send", bad, "--port", Path("unused")});
+    EXPECT_EQ(refused.status, 6);
+    EXPECT_EQ(refused.ErrorLines(),
+              (Strings{"pxcctl: Logical Zone Group 93, component 1: Zone Code 5 is out of range.",
+                       "pxcctl: Logical Zone Group 93, component 2: Zone Code 73 is out of range.",
+                       "pxcctl: Logical Zone Group 95, component 4: Duplicate Zone Code 3 found.",
+                       "pxcctl: Nothing was sent; " + bad + " is as it was."}));
+    EXPECT_EQ(Read(bad), before);
+}
+
+TEST_F(PxcctlZcsimTest, WrongCommandLinesAreExitOne) {
+    ExpectOneErrorLine(Offline({}), 1, "no command given");
+    ExpectOneErrorLine(Offline({"send"}), 1, "send takes one setup file, not 0");
+    ExpectOneErrorLine(Offline({"convert", "a.pxc", "b.pxc"}), 1,
+                       "convert takes a .pxc and a .json file, one of each");
+    const PxcctlResult help = Offline({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(Has(help.out, "Exit status:")) << help.out;
+}
+
+TEST_F(PxcctlZcsimTest, ConvertGoesToJsonAndBackByteForByte) {
+    const std::string labels = std::string(PXC_SETUP_CORPUS) + "/labels.pxc";
+    EXPECT_EQ(Offline({"convert", labels, Path("labels.json")}).status, 0);
+    EXPECT_EQ(Offline({"convert", Path("labels.json"), Path("back.pxc")}).status, 0);
+    EXPECT_EQ(Read(Path("back.pxc")), Read(labels));
+    const PxcctlResult shown = Offline({"show", Path("labels.json"), "--json"});
+    EXPECT_EQ(shown.out, Read(Path("labels.json")));
+}
+
+// The window holds the port while it runs; pxcctl says so and leaves it alone.
+TEST_F(PxcctlZcsimTest, TheWindowRunningHoldsThePort) {
+    StartSim({"--splitters", "2"});
+    // With a setup to open, start-up asks nothing and goes on to start the link.
+    std::vector<std::string> args = {PXC_PXCCONFIG_PATH, WriteSetup("site.pxc")};
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry)
+        env.emplace_back(*entry);
+    env.insert(env.end(), {"QT_QPA_PLATFORM=offscreen", "PXCCONFIG_NOSPLASH=1",
+                           "PXCCONFIG_PORT=" + sim.LinkPath(), "PXCCONFIG_LOG_DIR=" + Logs(),
+                           "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")});
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addchdir_np(&actions, m_folder.c_str());
+    pid_t window = -1;
+    ASSERT_EQ(::posix_spawn(&window, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    ::posix_spawn_file_actions_destroy(&actions);
+    const std::string inUse =
+        sim.LinkPath() + " is in use by pxcconfig (pid " + std::to_string(window) + ")";
+    PxcctlResult result;
+    for (int tries = 0; tries < 100; ++tries) {
+        result = Run({"info"});
+        if (result.status == 2)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ExpectOneErrorLine(result, 2, inUse);
+    ::kill(window, SIGTERM);
+    int status = 0;
+    ::waitpid(window, &status, 0);
+    EXPECT_EQ(Run({"info", "-q"}).status, 0);
+}
+
+} // namespace
