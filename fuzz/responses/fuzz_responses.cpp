@@ -6,13 +6,15 @@
 // body[0] answers No to every prompt, and body[1] = 0 runs without an output list.
 //
 // Every body is also read as a configuration response by the plain decoder, whose value
-// must stay within what the setup and the configuration command can hold.
+// must stay within what the setup and the configuration command can hold, and goes to the
+// request tracker, which must take it for the request it answers, or none.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ConfigComparison.h"
@@ -21,6 +23,7 @@
 #include "Dispatcher.h"
 #include "MessageBox.h"
 #include "OutputSink.h"
+#include "RequestTimeouts.h"
 #include "pxcconfigDoc.h"
 
 namespace {
@@ -91,8 +94,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_answer = (data[0] & 1) ? BoxAnswer::No : BoxAnswer::Yes;
     SetActiveView(data[1] == 0 ? nullptr : &sink);
 
-    Check(ProcessIncomming(LinkMessageView{block.get()}) == 0);
-    CheckConfiguration(LinkMessageView{block.get()});
+    const LinkMessageView message{block.get()};
+    CRequestTimeouts waiting;
+    const auto sent = CRequestTimeouts::Clock::now();
+    for (RequestKind kind :
+         {RequestKind::FirmwareVersions, RequestKind::SplitterStatus, RequestKind::SerialNumbers,
+          RequestKind::SendConfiguration, RequestKind::GetConfiguration})
+        waiting.Sent(kind, sent);
+    const std::optional<RequestKind> answered = waiting.Received(message);
+    Check(answered == ResponseKindOf(message));
+    Check(waiting.Expired(sent + kAnswerTime).size() == (answered ? 4u : 5u));
+
+    Check(ProcessIncomming(message) == 0);
+    CheckConfiguration(message);
     CheckStores(doc);
     return 0;
 }

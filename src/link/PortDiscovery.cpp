@@ -146,13 +146,19 @@ std::vector<SerialPortInfo> ListSerialPorts(const std::string& sysRoot, const st
     return ports;
 }
 
-std::string ResolvePort(const std::string& chosen, const std::string& sysRoot,
-                        const std::string& devDir) {
+std::string ResolvePort(const std::string& chosen, const std::function<std::string()>& firstFtdi) {
     const char* named = std::getenv(kPortVariable);
     if (named && *named)
         return named;
     if (!chosen.empty())
         return chosen;
-    const std::vector<std::string> ports = FindFtdiPorts(sysRoot, devDir);
-    return ports.empty() ? std::string() : ports.front();
+    return firstFtdi();
+}
+
+std::string ResolvePort(const std::string& chosen, const std::string& sysRoot,
+                        const std::string& devDir) {
+    return ResolvePort(chosen, [&] {
+        const std::vector<std::string> ports = FindFtdiPorts(sysRoot, devDir);
+        return ports.empty() ? std::string() : ports.front();
+    });
 }

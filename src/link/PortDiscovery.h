@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ std::vector<SerialPortInfo> ListSerialPorts(const std::string& sysRoot = "/sys/c
                                             const std::string& byIdDir = "/dev/serial/by-id");
 
 // The port to open: PXCCONFIG_PORT when it is set, else the chosen port (a device path or a
-// by-id name; empty for automatic), else the first FTDI converter. Empty when there is none.
+// by-id name; empty for automatic), else the first FTDI converter firstFtdi finds. Empty when
+// there is none.
+std::string ResolvePort(const std::string& chosen, const std::function<std::string()>& firstFtdi);
+// The same with the first FTDI port under sysRoot.
 std::string ResolvePort(const std::string& chosen, const std::string& sysRoot = "/sys/class/tty",
                         const std::string& devDir = "/dev");

@@ -75,36 +75,66 @@ CWin32Port::~CWin32Port() {
         ::CloseHandle(HandleOf(m_handle));
 }
 
+PortCondition ConditionFromWindowsError(unsigned long code) {
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DEV_NOT_EXIST:
+        return PortCondition::NoConverter;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_BUSY:
+        return PortCondition::Busy;
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+        return PortCondition::NotATerminal;
+    default:
+        return PortCondition::Vanished;
+    }
+}
+
+std::string CWin32Port::PortToOpen() const {
+    if (!m_fixedPath.empty())
+        return ComDevicePath(m_fixedPath);
+    const std::string port = ResolvePort(m_chosen, [] {
+        const std::vector<std::string> ports = FindFtdiComPorts();
+        return ports.empty() ? std::string() : ports.front();
+    });
+    return port.empty() ? port : ComDevicePath(port);
+}
+
+bool CWin32Port::ChoosePort(const std::string& chosen) {
+    m_chosen = chosen;
+    return m_handle && PortToOpen() != m_path;
+}
+
+FT_STATUS CWin32Port::OpenFailed(void* handle, unsigned long code) {
+    if (handle)
+        ::CloseHandle(HandleOf(handle));
+    m_lastOpen.condition = ConditionFromWindowsError(code);
+    return StatusFromWindowsError(code);
+}
+
 FT_STATUS CWin32Port::Open() {
     if (m_handle)
         return FT_DEVICE_NOT_OPENED;
-    const char* named = std::getenv(kPortVariable);
-    if (!m_fixedPath.empty()) {
-        m_path = ComDevicePath(m_fixedPath);
-    } else if (named && *named) {
-        m_path = ComDevicePath(named);
-    } else {
-        const std::vector<std::string> ports = FindFtdiComPorts();
-        m_path = ports.empty() ? std::string() : ComDevicePath(ports.front());
-    }
+    m_path = PortToOpen();
+    m_lastOpen = {m_path, PortCondition::NoConverter, false};
     if (m_path.empty())
         return FT_DEVICE_NOT_FOUND;
     // Share mode 0: no other program may open the port while this one holds it.
     const HANDLE handle = ::CreateFileW(WideFromUtf8(m_path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                         0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return LastStatus();
+        return OpenFailed(nullptr, ::GetLastError());
     // Reads return at once with what is queued; writes wait a bounded time.
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.WriteTotalTimeoutConstant = kWriteWaitMs;
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
-    if (!::SetCommTimeouts(handle, &timeouts) || !::GetCommState(handle, &dcb)) {
-        const FT_STATUS status = LastStatus();
-        ::CloseHandle(handle);
-        return status;
-    }
+    if (!::SetCommTimeouts(handle, &timeouts) || !::GetCommState(handle, &dcb))
+        return OpenFailed(handle, ::GetLastError());
     // Raw bytes, no modem control, as on the termios side.
     dcb.fBinary = TRUE;
     dcb.fParity = FALSE;
@@ -114,12 +144,10 @@ FT_STATUS CWin32Port::Open() {
     dcb.fNull = FALSE;
     dcb.fAbortOnError = FALSE;
     if (!::SetCommState(handle, &dcb) ||
-        !::PurgeComm(handle, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT)) {
-        const FT_STATUS status = LastStatus();
-        ::CloseHandle(handle);
-        return status;
-    }
+        !::PurgeComm(handle, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT))
+        return OpenFailed(handle, ::GetLastError());
     m_handle = handle;
+    m_lastOpen.condition = PortCondition::Opened;
     return FT_OK;
 }
 

@@ -60,8 +60,10 @@ CPortMenu::CPortMenu(QMenu* parent, QObject* owner) : QObject(owner) {
     m_menu->menuAction()->setStatusTip(
         QStringLiteral("Choose the serial converter of the Zone Controller"));
     m_group = new QActionGroup(this);
+    // The converters are listed when it opens, so that start-up does not walk sysfs for a menu
+    // nobody opens.
     connect(m_menu, &QMenu::aboutToShow, this, &CPortMenu::Refresh);
-    Refresh();
+    Rebuild({});
 }
 
 QAction* CPortMenu::AddChoice(int id, const QString& text, const QString& port,
@@ -70,7 +72,6 @@ QAction* CPortMenu::AddChoice(int id, const QString& text, const QString& port,
     action->setData(id);
     action->setStatusTip(prompt);
     action->setCheckable(true);
-    action->setProperty("port", port);
     m_group->addAction(action);
     m_menu->addAction(action);
     connect(action, &QAction::triggered, this, [this, port] { Choose(port); });
@@ -78,6 +79,10 @@ QAction* CPortMenu::AddChoice(int id, const QString& text, const QString& port,
 }
 
 void CPortMenu::Refresh() {
+    Rebuild(CurrentLister()());
+}
+
+void CPortMenu::Rebuild(const std::vector<SerialPortInfo>& ports) {
     for (QAction* action : m_menu->actions()) {
         m_menu->removeAction(action);
         delete action;
@@ -98,7 +103,7 @@ void CPortMenu::Refresh() {
     bool savedListed = saved.isEmpty();
     int index = 0;
     const QString prompt = QStringLiteral("Use this converter for the Zone Controller");
-    for (const SerialPortInfo& port : CurrentLister()()) {
+    for (const SerialPortInfo& port : ports) {
         if (index == ID_PORT_COUNT - 1)
             break;
         // The stable name is kept, so the choice survives another plugging order.

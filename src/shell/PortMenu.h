@@ -39,6 +39,7 @@ public:
     static Lister SetLister(Lister lister);
 
 private:
+    void Rebuild(const std::vector<SerialPortInfo>& ports);
     QAction* AddChoice(int id, const QString& text, const QString& port, const QString& prompt);
 
     QMenu* m_menu;

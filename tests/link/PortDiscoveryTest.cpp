@@ -248,7 +248,9 @@ TEST_F(PortVariableTest, FirstPermissionFailureIsLoggedWithPortAndReason) {
     CTermiosPort* port = owned.get();
     CUsbDevice device(std::move(owned));
     EXPECT_FALSE(device.Open());
-    EXPECT_EQ(port->LastOpen(), (PortState{file.string(), PortCondition::PermissionDenied, false}));
+    EXPECT_EQ(port->PortPath(), file.string());
+    EXPECT_EQ(device.LastOpen(),
+              (PortState{file.string(), PortCondition::PermissionDenied, false}));
     EXPECT_TRUE(LogContains("Cannot open the Zone Controller port " + file.string() +
                             ": Permission denied"));
 }

@@ -128,6 +128,9 @@ TEST_F(SplashTest, HelpWithoutAHelpFileShowsOurPageForTheContext) {
         {HID_BASE_COMMAND + IDC_GET_CONFIG, HELP_CONTEXT, "readback.html"},
         {HID_BASE_COMMAND + ID_SYSTEMINFO_FIRMWARE, HELP_CONTEXT, "sysinfo.html"},
         {HID_BASE_COMMAND + IDC_CLEAR_OUTPUT, HELP_CONTEXT, "log.html"},
+        {HID_BASE_COMMAND + ID_PORT_AUTOMATIC, HELP_CONTEXT, "connecting.html"},
+        {HID_BASE_COMMAND + ID_PORT_FIRST + ID_PORT_COUNT - 1, HELP_CONTEXT, "connecting.html"},
+        {HID_BASE_COMMAND + ID_PORT_PANE, HELP_CONTEXT, "connecting.html"},
         // Any other kind of request passes no context: the contents.
         {HID_BASE_COMMAND + ID_ZONESETUP_OPTIONS, 11, "index.html"},
     };

@@ -36,6 +36,9 @@ bool CZcsimProcess::Start(const std::vector<std::string>& options, Duration time
     char folder[] = "/tmp/pxc-zcsim-XXXXXX";
     if (IsRunning() || !::mkdtemp(folder))
         return false;
+    // A simulator that has quit by itself (told so on its control path) must not take the
+    // test with it when the next command or "quit" is written to its closed input.
+    ::signal(SIGPIPE, SIG_IGN);
     m_folder = folder;
     m_linkPath = m_folder + "/zc0";
     int input[2];
@@ -162,11 +165,14 @@ std::vector<std::string> CZcsimProcess::Lines() const {
 bool CZcsimProcess::Stop(Duration timeout) {
     if (!IsRunning())
         return true;
+    // One that has quit already (told so on its control path) has closed its input: the
+    // write fails, and its exit is waited for all the same.
     const std::string quit = "quit\n";
-    bool clean = ::write(m_stdin, quit.data(), quit.size()) == static_cast<ssize_t>(quit.size());
+    [[maybe_unused]] const ssize_t written = ::write(m_stdin, quit.data(), quit.size());
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     int status = 0;
-    while (clean) {
+    bool clean = true;
+    for (;;) {
         const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
         if (done == m_pid)
             break;

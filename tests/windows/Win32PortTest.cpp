@@ -35,6 +35,23 @@ TEST(Win32PortStatus, EachWindowsErrorMapsToTheNearestDeviceStatus) {
         EXPECT_EQ(StatusFromWindowsError(c.code), c.status) << c.code;
 }
 
+TEST(Win32PortStatus, EachOpenFailureTellsThePaneWhy) {
+    const struct {
+        unsigned long code;
+        PortCondition condition;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, PortCondition::NoConverter},
+        {ERROR_DEV_NOT_EXIST, PortCondition::NoConverter},
+        // Another program has the port: COM ports are not shared.
+        {ERROR_ACCESS_DENIED, PortCondition::Busy},
+        {ERROR_SHARING_VIOLATION, PortCondition::Busy},
+        {ERROR_NOT_SUPPORTED, PortCondition::NotATerminal},
+        {ERROR_GEN_FAILURE, PortCondition::Vanished},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConditionFromWindowsError(c.code), c.condition) << c.code;
+}
+
 TEST(Win32PortStatus, PortNamesBecomeDevicePaths) {
     EXPECT_EQ(ComDevicePath("COM5"), "\\\\.\\COM5");
     EXPECT_EQ(ComDevicePath("COM12"), "\\\\.\\COM12");
@@ -53,6 +70,19 @@ TEST(Win32PortDiscovery, NoFtdiPortGivesAnEmptyListAndDeviceNotFound) {
 TEST(Win32PortDiscovery, ANamedPortThatIsNotThereIsNotFound) {
     ::_putenv_s(kPortVariable, "COM199");
     CWin32Port port;
+    EXPECT_EQ(port.Open(), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(port.PortPath(), "\\\\.\\COM199");
+    EXPECT_EQ(port.LastOpen(), (PortState{"\\\\.\\COM199", PortCondition::NoConverter, false}));
+    ::_putenv_s(kPortVariable, "");
+}
+
+TEST(Win32PortDiscovery, TheChosenPortIsTriedUnlessThePortVariableNamesAnother) {
+    ::_putenv_s(kPortVariable, "");
+    CWin32Port port;
+    EXPECT_FALSE(port.ChoosePort("COM198"));
+    EXPECT_EQ(port.Open(), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(port.PortPath(), "\\\\.\\COM198");
+    ::_putenv_s(kPortVariable, "COM199");
     EXPECT_EQ(port.Open(), FT_DEVICE_NOT_FOUND);
     EXPECT_EQ(port.PortPath(), "\\\\.\\COM199");
     ::_putenv_s(kPortVariable, "");

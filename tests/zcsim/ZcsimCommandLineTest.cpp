@@ -2,6 +2,8 @@
 #include "ZcsimProcess.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -50,13 +52,14 @@ TEST(ZcsimCommandLineTest, HelpDocumentsEveryOptionAndCommand) {
           "unplug",          "plug",          "flood",          "corrupt",
           "frame",           "raw",           "unprogram",      "quit",
           "--store-differs", "store-differs", "ignore",         "unplug-at",
-          "PXCCONFIG_PORT"})
+          "PXCCONFIG_PORT",  "--control",     "--send-control"})
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
 }
 
 TEST(ZcsimCommandLineTest, BadOptionsAreRefused) {
     for (const char* arguments :
-         {"--splitters 18", "--class C", "--bogus", "--link", "--store-differs labels"}) {
+         {"--splitters 18", "--class C", "--bogus", "--link", "--store-differs labels", "--control",
+          "--send-control", "--send-control /tmp/zc0.control"}) {
         const RunResult run = RunZcsim(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_NE(run.output.find("zcsim: "), std::string::npos) << arguments;
@@ -90,4 +93,49 @@ TEST(ZcsimCommandLineTest, UnknownCommandIsAnsweredWithAnError) {
     for (const char* taken : {"ignore 2", "unplug-at 3", "store-differs zone", "store-differs off"})
         EXPECT_TRUE(sim.Command(taken)) << taken;
     EXPECT_TRUE(sim.Stop());
+}
+
+TEST(ZcsimCommandLineTest, CommandsOnTheControlPathAreCarriedOutAndAnsweredThere) {
+    char folder[] = "/tmp/pxc-zcsim-control-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string control = std::string(folder) + "/zc.control";
+    const std::string send = "--send-control " + control + " ";
+    CZcsimProcess sim;
+    ASSERT_TRUE(sim.Start({"--control", control}));
+
+    struct Case {
+        const char* command;
+        int status;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"unplug", 0, "ok unplug\n"},
+        {"plug", 0, "ok plug\n"},
+        {"diag two words", 0, "ok diag\n"},
+        {"noise lots", 1, "error bad arguments: noise lots\n"},
+        {"explode", 1, "error unknown command: explode\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = RunZcsim(send + c.command);
+        EXPECT_EQ(run.status, c.status) << c.command;
+        EXPECT_EQ(run.output, c.answer) << c.command;
+    }
+    // Carried out as if typed on its standard input.
+    EXPECT_TRUE(sim.WaitForLine("unplugged"));
+    EXPECT_TRUE(sim.WaitForLine("plugged "));
+
+    // A second simulator may not take the same path.
+    const RunResult second =
+        RunZcsim("--link " + std::string(folder) + "/zc1 --control " + control);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.output.find("another zcsim listens on " + control), std::string::npos);
+
+    EXPECT_EQ(RunZcsim(send + "quit").output, "ok quit\n");
+    EXPECT_TRUE(sim.Stop());
+    // Gone with its simulator: nobody listens any more.
+    EXPECT_FALSE(std::filesystem::exists(control));
+    const RunResult orphan = RunZcsim(send + "unplug");
+    EXPECT_EQ(orphan.status, 2);
+    EXPECT_NE(orphan.output.find("zcsim: no zcsim listens on " + control), std::string::npos);
+    std::filesystem::remove_all(folder);
 }

@@ -60,6 +60,18 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* options, std::string* er
             return false;
         } else if (option == "--link") {
             options->linkPath = value;
+        } else if (option == "--control") {
+            options->controlPath = value;
+        } else if (option == "--send-control") {
+            // The words after the path are the command, as it would be typed to zcsim.
+            options->sendControlPath = value;
+            for (int k = i + 2; k < argc; ++k)
+                options->sendControlCommand += (k > i + 2 ? " " : "") + std::string(argv[k]);
+            if (options->sendControlCommand.empty()) {
+                *error = "--send-control needs a command after the path (see --help)";
+                return false;
+            }
+            return true;
         } else if (option == "--splitters") {
             ok = ParseInt(value, 0, 17, &inst.splitters);
         } else if (option == "--class") {
@@ -139,11 +151,18 @@ Faults applied to every response:
   --split-delay MS        delay of the second half (default 600 ms, over two periods)
 
 Control:
+  --control PATH          also take the commands below on a Unix socket at PATH, so that
+                          a zcsim running in the background can be driven; each command
+                          line sent there gets its answer line back
+  --send-control PATH COMMAND...
+                          give one command to the zcsim whose control path is PATH, print
+                          its answer and exit: 0 for "ok", 1 for "error", 2 when no zcsim
+                          listens there, e.g. "zcsim --send-control /tmp/zc0.control unplug"
   --exit-on-eof           quit when standard input ends (for test harnesses)
   -h, --help              this text
 
-Commands on standard input, one per line; each is answered "ok COMMAND" on standard
-output (or "error TEXT"):
+Commands on standard input or the control path, one per line; each is answered
+"ok COMMAND" on standard output (or "error TEXT"), and on the control path as well:
   unplug                  close the terminal and remove the link (the device is gone)
   plug                    make a new terminal under the same link
   diag TEXT               send one diagnostic message with TEXT
@@ -159,9 +178,9 @@ output (or "error TEXT"):
   unplug-at K             unplug when the K-th request from now arrives, unanswered
   quit                    remove the link and exit
 
-Standard output also reports "plugged TERMINAL", "unplugged", "request HEX..." for every
-valid request frame received, "response HEX..." for every answer body, "ignored" for a
-request left unanswered, and "bad-frame" for a received frame that failed its length or
-CRC check. SIGINT and SIGTERM quit too.
+Standard output also reports "link PATH" and "control PATH" at start, "plugged TERMINAL",
+"unplugged", "request HEX..." for every valid request frame received, "response HEX..." for
+every answer body, "ignored" for a request left unanswered, and "bad-frame" for a received
+frame that failed its length or CRC check. SIGINT and SIGTERM quit too.
 )";
 }

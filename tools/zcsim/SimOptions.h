@@ -19,6 +19,10 @@ struct SimOptions {
     bool split = false;
     int splitDelayMs = 600;
     bool exitOnEof = false;
+    std::string controlPath; // --control: also take commands on a socket here
+    // --send-control PATH COMMAND...: give the command to the zcsim at PATH and exit.
+    std::string sendControlPath;
+    std::string sendControlCommand;
     bool help = false;
 };
 

@@ -53,7 +53,8 @@ void Say(const std::string& line) {
 } // namespace
 
 CSimulator::CSimulator(const SimOptions& options)
-    : m_options(options), m_model(options.installation), m_pty(options.linkPath) {
+    : m_options(options), m_model(options.installation), m_pty(options.linkPath),
+      m_control(options.controlPath) {
     if (options.programmed)
         m_model.Program(m_model.SampleConfiguration());
     else
@@ -70,11 +71,17 @@ int CSimulator::Run() {
     ::sigaction(SIGTERM, &action, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
     std::string error;
+    if (!m_options.controlPath.empty() && !m_control.Listen(&error)) {
+        std::fprintf(stderr, "zcsim: %s\n", error.c_str());
+        return 1;
+    }
     if (!m_pty.Plug(&error)) {
         std::fprintf(stderr, "zcsim: %s\n", error.c_str());
         return 1;
     }
     Say("link " + m_pty.LinkPath());
+    if (!m_options.controlPath.empty())
+        Say("control " + m_options.controlPath);
     Say("plugged " + m_pty.TerminalPath());
     m_nextDiag = Clock::now() + std::chrono::seconds(m_options.diagEverySeconds);
     while (m_running) {
@@ -85,14 +92,19 @@ int CSimulator::Run() {
             m_nextDiag = Clock::now() + std::chrono::seconds(m_options.diagEverySeconds);
         }
         WriteDue();
-        pollfd fds[3] = {{g_signalPipe[0], POLLIN, 0}, {-1, 0, 0}, {-1, 0, 0}};
+        // Signal pipe, standard input, terminal, control socket, then its clients.
+        std::vector<pollfd> fds(4, pollfd{-1, 0, 0});
+        fds[0] = {g_signalPipe[0], POLLIN, 0};
         if (m_stdinOpen)
             fds[1] = {STDIN_FILENO, POLLIN, 0};
         if (m_pty.IsPlugged()) {
             const bool writable = !m_output.empty() && m_output.front().due <= Clock::now();
             fds[2] = {m_pty.MasterFd(), static_cast<short>(POLLIN | (writable ? POLLOUT : 0)), 0};
         }
-        if (::poll(fds, 3, PollTimeoutMs()) < 0 && errno != EINTR)
+        fds[3] = {m_control.ListenFd(), POLLIN, 0};
+        for (const CControlSocket::Client& client : m_control.Clients())
+            fds.push_back({client.fd, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), PollTimeoutMs()) < 0 && errno != EINTR)
             return 1;
         if (fds[0].revents & POLLIN)
             break;
@@ -100,6 +112,14 @@ int CSimulator::Run() {
             ReadCommands();
         if (fds[2].revents & POLLIN)
             ReadTerminal();
+        std::vector<CControlSocket::Client>& clients = m_control.Clients();
+        for (std::size_t i = 0; i < clients.size() && m_running; ++i) {
+            if (fds[4 + i].revents & (POLLIN | POLLHUP | POLLERR))
+                ReadControl(clients[i]);
+        }
+        m_control.DropClosed();
+        if (fds[3].revents & POLLIN)
+            m_control.Accept();
     }
     m_pty.Unplug();
     return 0;
@@ -137,18 +157,39 @@ void CSimulator::ReadCommands() {
         return;
     }
     m_commandBuffer.append(buffer, static_cast<std::size_t>(n));
+    TakeLines(m_commandBuffer, [this](const std::string& line) { HandleCommand(line); });
+}
+
+void CSimulator::ReadControl(CControlSocket::Client& client) {
+    char buffer[512];
+    const ssize_t n = ::read(client.fd, buffer, sizeof buffer);
+    if (n <= 0) {
+        if (n == 0 || errno != EAGAIN) {
+            ::close(client.fd);
+            client.fd = -1;
+        }
+        return;
+    }
+    client.pending.append(buffer, static_cast<std::size_t>(n));
+    TakeLines(client.pending, [&client, this](const std::string& line) {
+        CControlSocket::Answer(client, HandleCommand(line));
+    });
+}
+
+void CSimulator::TakeLines(std::string& buffer,
+                           const std::function<void(const std::string&)>& handle) {
     std::size_t end;
-    while (m_running && (end = m_commandBuffer.find('\n')) != std::string::npos) {
-        std::string line = m_commandBuffer.substr(0, end);
-        m_commandBuffer.erase(0, end + 1);
+    while (m_running && (end = buffer.find('\n')) != std::string::npos) {
+        std::string line = buffer.substr(0, end);
+        buffer.erase(0, end + 1);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!line.empty())
-            HandleCommand(line);
+            handle(line);
     }
 }
 
-void CSimulator::HandleCommand(const std::string& line) {
+std::string CSimulator::HandleCommand(const std::string& line) {
     std::istringstream in(line);
     std::string word;
     in >> word;
@@ -157,12 +198,13 @@ void CSimulator::HandleCommand(const std::string& line) {
     std::istringstream args(rest);
     int count = 1;
     bool ok = true;
+    std::string error = "bad arguments: " + line;
     if (word == "quit") {
         m_running = false;
     } else if (word == "unplug") {
         Unplug();
     } else if (word == "plug") {
-        Plug();
+        ok = Plug(&error);
     } else if (word == "diag") {
         SendFrame(CZoneControllerSim::DiagnosticBody(rest), false, false);
     } else if (word == "flood") {
@@ -200,11 +242,13 @@ void CSimulator::HandleCommand(const std::string& line) {
             m_model.Unprogram(rest.empty() ? CZoneControllerSim::Unprogrammed::NotProgrammed
                                            : CZoneControllerSim::Unprogrammed::NoSplitters);
     } else {
-        Say("error unknown command: " + word);
-        return;
+        ok = false;
+        error = "unknown command: " + word;
     }
-    Say(ok ? "ok " + word : "error bad arguments: " + line);
+    const std::string answer = ok ? "ok " + word : "error " + error;
+    Say(answer);
     WriteDue();
+    return answer;
 }
 
 void CSimulator::ReadTerminal() {
@@ -311,17 +355,11 @@ void CSimulator::WriteDue() {
     }
 }
 
-void CSimulator::Plug() {
-    std::string error;
-    if (m_pty.IsPlugged()) {
-        Say("plugged " + m_pty.TerminalPath());
-        return;
-    }
-    if (!m_pty.Plug(&error)) {
-        Say("error " + error);
-        return;
-    }
+bool CSimulator::Plug(std::string* error) {
+    if (!m_pty.IsPlugged() && !m_pty.Plug(error))
+        return false;
     Say("plugged " + m_pty.TerminalPath());
+    return true;
 }
 
 void CSimulator::Unplug() {

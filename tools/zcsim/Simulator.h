@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlSocket.h"
 #include "FrameCodec.h"
 #include "PtyEndpoint.h"
 #include "SimOptions.h"
@@ -8,11 +9,13 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 // The zcsim process: the terminal, the controller model, the faults, and the commands read
-// from standard input, all on one poll loop that sleeps while nothing is due.
+// from standard input and the control path, all on one poll loop that sleeps while nothing
+// is due.
 class CSimulator {
 public:
     using Clock = std::chrono::steady_clock;
@@ -27,16 +30,20 @@ private:
         std::vector<std::uint8_t> bytes;
     };
 
-    void HandleCommand(const std::string& line);
+    // Carries out one command line; its answer ("ok WORD" or "error ..."), also printed.
+    std::string HandleCommand(const std::string& line);
     void ReadTerminal();
     void ReadCommands();
+    void ReadControl(CControlSocket::Client& client);
+    // Hands each complete line of buffer to handle and keeps the rest.
+    void TakeLines(std::string& buffer, const std::function<void(const std::string&)>& handle);
     void WriteDue();
     void Respond(const std::vector<std::uint8_t>& body);
     void SendFrame(const std::vector<std::uint8_t>& body, bool corrupt, bool split);
     void SendNoise(int count);
     void Queue(std::vector<std::uint8_t> bytes, Clock::time_point due);
     void TopUpFlood();
-    void Plug();
+    bool Plug(std::string* error);
     void Unplug();
     int PollTimeoutMs() const;
     std::size_t PendingBytes() const;
@@ -44,6 +51,7 @@ private:
     SimOptions m_options;
     CZoneControllerSim m_model;
     CPtyEndpoint m_pty;
+    CControlSocket m_control;
     FrameCodec m_decoder;
     std::deque<Chunk> m_output;
     std::string m_commandBuffer;
