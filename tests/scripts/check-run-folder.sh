@@ -17,6 +17,7 @@ fail() {
 
 checkout="$work/checkout"
 mkdir -p "$checkout/scripts" "$checkout/build/src/shell" "$checkout/build/tools/zcsim" \
+    "$checkout/build/tools/pxcctl" \
     "$work/bin" "$work/runtime" "$work/site"
 cp "$1" "$checkout/scripts/run"
 printf '#!/bin/sh\nexit 0\n' >"$checkout/scripts/install-deps"
@@ -30,12 +31,15 @@ while [ "$#" -gt 0 ]; do
 done
 exec sleep 30
 SIM
+# The port search stub finds a port only when one is named, as the real one does here.
+printf '#!/bin/sh\n[ -n "$PXCCONFIG_PORT" ]\n' >"$checkout/build/tools/pxcctl/pxcctl"
 cat >"$checkout/build/src/shell/pxcconfig" <<PROGRAM
 #!/bin/sh
 pwd -P >"$work/ran-in"
 printf '%s\n' "\$@" >"$work/arguments"
 PROGRAM
 chmod +x "$checkout/scripts/"* "$work/bin/cmake" "$checkout/build/tools/zcsim/zcsim" \
+    "$checkout/build/tools/pxcctl/pxcctl" \
     "$checkout/build/src/shell/pxcconfig"
 
 # Once with a named port, once with the simulator (or the converter, where one is attached).
