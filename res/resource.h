@@ -46,6 +46,11 @@ inline constexpr int ID_PORT_COUNT = 14;
 inline constexpr int ID_HELP_CONNECTING = 32826;
 inline constexpr int ID_PORT_PANE = 32827;
 
+// Programming safely: the Controller menu's commands (32830 to 32849).
+inline constexpr int ID_CONTROLLER_SENDVERIFY = 32830;
+inline constexpr int ID_CONTROLLER_COMPARE = 32831;
+inline constexpr int ID_CONTROLLER_RESTORE = 32832;
+
 // The form's buttons, also reached by the Ctrl+Alt accelerators.
 inline constexpr int IDC_SEND_CONFIG = 1001;
 inline constexpr int IDC_GET_CONFIG = 1002;

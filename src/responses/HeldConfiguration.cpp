@@ -58,8 +58,13 @@ std::string ConfigStatusWords(int status) {
         if (entry.status == status)
             return entry.words;
     }
-    return "The Zone Controller answered with the status " +
-           StatusCodeName(static_cast<unsigned>(status)) + " (" + std::to_string(status) + ").";
+    const std::string name = StatusCodeName(static_cast<unsigned>(status));
+    // Codes without a name of their own get the name table's fallback sentence instead.
+    if (name.rfind("ZC_", 0) != 0)
+        return "The Zone Controller answered with an unknown status (" + std::to_string(status) +
+               ").";
+    return "The Zone Controller answered with the status " + name + " (" + std::to_string(status) +
+           ").";
 }
 
 HeldComparison CompareWithHeld(const ConfigSettings& expected, int activeZones,

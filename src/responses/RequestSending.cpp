@@ -11,6 +11,8 @@ RequestSentHook& SentHook() {
     return hook;
 }
 
+std::uint64_t g_sentRequests = 0;
+
 } // namespace
 
 int SendAwaitedRequest(const std::uint8_t* body, int length) {
@@ -20,11 +22,17 @@ int SendAwaitedRequest(const std::uint8_t* body, int length) {
 
 int SendRequest(const std::uint8_t* body, int length) {
     const int written = SendAwaitedRequest(body, length);
+    if (written > 0)
+        ++g_sentRequests;
     if (written > 0 && SentHook()) {
         if (const std::optional<RequestKind> kind = RequestKindOf(body, length))
             SentHook()(*kind);
     }
     return written;
+}
+
+std::uint64_t SentRequestCount() {
+    return g_sentRequests;
 }
 
 void SetRequestSentHook(RequestSentHook hook) {

@@ -16,6 +16,10 @@ int SendRequest(const std::uint8_t* body, int length);
 // the window's answer time is not started, so that only the caller reports a time-out.
 int SendAwaitedRequest(const std::uint8_t* body, int length);
 
+// How many requests SendRequest has sent in this run; an answer that comes after it has moved
+// may belong to any of them.
+std::uint64_t SentRequestCount();
+
 // Called for each request that went out; an empty hook removes it.
 using RequestSentHook = std::function<void(RequestKind)>;
 void SetRequestSentHook(RequestSentHook hook);

@@ -4,13 +4,12 @@
 #include "SetupFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <dirent.h>
 #include <filesystem>
-
-namespace fs = std::filesystem;
+#include <system_error>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kExtension = ".pxc";
 constexpr std::size_t kStampLength = 19; // YYYY-MM-DD_HH-MM-SS
@@ -22,20 +21,21 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Paths are UTF-8 on every platform.
+fs::path PathOf(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // A setup name becomes one folder, seen like any other: never hidden, never "." or "..".
 std::string FolderNameOf(const std::string& setupName) {
     if (setupName.empty() || setupName.front() == '.')
         return "_" + setupName;
     return setupName;
-}
-
-// Makes every missing folder of path, as mkdir -p does.
-bool MakeFolders(const std::string& path, std::string& reason) {
-    std::error_code error;
-    fs::create_directories(path, error);
-    if (error)
-        reason = error.message();
-    return !error;
 }
 
 std::string StampOf(std::time_t when) {
@@ -47,7 +47,7 @@ std::string StampOf(std::time_t when) {
 
 bool Exists(const std::string& path) {
     std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
+    return fs::exists(fs::symlink_status(PathOf(path), error));
 }
 
 } // namespace
@@ -96,20 +96,17 @@ bool CSetupBackups::ParseName(const std::string& name, SetupBackup& backup) {
 
 std::vector<SetupBackup> CSetupBackups::List() const {
     std::vector<SetupBackup> backups;
-    DIR* dir = ::opendir(m_folder.c_str());
-    if (!dir)
-        return backups;
-    while (const dirent* entry = ::readdir(dir)) {
+    std::error_code error;
+    for (fs::directory_iterator entry(PathOf(m_folder), error), end; !error && entry != end;
+         entry.increment(error)) {
         SetupBackup backup;
-        if (!ParseName(entry->d_name, backup))
-            continue;
-        backup.path = m_folder + "/" + entry->d_name;
         // Only plain files: a link or a folder of that name is not ours to read or remove.
-        std::error_code error;
-        if (fs::symlink_status(backup.path, error).type() == fs::file_type::regular)
-            backups.push_back(std::move(backup));
+        if (!ParseName(Utf8Of(entry->path().filename()), backup) ||
+            !fs::is_regular_file(entry->symlink_status()))
+            continue;
+        backup.path = Utf8Of(entry->path());
+        backups.push_back(std::move(backup));
     }
-    ::closedir(dir);
     std::sort(backups.begin(), backups.end(), [](const SetupBackup& a, const SetupBackup& b) {
         return a.stamp != b.stamp ? a.stamp > b.stamp : a.sequence > b.sequence;
     });
@@ -118,13 +115,17 @@ std::vector<SetupBackup> CSetupBackups::List() const {
 
 std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::time_t when,
                                  std::string& reason) const {
-    if (!MakeFolders(m_folder, reason))
+    std::error_code error;
+    fs::create_directories(PathOf(m_folder), error);
+    if (error) {
+        reason = error.message();
         return {};
+    }
     const std::string stamp = StampOf(when);
     std::string path = m_folder + "/" + stamp + kExtension;
     for (int sequence = 2; Exists(path); ++sequence) {
         if (sequence > kMostInOneSecond) {
-            reason = SystemErrorText(EEXIST);
+            reason = std::make_error_code(std::errc::file_exists).message();
             return {};
         }
         path = m_folder + "/" + stamp + "-" + std::to_string(sequence) + kExtension;
@@ -137,7 +138,7 @@ std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::ti
 
 void CSetupBackups::RemoveOldest() const {
     const std::vector<SetupBackup> backups = List();
-    std::error_code error;
+    std::error_code ignored;
     for (std::size_t i = kBackupsKept; i < backups.size(); ++i)
-        fs::remove(backups[i].path, error);
+        fs::remove(PathOf(backups[i].path), ignored);
 }

@@ -1,18 +1,19 @@
 #include "SetupName.h"
 
-#include <climits>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
-constexpr const char* kExtension = ".pxc";
+namespace fs = std::filesystem;
 
-// The longest file name; Windows (NTFS) has the same 255 without naming it.
-#ifdef NAME_MAX
-constexpr std::size_t kNameMax = NAME_MAX;
-#else
-constexpr std::size_t kNameMax = 255;
-#endif
+constexpr const char* kExtension = ".pxc";
+// The longest file name the usual file systems take (bytes on Linux, characters on Windows).
+constexpr std::size_t kLongestFileName = 255;
+
+fs::path PathOf(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 } // namespace
 
@@ -25,18 +26,19 @@ std::string SetupNameRefusal(const std::string& name) {
     if (name.find('/') != std::string::npos)
         return "A setup name cannot hold '/', which separates folders.\n"
                "Please enter a different name for this setup.";
-    if (name.size() + std::string(kExtension).size() > kNameMax)
+    if (name.size() + std::string(kExtension).size() > kLongestFileName)
         return "This setup name is too long for a file name.\n"
                "Please enter a shorter name for this setup.";
     return {};
 }
 
 bool IsAnotherExistingFile(const std::string& path, const std::string& openPath) {
-    struct stat target {};
-    if (::stat(path.c_str(), &target) != 0)
+    std::error_code error;
+    if (!fs::exists(PathOf(path), error))
         return false;
-    struct stat open {};
-    if (openPath.empty() || ::stat(openPath.c_str(), &open) != 0)
+    if (openPath.empty())
         return true;
-    return target.st_dev != open.st_dev || target.st_ino != open.st_ino;
+    // An open setup whose file is not there yet is another file.
+    const bool same = fs::equivalent(PathOf(path), PathOf(openPath), error);
+    return error || !same;
 }

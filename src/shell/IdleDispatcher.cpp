@@ -1,7 +1,10 @@
 #include "IdleDispatcher.h"
 
+#include "DispatchWhileOpen.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QWidget>
 
 CIdleDispatcher::CIdleDispatcher(Pop pop, Dispatch dispatch, QObject* parent)
     : QObject(parent), m_pop(std::move(pop)), m_dispatch(std::move(dispatch)) {
@@ -20,7 +23,8 @@ void CIdleDispatcher::Kick() {
 // Modal boxes, dialogs and open menus run loops of their own, in which no idle dispatch
 // happens; the messages wait until they have closed.
 bool CIdleDispatcher::MayDispatch() const {
-    return !m_dispatching && !QApplication::activeModalWidget() &&
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !m_dispatching && (!modal || modal->property(kDispatchWhileOpen).toBool()) &&
            !QApplication::activePopupWidget();
 }
 

@@ -135,6 +135,7 @@ void CMainFrame::CreateMenus() {
     CreateFileMenu();
     CreateEditMenu();
     CreateSetupMenus();
+    CreateControllerMenu();
     CreateHelpMenu();
     CreateFormAccelerators();
     for (int i = 0; i < m_topMenus.size(); ++i)

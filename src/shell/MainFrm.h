@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+class CControllerCommands;
 class CMenuBarKeyboard;
 class CPortMenu;
 class CPortPane;
@@ -40,6 +41,7 @@ public:
     const QString& ConnectionText() const { return m_connectionText; }
     CPortPane* PortPane() const { return m_portPane; }
     CPortMenu* PortMenu() const { return m_portMenu; }
+    CControllerCommands* Controller() const { return m_controller; }
     // Called for the message-queued notification.
     void SetMessageQueuedHook(std::function<void()> hook) { m_messageQueued = std::move(hook); }
 
@@ -79,6 +81,8 @@ private:
     void CreateFileMenu();
     void CreateEditMenu();
     void CreateSetupMenus();
+    // Send and Verify, Compare with Zone Controller, Restore Backup (ControllerMenu.cpp).
+    void CreateControllerMenu();
     void CreateHelpMenu();
     void CreateFormAccelerators();
     void CreateStatusBar();
@@ -100,6 +104,7 @@ private:
     CStatusIndicators* m_indicators = nullptr;
     CPortPane* m_portPane = nullptr;
     CPortMenu* m_portMenu = nullptr;
+    CControllerCommands* m_controller = nullptr;
     std::map<int, QAction*> m_commands;
     QList<QMenu*> m_topMenus;
     QMenu* m_fileMenu = nullptr;

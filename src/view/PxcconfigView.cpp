@@ -327,18 +327,26 @@ void CPxcconfigView::UpdateSetupFromForm() {
     m_doc.SetAudioClass(m_classIndex);
 }
 
-void CPxcconfigView::OnSendConfig() {
+OutgoingConfiguration CPxcconfigView::ReadOutgoing(bool checkDuplicates) {
+    OutgoingConfiguration outgoing;
     // The active zones count as the setup stands before the form is read.
-    const int activeZones = ActiveZoneCount(m_doc.GetSplitterCount(), m_doc.GetAudioClass());
+    outgoing.activeZones = ActiveZoneCount(m_doc.GetSplitterCount(), m_doc.GetAudioClass());
     ReadForm();
-    CheckAllDuplicates();
+    if (checkDuplicates)
+        CheckAllDuplicates();
     // The options and background music come from the setup, the rest from the form.
-    ConfigSettings settings = SettingsFromSetup(m_doc);
+    outgoing.settings = SettingsFromSetup(m_doc);
+    ConfigSettings& settings = outgoing.settings;
     settings.audioClass = m_controls.audioClass->currentIndex();
     settings.splitters = m_splitterCount;
     settings.zonePaging = m_controls.zonePaging->currentIndex();
     settings.zoneCodes = m_zoneCodeFields;
-    SendConfigCommand(BuildConfigCommand(settings, activeZones));
+    return outgoing;
+}
+
+void CPxcconfigView::OnSendConfig() {
+    const OutgoingConfiguration outgoing = ReadOutgoing(true);
+    SendConfigCommand(BuildConfigCommand(outgoing.settings, outgoing.activeZones));
 }
 
 void CPxcconfigView::OnGetConfig() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConfigSettings.h"
 #include "FormControls.h"
 #include "OutputList.h"
 #include "OutputSink.h"
@@ -12,6 +13,13 @@
 #include <string>
 
 class CPxcconfigDoc;
+
+// The configuration Send Configuration puts in its command, and the active zone count (taken
+// from the setup before the form is read) up to which background music is listed.
+struct OutgoingConfiguration {
+    ConfigSettings settings;
+    int activeZones = 0;
+};
 
 // Shared state of the form (one form exists in the program).
 extern int g_lastEditedGroup;     // 91..99: group of the zone-code field changed last
@@ -45,6 +53,11 @@ public:
     void WriteForm();
 
     void EnableZoneGrid(bool enable);
+
+    // What Send Configuration would send: the form read (with its prompts), the class,
+    // splitters, paging and zone codes from the form, the rest from the setup. With
+    // checkDuplicates every duplicate zone code is reset first, with its box, as Send does.
+    OutgoingConfiguration ReadOutgoing(bool checkDuplicates);
 
     // The checks on the form; each returns 1 when nothing was reset, else 0. The duplicate
     // check of one field takes its group (91..99) and component (1..5).

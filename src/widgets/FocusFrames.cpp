@@ -2,8 +2,24 @@
 
 #include <QApplication>
 #include <QFocusFrame>
+#include <QProxyStyle>
 
-CFocusFrames::CFocusFrames(QObject* parent) : QObject(parent) {
+namespace {
+
+class CFrameAboveStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_FocusFrame_AboveWidget)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+} // namespace
+
+CFocusFrames::CFocusFrames(QObject* parent) : QObject(parent), m_frameStyle(new CFrameAboveStyle) {
+    m_frameStyle->setParent(this);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { Follow(now); });
     Follow(QApplication::focusWidget());
@@ -26,7 +42,9 @@ void CFocusFrames::Follow(QWidget* focused) {
         return;
     }
     // The frame goes with the window it was in; the next focus change makes a new one.
-    if (!m_frame)
+    if (!m_frame) {
         m_frame = new QFocusFrame(focused->parentWidget());
+        m_frame->setStyle(m_frameStyle);
+    }
     m_frame->setWidget(focused);
 }

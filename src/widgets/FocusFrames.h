@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class QFocusFrame;
+class QStyle;
 class QWidget;
 
 // One frame drawn around whichever control has the keyboard focus, in every window of the
@@ -22,4 +23,7 @@ private:
     void Follow(QWidget* focused);
 
     QPointer<QFocusFrame> m_frame;
+    // Puts the frame above the controls of the window, not inside the control's container,
+    // whose edge would cut it off.
+    QStyle* m_frameStyle;
 };

@@ -35,6 +35,8 @@ protected:
                 ADD_FAILURE() << "unanswered box: " << request.text;
             return request.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
         });
+        // A setup with a file, so that the wizard's suggested name can be taken as it is.
+        setup.SetPathName("/sites/site.pxc", false);
         setup.SetPathChangedHook([this](const std::string& path, bool addToRecent) {
             pathChanges.emplace_back(path, addToRecent);
         });

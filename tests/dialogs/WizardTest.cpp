@@ -27,12 +27,6 @@ constexpr const char* kPagingQuestion =
 
 class WizardTest : public DialogsFixture {
 protected:
-    // A setup with a file, so that the suggested name can be taken as it is.
-    void SetUp() override {
-        DialogsFixture::SetUp();
-        setup.SetPathName("/sites/site.pxc", false);
-        pathChanges.clear();
-    }
     void OpenWizard() {
         sheet.SetWizardMode();
         sheet.Open();

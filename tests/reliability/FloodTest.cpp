@@ -51,7 +51,14 @@ TEST_F(Flood, SixtySecondsOfDiagnosticsAtLineSpeed) {
     // it has delivered, and all of that must be in the list.
     ASSERT_TRUE(m_sim.Command("unplug"));
     ASSERT_TRUE(WaitUntil([this] { return Frame()->ConnectionText() == kNotConnected; }));
-    ASSERT_TRUE(WaitUntil([&] { return OutputLines().size() >= delivered; }));
+    // The unplugging adds the port pane's own line about the lost port after them.
+    const auto floodLines = [this] {
+        QStringList lines = OutputLines();
+        lines.removeIf(
+            [](const QString& line) { return !line.startsWith(QStringLiteral("flood ")); });
+        return lines;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return floodLines().size() >= delivered; }));
 
     std::printf("flood: %ld lines delivered in %d s, worst event latency %lld us over %ld "
                 "probes, resident %ld kB after 5 s, peak %ld kB\n",
@@ -63,7 +70,7 @@ TEST_F(Flood, SixtySecondsOfDiagnosticsAtLineSpeed) {
     // One frame per 250 ms period is what the link delivers; most of them must have come.
     EXPECT_GT(delivered, kFloodSeconds * 4 * 3 / 4);
 
-    const QStringList lines = OutputLines();
+    const QStringList lines = floodLines();
     ASSERT_EQ(lines.size(), delivered);
     const std::string log = ReadLog();
     for (long k = 0; k < delivered; ++k) {

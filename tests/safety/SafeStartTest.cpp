@@ -74,9 +74,11 @@ TEST_F(SafeStartTest, AFrameShowsWhereTheFocusIsButtonsIncluded) {
         const auto* frame = Frame()->findChild<QFocusFrame*>();
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(frame->isVisible());
-        // The frame lies around the control, not under it.
-        EXPECT_TRUE(frame->geometry().contains(control->geometry()));
+        // The frame lies around the control, above the controls of the window.
+        const QRect around(control->mapTo(frame->parentWidget(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(frame->geometry().contains(around));
         EXPECT_GT(frame->width(), control->width());
+        EXPECT_FALSE(control->isAncestorOf(frame));
     }
 }
 

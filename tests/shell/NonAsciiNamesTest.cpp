@@ -125,6 +125,7 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
     // The wizard takes a name outside Latin-1 as typed.
     EXPECT_EQ(RunWizard(kTokyo).toStdString(), kZurich.toStdString());
     EXPECT_EQ(m_app->Setup()->GetPathName(), Native(Folder() + "/" + kTokyo + ".pxc"));
+    // Finished and not saved yet: the title marks it.
     EXPECT_EQ(Frame()->windowTitle().toStdString(),
               (kTokyo + "* - QR7 Paxmere Programmer 2").toStdString());
 }

@@ -221,7 +221,10 @@ TEST_F(PortPaneTest, ThePortSubmenuFollowsTheSystemInfoCommands) {
     EXPECT_TRUE(items[3]->isSeparator());
     EXPECT_EQ(items[4]->menu(), Frame()->PortMenu()->Menu());
     EXPECT_EQ(items[4]->text(), "&Port");
-    const QList<QAction*> help = Frame()->TopMenu(5)->actions();
+    // The last menu of the bar; the Controller menu comes before it.
+    QMenu* helpMenu = Frame()->TopMenu(6);
+    ASSERT_EQ(helpMenu->title(), "&Help");
+    const QList<QAction*> help = helpMenu->actions();
     EXPECT_EQ(help[1], Frame()->Command(ID_HELP_CONNECTING));
     EXPECT_EQ(help[1]->text(), "Connecting the &Zone Controller");
 }

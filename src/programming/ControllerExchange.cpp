@@ -1,0 +1,95 @@
+#include "ControllerExchange.h"
+
+#include "ControllerLink.h"
+#include "Dispatcher.h"
+#include "LinkAccess.h"
+#include "RequestSending.h"
+#include "ResponseOutput.h"
+
+#include <QTimer>
+
+namespace {
+
+// How long after its time an answer is still taken for a late one.
+constexpr auto kLateAnswerTime = 10 * kAnswerTime;
+
+} // namespace
+
+CControllerExchange::CControllerExchange(QObject* watched, QEvent::Type lostEvent, QObject* parent)
+    : QObject(parent), m_watched(watched), m_lostEvent(lostEvent) {
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kAnswerTime);
+    connect(&m_timer, &QTimer::timeout, this, &CControllerExchange::OnTimeout);
+    m_watched->installEventFilter(this);
+    SetMessageConsumer([this](LinkMessageView message) { return Offer(message); });
+}
+
+CControllerExchange::~CControllerExchange() {
+    SetMessageConsumer({});
+    m_watched->removeEventFilter(this);
+}
+
+void CControllerExchange::Request(const std::vector<std::uint8_t>& body, Done done) {
+    m_done = std::move(done);
+    const std::optional<RequestKind> kind =
+        RequestKindOf(body.data(), static_cast<int>(body.size()));
+    CControllerLink* link = GetLink();
+    // Asked first, so that the link's own refusal box does not come on top of the caller's.
+    if (!kind || !link || link->IsDetected() == 0) {
+        Finish(Outcome::NotDetected);
+        return;
+    }
+    if (SendAwaitedRequest(body.data(), static_cast<int>(body.size())) <= 0) {
+        Finish(Outcome::NotWritten);
+        return;
+    }
+    m_waiting = kind;
+    m_timeouts.Sent(*kind, CRequestTimeouts::Clock::now());
+    m_timer.start();
+}
+
+bool CControllerExchange::Offer(LinkMessageView message) {
+    if (m_waiting && m_timeouts.Received(message)) {
+        const std::uint8_t* block = message.block;
+        Finish(Outcome::Answered, std::vector<std::uint8_t>(block, block + 1 + message.Length()));
+        return true;
+    }
+    // Expired forgets what was sent kAnswerTime before the time given: late requests are
+    // forgotten kLateAnswerTime after their sending, or once another command has asked.
+    if (SentRequestCount() != m_sentWhenLate)
+        m_late = CRequestTimeouts();
+    m_late.Expired(CRequestTimeouts::Clock::now() - (kLateAnswerTime - kAnswerTime));
+    if (const std::optional<RequestKind> late = m_late.Received(message)) {
+        AppendLine(std::string("A late answer of the Zone Controller to ") + RequestName(*late) +
+                   " was not used.");
+        return true;
+    }
+    return false;
+}
+
+void CControllerExchange::OnTimeout() {
+    if (!m_waiting)
+        return;
+    m_late.Sent(*m_waiting, CRequestTimeouts::Clock::now());
+    m_sentWhenLate = SentRequestCount();
+    Finish(Outcome::TimedOut);
+}
+
+bool CControllerExchange::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watched && event->type() == m_lostEvent && m_waiting)
+        Finish(Outcome::Lost);
+    return QObject::eventFilter(watched, event);
+}
+
+void CControllerExchange::Finish(Outcome outcome, std::vector<std::uint8_t> message) {
+    m_timer.stop();
+    m_waiting.reset();
+    m_timeouts = CRequestTimeouts();
+    // Told from the event loop: the caller may show boxes and send the next request.
+    QTimer::singleShot(0, this, [this, outcome, message = std::move(message)] {
+        Done done = std::move(m_done);
+        m_done = nullptr;
+        if (done)
+            done(outcome, message);
+    });
+}

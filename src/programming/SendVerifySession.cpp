@@ -1,0 +1,240 @@
+#include "SendVerifySession.h"
+
+#include "Dispatcher.h"
+#include "HeldConfiguration.h"
+#include "LogFile.h"
+#include "MessageBox.h"
+#include "ProtocolCodes.h"
+#include "RequestBodies.h"
+#include "ResponseOutput.h"
+#include "SetupBackupFile.h"
+#include "SetupBackups.h"
+#include "StepProgressDialog.h"
+#include "pxcconfigDoc.h"
+
+#include <QTimer>
+
+#include <ctime>
+
+namespace {
+
+// A box lists this many differing fields; the output list has them all.
+constexpr std::size_t kLinesInBox = 20;
+
+int StepIndex(CSendVerifySession::Step step) {
+    return static_cast<int>(step);
+}
+
+LinkMessageView ViewOf(const std::vector<std::uint8_t>& message) {
+    return LinkMessageView{message.data()};
+}
+
+int StatusOf(LinkMessageView message) {
+    return message.Has(4) ? message.At(4) : -1;
+}
+
+const char* const kUnreadable = "The Zone Controller's answer could not be read.";
+
+} // namespace
+
+std::string NoAnswerReason(CControllerExchange::Outcome outcome) {
+    using Outcome = CControllerExchange::Outcome;
+    switch (outcome) {
+    case Outcome::NotDetected:
+        return "The Zone Controller was not detected.";
+    case Outcome::NotWritten:
+        return "The request could not be written to the Zone Controller's port.";
+    case Outcome::TimedOut:
+        return "No answer from the Zone Controller within " +
+               std::to_string(kAnswerTime.count() / 1000) + " s.";
+    case Outcome::Lost:
+        return "The Zone Controller was disconnected.";
+    case Outcome::Answered:
+        break;
+    }
+    return {};
+}
+
+std::string StoppedText(const std::string& title, int stepIndex, int stepCount, const char* step,
+                        const std::string& reason) {
+    return title + " stopped at step " + std::to_string(stepIndex + 1) + " of " +
+           std::to_string(stepCount) + ", " + step + ":\n" + reason +
+           "\nNothing further was sent to the Zone Controller.";
+}
+
+const char* CSendVerifySession::StepName(Step step) {
+    switch (step) {
+    case Step::ReadBefore:
+        return "Reading the Zone Controller's configuration";
+    case Step::Backup:
+        return "Saving a backup";
+    case Step::Check:
+        return "Checking the configuration";
+    case Step::Send:
+        return "Sending the configuration";
+    case Step::ReadBack:
+        return "Reading the configuration back";
+    }
+    return "";
+}
+
+CSendVerifySession::CSendVerifySession(std::string title, CControllerExchange& exchange,
+                                       CPxcconfigDoc& setup, std::string dataFolder,
+                                       Prepare prepare, QWidget* window)
+    : m_title(std::move(title)), m_exchange(exchange), m_setup(setup),
+      m_dataFolder(std::move(dataFolder)), m_prepare(std::move(prepare)), m_window(window) {}
+
+CSendVerifySession::~CSendVerifySession() {
+    delete m_progress;
+}
+
+void CSendVerifySession::Start() {
+    m_progress = new CStepProgressDialog(QString::fromLatin1(m_title), kStepCount, m_window);
+    m_progress->open();
+    Run(Step::ReadBefore);
+}
+
+void CSendVerifySession::Run(Step step) {
+    if (m_progress->IsCancelRequested()) {
+        Cancelled(step);
+        return;
+    }
+    m_progress->SetStep(StepIndex(step), QString::fromLatin1(StepName(step)));
+    switch (step) {
+    case Step::ReadBefore:
+        m_exchange.Request(ConfigQueryBody(), [this](Outcome outcome, const auto& message) {
+            OnReadBefore(outcome, message);
+        });
+        break;
+    case Step::Backup:
+        SaveBackup();
+        break;
+    case Step::Check:
+        // The same checks as Send Configuration, with their boxes.
+        m_outgoing = m_prepare();
+        Run(Step::Send);
+        break;
+    case Step::Send:
+        // Once the command is out, the run waits for the verdict whatever the user presses.
+        m_progress->SetCancelAllowed(false);
+        m_exchange.Request(BuildConfigCommand(m_outgoing.settings, m_outgoing.activeZones),
+                           [this](Outcome outcome, const auto& message) {
+                               m_progress->SetCancelAllowed(true);
+                               OnSent(outcome, message);
+                           });
+        break;
+    case Step::ReadBack:
+        m_exchange.Request(ConfigQueryBody(), [this](Outcome outcome, const auto& message) {
+            OnReadBack(outcome, message);
+        });
+        break;
+    }
+}
+
+void CSendVerifySession::OnReadBefore(Outcome outcome, const std::vector<std::uint8_t>& message) {
+    if (outcome != Outcome::Answered) {
+        Fail(Step::ReadBefore, NoAnswerReason(outcome));
+        return;
+    }
+    const LinkMessageView answer = ViewOf(message);
+    const int status = StatusOf(answer);
+    m_held = DecodeConfigurationResponse(answer);
+    if (status == ZC_NOT_PROGRAMMED || (m_held && IsNeverProgrammed(*m_held))) {
+        AppendLine("No backup: the Zone Controller was never programmed.");
+        Run(Step::Check);
+        return;
+    }
+    if (!m_held || !CarriesConfiguration(status)) {
+        Fail(Step::ReadBefore, m_held ? ConfigStatusWords(status) : kUnreadable);
+        return;
+    }
+    if (status != ZC_OK)
+        AppendLine(ConfigStatusWords(status) + " Its configuration is backed up as it is.");
+    Run(Step::Backup);
+}
+
+void CSendVerifySession::SaveBackup() {
+    const CSetupBackups backups(m_dataFolder, m_setup.GetTitle());
+    std::string reason;
+    const std::string path =
+        backups.Write(BackupFileBytes(m_setup, *m_held), std::time(nullptr), reason);
+    if (path.empty()) {
+        Fail(Step::Backup,
+             "The backup could not be written in " + backups.Folder() + ": " + reason + ".");
+        return;
+    }
+    AppendLine("Backup of the Zone Controller's configuration written: " + path);
+    Run(Step::Check);
+}
+
+void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>& message) {
+    if (outcome != Outcome::Answered) {
+        Fail(Step::Send, NoAnswerReason(outcome) +
+                             "\nWhether the Zone Controller took the configuration is not known: "
+                             "Compare with Zone Controller shows what it holds.");
+        return;
+    }
+    const int status = StatusOf(ViewOf(message));
+    if (status != ZC_OK) {
+        const char* verdict = CommandVerdictText(status);
+        Fail(Step::Send, verdict ? std::string(verdict)
+                                 : "The Zone Controller refused the configuration (status " +
+                                       StatusCodeName(static_cast<unsigned>(status & 0xFF)) + ").");
+        return;
+    }
+    Run(Step::ReadBack);
+}
+
+void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint8_t>& message) {
+    if (outcome != Outcome::Answered) {
+        Fail(Step::ReadBack, NoAnswerReason(outcome));
+        return;
+    }
+    const LinkMessageView answer = ViewOf(message);
+    const std::optional<ControllerConfiguration> held = DecodeConfigurationResponse(answer);
+    if (!held || held->status != ZC_OK) {
+        Fail(Step::ReadBack, held ? ConfigStatusWords(held->status) : kUnreadable);
+        return;
+    }
+    const HeldComparison comparison =
+        CompareWithHeld(m_outgoing.settings, m_outgoing.activeZones, *held);
+    if (comparison.Matches()) {
+        End("Verified: the Zone Controller holds the configuration sent.", true);
+        return;
+    }
+    std::vector<std::string> lines;
+    for (const ConfigDifference& difference : comparison.differences)
+        lines.push_back(DifferenceLine(difference, "sent", "held"));
+    lines.insert(lines.end(), comparison.unreadable.begin(), comparison.unreadable.end());
+    std::string text = "The Zone Controller does not hold the configuration sent:";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        AppendLine(m_title + ": " + lines[i]);
+        if (i < kLinesInBox)
+            text += "\n" + lines[i];
+    }
+    if (lines.size() > kLinesInBox)
+        text += "\n... and " + std::to_string(lines.size() - kLinesInBox) +
+                " more, listed in the output list.";
+    End(text, false);
+}
+
+void CSendVerifySession::Fail(Step step, const std::string& reason) {
+    End(StoppedText(m_title, StepIndex(step), kStepCount, StepName(step), reason), false);
+}
+
+void CSendVerifySession::Cancelled(Step next) {
+    const bool sent = StepIndex(next) > StepIndex(Step::Send);
+    End(m_title + " was cancelled before step " + std::to_string(StepIndex(next) + 1) + " of " +
+            std::to_string(kStepCount) + ", " + StepName(next) + ".\n" +
+            (sent ? "The configuration was sent but not read back."
+                  : "Nothing was sent to the Zone Controller."),
+        true);
+}
+
+void CSendVerifySession::End(const std::string& text, bool success) {
+    m_progress->hide();
+    m_progress->deleteLater();
+    g_logFile.WriteText(text);
+    ShowMessageBox(text, success ? BoxIcon::Information : BoxIcon::Stop);
+    emit finished();
+}

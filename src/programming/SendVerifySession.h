@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ControllerConfiguration.h"
+#include "ControllerExchange.h"
+#include "PxcconfigView.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class CPxcconfigDoc;
+class CStepProgressDialog;
+class QWidget;
+
+// Send and Verify, step by step on the user-interface thread: the controller's configuration
+// is read and kept as a backup, the configuration to send is checked and sent, then read back
+// and compared field by field. The steps that talk to the controller wait for its answer
+// through the exchange. A time-out, a refusal or an unplugging ends the run with one box
+// naming the step, and nothing further is sent. Cancel stops before the next step; it is
+// not possible while the configuration is being sent.
+class CSendVerifySession : public QObject {
+    Q_OBJECT
+public:
+    enum class Step { ReadBefore, Backup, Check, Send, ReadBack };
+    static constexpr int kStepCount = 5;
+    static const char* StepName(Step step);
+
+    // Gives the configuration to send, once the controller's own has been backed up.
+    using Prepare = std::function<OutgoingConfiguration()>;
+
+    // title names the command in its boxes ("Send and Verify", "Restore Backup"); backups go
+    // under dataFolder, named after the setup.
+    CSendVerifySession(std::string title, CControllerExchange& exchange, CPxcconfigDoc& setup,
+                       std::string dataFolder, Prepare prepare, QWidget* window);
+    ~CSendVerifySession() override;
+
+    void Start();
+    CStepProgressDialog* Progress() const { return m_progress; }
+
+signals:
+    // After the last box; the session may be deleted then.
+    void finished();
+
+private:
+    using Outcome = CControllerExchange::Outcome;
+
+    void Run(Step step);
+    void OnReadBefore(Outcome outcome, const std::vector<std::uint8_t>& message);
+    void SaveBackup();
+    void OnSent(Outcome outcome, const std::vector<std::uint8_t>& message);
+    void OnReadBack(Outcome outcome, const std::vector<std::uint8_t>& message);
+    void Fail(Step step, const std::string& reason);
+    void Cancelled(Step next);
+    void End(const std::string& text, bool success);
+
+    std::string m_title;
+    CControllerExchange& m_exchange;
+    CPxcconfigDoc& m_setup;
+    std::string m_dataFolder;
+    Prepare m_prepare;
+    QPointer<QWidget> m_window;
+    QPointer<CStepProgressDialog> m_progress;
+    std::optional<ControllerConfiguration> m_held;
+    OutgoingConfiguration m_outgoing;
+};
+
+// Why a request got no answer, as the boxes say it.
+std::string NoAnswerReason(CControllerExchange::Outcome outcome);
+
+// "<title> stopped at step N of M, <step>:\n<reason>\nNothing further was sent ...".
+std::string StoppedText(const std::string& title, int stepIndex, int stepCount, const char* step,
+                        const std::string& reason);

@@ -1,0 +1,327 @@
+#include "ProgrammingFixture.h"
+
+#include "ConfigSettings.h"
+#include "ControllerConfiguration.h"
+#include "HelpWindow.h"
+#include "PxcconfigView.h"
+#include "RequestBodies.h"
+#include "SendVerifySession.h"
+#include "SetupBackupFile.h"
+#include "StepProgressDialog.h"
+#include "pxcconfigDoc.h"
+#include "resource.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes FromHex(const std::string& hex) {
+    Bytes bytes;
+    std::istringstream in(hex);
+    std::string word;
+    while (in >> word)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
+    return bytes;
+}
+
+// The configuration command a configuration response stands for.
+Bytes CommandOfResponse(const std::string& responseLine) {
+    Bytes block = FromHex(responseLine.substr(std::string("response ").size()));
+    block.insert(block.begin(), static_cast<std::uint8_t>(block.size()));
+    const std::optional<ControllerConfiguration> held =
+        DecodeConfigurationResponse(LinkMessageView{block.data()});
+    if (!held)
+        return {};
+    const ConfigSettings settings = SettingsFromConfiguration(*held, ConfigSettings{});
+    return BuildConfigCommand(settings, ActiveZoneCount(settings));
+}
+
+} // namespace
+
+TEST_F(ProgrammingTest, AnUnprogrammedControllerIsVerifiedWithoutABackup) {
+    StartOn({});
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(), kVerified);
+    EXPECT_EQ(m_boxes.Boxes().back().icon, BoxIcon::Information);
+    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(OutputLines().contains("No backup: the Zone Controller was never programmed."));
+    EXPECT_TRUE(BackupFiles().empty());
+    EXPECT_EQ(RequestsBefore(),
+              (std::vector<std::string>{kConfigQuery, kConfigCommand, kConfigQuery}));
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("OnControllerSendverify"), std::string::npos);
+    EXPECT_NE(log.find(kVerified), std::string::npos);
+    // The answers were Send and Verify's own: nothing reached the setup or Get
+    // Configuration's boxes.
+    EXPECT_FALSE(m_app->Setup()->IsModified());
+}
+
+TEST_F(ProgrammingTest, AProgrammedControllersConfigurationIsBackedUpAsItWasHeld) {
+    StartOn({"--programmed"});
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(), kVerified);
+    const std::vector<std::string> files = BackupFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(OutputLines().contains(QString::fromStdString(
+        "Backup of the Zone Controller's configuration written: " + files[0])));
+
+    // Read again, the backup gives the controller's first answer, byte for byte, and keeps the
+    // open setup's labels.
+    std::string firstAnswer;
+    ASSERT_TRUE(m_sim.WaitForLine("response 00 FD 06 02", CZcsimProcess::kTimeout, &firstAnswer));
+    ConfigSettings backedUp;
+    std::string reason;
+    ASSERT_TRUE(ReadSetupFileSettings(files[0], backedUp, reason)) << reason;
+    EXPECT_EQ(BuildConfigCommand(backedUp, ActiveZoneCount(backedUp)),
+              CommandOfResponse(firstAnswer));
+    CPxcconfigDoc backup;
+    ASSERT_TRUE(backup.OnOpenDocument(files[0]));
+    EXPECT_EQ(backup.GetGroupLabel(0), "Lobby");
+    EXPECT_EQ(RequestsBefore(),
+              (std::vector<std::string>{kConfigQuery, kConfigCommand, kConfigQuery}));
+}
+
+TEST_F(ProgrammingTest, AControllerStoringSomethingElseGetsTheFieldListed) {
+    StartOn({"--store-differs", "silence"});
+    Run(ID_CONTROLLER_SENDVERIFY);
+    const std::string box = WaitForEndBox();
+    EXPECT_EQ(box, "The Zone Controller does not hold the configuration sent:\n"
+                   "Silence detection timeout: sent 10 seconds, held 11 seconds");
+    EXPECT_EQ(m_boxes.Boxes().back().icon, BoxIcon::Stop);
+    EXPECT_TRUE(OutputLines().contains(
+        "Send and Verify: Silence detection timeout: sent 10 seconds, held 11 seconds"));
+}
+
+TEST_F(ProgrammingTest, SendAndVerifyRunsTheChecksOfSendFirst) {
+    StartOn({});
+    QLineEdit* third = Frame()->GetActiveView()->Controls().ZoneCode(0, 2);
+    third->setText("1");
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(), kVerified);
+    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text,
+              "Logical Zone Group 91, component 3: Duplicate Zone Code 1 found.\nSetting "
+              "component value to its default value of zero.");
+    EXPECT_EQ(third->text(), "0");
+}
+
+struct StepFault {
+    const char* command; // zcsim's, with the request it hits
+    int step;            // 1-based, of 5
+    const char* stepName;
+    const char* reason;
+    std::vector<std::string> received;
+};
+
+class StepFaultTest : public ProgrammingTest, public ::testing::WithParamInterface<StepFault> {};
+
+TEST_P(StepFaultTest, EndsWithOneBoxNamingTheStepAndSendsNothingAfter) {
+    const StepFault& c = GetParam();
+    StartOn({"--programmed"});
+    ASSERT_TRUE(m_sim.Command(c.command));
+    Run(ID_CONTROLLER_SENDVERIFY);
+    const std::string box = WaitForEndBox();
+    EXPECT_EQ(box.rfind("Send and Verify stopped at step " + std::to_string(c.step) + " of 5, " +
+                            c.stepName + ":\n" + c.reason,
+                        0),
+              0u)
+        << box;
+    EXPECT_NE(box.find("Nothing further was sent to the Zone Controller."), std::string::npos);
+    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+    if (std::string(c.command).rfind("unplug", 0) == 0) {
+        ASSERT_TRUE(m_sim.Command("plug"));
+        ASSERT_TRUE(WaitUntil([this] {
+            return Frame()->PaneText() == QStringLiteral("Zone Controller is connected.");
+        }));
+    }
+    EXPECT_EQ(RequestsBefore(), c.received);
+}
+
+// "ignore_2" for the case made by "ignore 2".
+std::string FaultName(const ::testing::TestParamInfo<StepFault>& info) {
+    std::string name = info.param.command;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StepFaultTest,
+    ::testing::Values(
+        StepFault{"ignore 1",
+                  1,
+                  "Reading the Zone Controller's configuration",
+                  "No answer from the Zone Controller within 3 s.",
+                  {kConfigQuery}},
+        StepFault{"ignore 2",
+                  4,
+                  "Sending the configuration",
+                  "No answer from the Zone Controller within 3 s.\nWhether the Zone Controller "
+                  "took the configuration is not known",
+                  {kConfigQuery, kConfigCommand}},
+        StepFault{"ignore 3",
+                  5,
+                  "Reading the configuration back",
+                  "No answer from the Zone Controller within 3 s.",
+                  {kConfigQuery, kConfigCommand, kConfigQuery}},
+        StepFault{"unplug-at 1",
+                  1,
+                  "Reading the Zone Controller's configuration",
+                  "The Zone Controller was disconnected.",
+                  {kConfigQuery}},
+        StepFault{"unplug-at 2",
+                  4,
+                  "Sending the configuration",
+                  "The Zone Controller was disconnected.",
+                  {kConfigQuery, kConfigCommand}},
+        StepFault{"unplug-at 3",
+                  5,
+                  "Reading the configuration back",
+                  "The Zone Controller was disconnected.",
+                  {kConfigQuery, kConfigCommand, kConfigQuery}}),
+    FaultName);
+
+TEST_F(ProgrammingTest, ABackupThatCannotBeWrittenStopsBeforeAnythingIsSent) {
+    StartOn({"--programmed"});
+    std::filesystem::create_directories(CControllerCommands::DataFolder());
+    std::ofstream(CControllerCommands::DataFolder() + "/backups") << "not a folder";
+    Run(ID_CONTROLLER_SENDVERIFY);
+    const std::string box = WaitForEndBox();
+    EXPECT_EQ(box.rfind("Send and Verify stopped at step 2 of 5, Saving a backup:\nThe backup "
+                        "could not be written in " +
+                            BackupFolder() + ": ",
+                        0),
+              0u)
+        << box;
+    EXPECT_EQ(RequestsBefore(), std::vector<std::string>{kConfigQuery});
+}
+
+TEST_F(ProgrammingTest, ANotDetectedControllerStopsTheFirstStep) {
+    StartOn({});
+    ASSERT_TRUE(m_sim.Command("unplug"));
+    ASSERT_TRUE(WaitUntil([this] {
+        return Frame()->PaneText() == QStringLiteral("Zone Controller is NOT connected.");
+    }));
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(),
+              "Send and Verify stopped at step 1 of 5, Reading the Zone Controller's "
+              "configuration:\nThe Zone Controller was not detected.\nNothing further was sent "
+              "to the Zone Controller.");
+    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+}
+
+TEST_F(ProgrammingTest, CancelStopsBeforeTheNextStep) {
+    StartOn({"--programmed"});
+    Run(ID_CONTROLLER_SENDVERIFY);
+    CStepProgressDialog* progress = Commands()->Progress();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->StepText(), "Step 1 of 5: Reading the Zone Controller's configuration");
+    // Pressed while the first answer is awaited: the step ends, the next does not start.
+    progress->reject();
+    EXPECT_EQ(WaitForEndBox(), "Send and Verify was cancelled before step 2 of 5, Saving a "
+                               "backup.\nNothing was sent to the Zone Controller.");
+    EXPECT_TRUE(BackupFiles().empty());
+    EXPECT_EQ(RequestsBefore(), std::vector<std::string>{kConfigQuery});
+}
+
+TEST_F(ProgrammingTest, CancelIsRefusedWhileTheConfigurationIsBeingSent) {
+    StartOn({});
+    ASSERT_TRUE(m_sim.Command("ignore 2"));
+    Run(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_TRUE(WaitUntil([this] {
+        return Commands()->Progress() &&
+               Commands()->Progress()->StepText().endsWith("Sending the configuration");
+    }));
+    CStepProgressDialog* progress = Commands()->Progress();
+    progress->reject();
+    EXPECT_FALSE(progress->IsCancelRequested());
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_NE(WaitForEndBox().find("No answer from the Zone Controller within 3 s."),
+              std::string::npos);
+}
+
+TEST_F(ProgrammingTest, AnAnswerAfterItsTimeReachesNeitherTheSetupNorGetConfiguration) {
+    StartOn({"--programmed", "--split-delay", "3600"});
+    ASSERT_TRUE(m_sim.Command("split 1"));
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_NE(WaitForEndBox().find("step 1 of 5"), std::string::npos);
+    ASSERT_TRUE(WaitUntil([this] {
+        return OutputLines().contains(
+            "A late answer of the Zone Controller to Get Configuration was not used.");
+    }));
+    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_FALSE(m_app->Setup()->IsModified());
+    EXPECT_EQ(m_app->Setup()->GetMaxPagingDuration(), 1);
+}
+
+TEST_F(ProgrammingTest, GetConfigurationAfterAStepRanOutOfTimeWorksAsBefore) {
+    StartOn({"--programmed"});
+    ASSERT_TRUE(m_sim.Command("ignore 1"));
+    Run(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_NE(WaitForEndBox().find("step 1 of 5"), std::string::npos);
+    // Its answer is Get Configuration's, not the late one of the step before.
+    Frame()->Command(IDC_GET_CONFIG)->trigger();
+    ASSERT_TRUE(WaitUntil([this] {
+        return m_boxes.Count("Successfully downloaded configuration from the Zone Controller.") ==
+               1;
+    }));
+    EXPECT_EQ(m_app->Setup()->GetMaxPagingDuration(), 5);
+}
+
+TEST_F(ProgrammingTest, TheControllerMenuShowsPromptsLogsSelectionsAndHasItsHelpPage) {
+    StartOn({});
+    QMenu* menu = nullptr;
+    for (QAction* top : Frame()->menuBar()->actions())
+        if (top->text() == "&Controller")
+            menu = top->menu();
+    ASSERT_NE(menu, nullptr);
+    const struct {
+        int id;
+        const char* text;
+        const char* prompt;
+    } commands[] = {
+        {ID_CONTROLLER_SENDVERIFY, "Send and &Verify\tCtrl+Alt+V",
+         "Back up the Zone Controller's configuration, send this setup and check that the "
+         "controller holds it"},
+        {ID_CONTROLLER_COMPARE, "&Compare with Zone Controller",
+         "Show where this setup and the Zone Controller's configuration differ"},
+        {ID_CONTROLLER_RESTORE, "&Restore Backup...",
+         "Send a backup of the Zone Controller's configuration back to it"},
+    };
+    menu->popup(Frame()->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
+    ASSERT_EQ(menu->actions().size(), 3);
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        QAction* action = menu->actions()[static_cast<int>(i)];
+        EXPECT_EQ(action, Frame()->Command(commands[i].id));
+        EXPECT_EQ(action->text(), commands[i].text);
+        menu->setActiveAction(action);
+        EXPECT_EQ(Frame()->PaneText(), commands[i].prompt);
+        EXPECT_EQ(CHelpWindow::PageForContext(HID_BASE_COMMAND + commands[i].id), "safety.html");
+        EXPECT_NE(ReadLog().find("Menu Select ID: " + std::to_string(commands[i].id) + "\n"),
+                  std::string::npos);
+    }
+    menu->hide();
+}
+
+TEST_F(ProgrammingTest, CtrlAltVStartsSendAndVerifyFromAnyField) {
+    StartOn({});
+    QLineEdit* label = Frame()->GetActiveView()->Controls().labels[2];
+    label->setFocus();
+    QTest::keyClick(label, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(WaitForEndBox(), kVerified);
+    EXPECT_EQ(label->text(), "");
+}
