@@ -1,5 +1,6 @@
 #include "SendVerifySession.h"
 
+#include "ControllerFacts.h"
 #include "Dispatcher.h"
 #include "HeldConfiguration.h"
 #include "LogFile.h"
@@ -186,19 +187,27 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
 }
 
 void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint8_t>& message) {
+    // The controller took the configuration; the installation report tells how the check went.
+    const auto record = [this](bool verified, const std::string& result) {
+        LearnedFromController().RecordSend(m_title, verified, result);
+    };
     if (outcome != Outcome::Answered) {
+        record(false, "programmed, not read back: " + NoAnswerReason(outcome));
         Fail(Step::ReadBack, NoAnswerReason(outcome));
         return;
     }
     const LinkMessageView answer = ViewOf(message);
     const std::optional<ControllerConfiguration> held = DecodeConfigurationResponse(answer);
     if (!held || held->status != ZC_OK) {
-        Fail(Step::ReadBack, held ? ConfigStatusWords(held->status) : kUnreadable);
+        const std::string reason = held ? ConfigStatusWords(held->status) : kUnreadable;
+        record(false, "programmed, not read back: " + reason);
+        Fail(Step::ReadBack, reason);
         return;
     }
     const HeldComparison comparison =
         CompareWithHeld(m_outgoing.settings, m_outgoing.activeZones, *held);
     if (comparison.Matches()) {
+        record(true, "Verified: the Zone Controller holds the configuration sent.");
         End("Verified: the Zone Controller holds the configuration sent.", true);
         return;
     }
@@ -206,6 +215,7 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
     for (const ConfigDifference& difference : comparison.differences)
         lines.push_back(DifferenceLine(difference, "sent", "held"));
     lines.insert(lines.end(), comparison.unreadable.begin(), comparison.unreadable.end());
+    record(false, "The Zone Controller does not hold the configuration sent.");
     std::string text = "The Zone Controller does not hold the configuration sent:";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         AppendLine(m_title + ": " + lines[i]);

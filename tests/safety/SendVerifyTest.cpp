@@ -2,6 +2,7 @@
 
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
+#include "ControllerFacts.h"
 #include "HelpWindow.h"
 #include "PxcconfigView.h"
 #include "RequestBodies.h"
@@ -62,6 +63,9 @@ TEST_F(ProgrammingTest, AnUnprogrammedControllerIsVerifiedWithoutABackup) {
     const std::string log = ReadLog();
     EXPECT_NE(log.find("OnControllerSendverify"), std::string::npos);
     EXPECT_NE(log.find(kVerified), std::string::npos);
+    EXPECT_EQ(LearnedFromController().lastSend.command, "Send and Verify");
+    EXPECT_TRUE(LearnedFromController().lastSend.succeeded);
+    EXPECT_EQ(LearnedFromController().lastSend.result, kVerified);
     // The answers were Send and Verify's own: nothing reached the setup or Get
     // Configuration's boxes.
     EXPECT_FALSE(m_app->Setup()->IsModified());
@@ -101,6 +105,9 @@ TEST_F(ProgrammingTest, AControllerStoringSomethingElseGetsTheFieldListed) {
     EXPECT_EQ(m_boxes.Boxes().back().icon, BoxIcon::Stop);
     EXPECT_TRUE(OutputLines().contains(
         "Send and Verify: Silence detection timeout: sent 10 seconds, held 11 seconds"));
+    // The installation report tells the check did not hold.
+    EXPECT_EQ(LearnedFromController().lastSend.command, "Send and Verify");
+    EXPECT_FALSE(LearnedFromController().lastSend.succeeded);
 }
 
 TEST_F(ProgrammingTest, SendAndVerifyRunsTheChecksOfSendFirst) {
