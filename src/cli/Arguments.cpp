@@ -5,7 +5,7 @@
 
 namespace {
 
-struct CommandSpec {
+struct CommandEntry {
     const char* name;
     Command command;
     std::size_t operands;
@@ -14,7 +14,7 @@ struct CommandSpec {
     bool json;                // takes --json
 };
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     {"ports", Command::Ports, 0, "no file", false, true},
     {"info", Command::Info, 0, "no file", true, true},
     {"get", Command::Get, 0, "no file (the output is -o OUT.pxc)", true, true},
@@ -26,10 +26,10 @@ constexpr CommandSpec kCommands[] = {
     {"help", Command::Help, 0, "nothing", false, false},
 };
 
-const CommandSpec* FindCommand(const std::string& name) {
-    for (const CommandSpec& spec : kCommands) {
-        if (name == spec.name)
-            return &spec;
+const CommandEntry* FindCommand(const std::string& name) {
+    for (const CommandEntry& entry : kCommands) {
+        if (name == entry.name)
+            return &entry;
     }
     return nullptr;
 }
@@ -108,11 +108,11 @@ private:
     }
 
     bool Word(const std::string& arg) {
-        if (!m_spec) {
-            m_spec = FindCommand(arg);
-            if (!m_spec)
+        if (!m_entry) {
+            m_entry = FindCommand(arg);
+            if (!m_entry)
                 return Fail("unknown command \"" + Shown(arg) + "\" (see pxcctl --help)");
-            m_parsed->command = m_spec->command;
+            m_parsed->command = m_entry->command;
             return true;
         }
         if (arg.empty())
@@ -199,22 +199,22 @@ private:
 
     // Each option belongs to the commands that use it.
     bool Check() {
-        if (!m_spec)
+        if (!m_entry)
             return Fail("no command given (see pxcctl --help)");
-        const std::string command = m_spec->name;
-        if (m_parsed->operands.size() != m_spec->operands)
-            return Fail(command + " takes " + m_spec->operandNames + ", not " +
+        const std::string command = m_entry->name;
+        if (m_parsed->operands.size() != m_entry->operands)
+            return Fail(command + " takes " + m_entry->operandNames + ", not " +
                         std::to_string(m_parsed->operands.size()));
         const auto only = [&](bool given, const char* option, bool allowed, const char* owners) {
             return !given || allowed ||
                    Fail(std::string(option) + " is for " + owners + ", not " + command);
         };
-        const Command c = m_spec->command;
-        return only(!m_parsed->port.empty(), "--port", m_spec->talks || c == Command::Ports,
+        const Command c = m_entry->command;
+        return only(!m_parsed->port.empty(), "--port", m_entry->talks || c == Command::Ports,
                     "ports, info, get, send and compare") &&
-               only(m_parsed->timeout.count() > 0, "--timeout", m_spec->talks,
+               only(m_parsed->timeout.count() > 0, "--timeout", m_entry->talks,
                     "info, get, send and compare") &&
-               only(m_parsed->json, "--json", m_spec->json,
+               only(m_parsed->json, "--json", m_entry->json,
                     "ports, info, get, compare, diff and show") &&
                only(m_parsed->verify, "--verify", c == Command::Send, "send") &&
                only(m_parsed->noBackup, "--no-backup", c == Command::Send, "send") &&
@@ -228,7 +228,7 @@ private:
     Arguments* m_parsed;
     std::string* m_error;
     std::size_t m_index = 0;
-    const CommandSpec* m_spec = nullptr;
+    const CommandEntry* m_entry = nullptr;
     std::vector<std::string> m_seen;
     bool m_help = false;
     bool m_version = false;
