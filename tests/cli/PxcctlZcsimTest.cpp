@@ -7,6 +7,7 @@
 #include "ZcsimProcess.h"
 #include "pxcconfigDoc.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -219,8 +220,59 @@ TEST_F(PxcctlZcsimTest, TheControllersRefusalIsExitThreeInTheWindowsWords) {
     // A backup of a controller that holds nothing is skipped, and the send goes on.
     const PxcctlResult sent = Run({"send", WriteSetup("two.pxc")});
     EXPECT_EQ(sent.status, 0) << sent.err;
-    EXPECT_TRUE(Has(sent.out, "The Zone Controller was never programmed. No backup was made.\n"))
+    EXPECT_TRUE(Has(sent.out, "No backup: the Zone Controller was never programmed.\n"))
         << sent.out;
+}
+
+// The controller's status at each step of send --verify, taken as the window takes it: a
+// configuration the controller cannot say it holds stops the send, one it holds with a problem
+// is backed up as it is, and only a clean read-back is compared.
+TEST_F(PxcctlZcsimTest, EachStepsStatusIsDecidedAsTheWindowDecidesIt) {
+    const struct {
+        const char* command; // zcsim's: the request whose answer carries another status
+        int status;
+        const char* said; // on standard error when the status is not 0, else on output
+        bool sent;        // the configuration command reached the controller
+        bool backedUp;
+    } cases[] = {
+        {"status 1 11", 3,
+         "Reading the Zone Controller's configuration: The Zone Controller failed to read its "
+         "stored configuration. Nothing was sent; --no-backup sends without a backup.",
+         false, false},
+        {"status 1 4", 0,
+         "The Zone Controller detected an audio class of wiring mismatch with its "
+         "configuration. Its configuration is backed up as it is.\n",
+         true, true},
+        {"status 2 3", 3,
+         "Sending the configuration: Zone Controller received bad zone configuration data. "
+         "Unable to program the Zone Controller.",
+         true, true},
+        {"status 3 4", 3,
+         "Reading the configuration back: The Zone Controller detected an audio class of "
+         "wiring mismatch with its configuration.",
+         true, true},
+    };
+    StartSim({"--splitters", "2", "--programmed"});
+    const std::string setup = WriteSetup("site.pxc");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::size_t seen = sim.Lines().size();
+        ASSERT_TRUE(sim.Command(c.command));
+        const PxcctlResult sent = Run({"send", setup, "--verify"});
+        if (c.status != 0)
+            ExpectOneErrorLine(sent, c.status, c.said);
+        else
+            EXPECT_TRUE(Has(sent.out, c.said)) << sent.out;
+        // Answered after every request line: zcsim's output so far has been read.
+        ASSERT_TRUE(sim.Command("plug"));
+        const Strings lines = sim.Lines();
+        const bool commandSent = std::any_of(
+            lines.begin() + static_cast<std::ptrdiff_t>(seen), lines.end(),
+            [](const std::string& line) { return line.rfind("request 00 FD 05 05", 0) == 0; });
+        EXPECT_EQ(commandSent, c.sent);
+        EXPECT_EQ(fs::exists(Path("data") + "/pxcconfig/backups/site"), c.backedUp);
+        fs::remove_all(Path("data"));
+    }
 }
 
 TEST_F(PxcctlZcsimTest, NoAnswerInTimeIsExitFour) {
