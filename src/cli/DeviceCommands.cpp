@@ -215,6 +215,11 @@ int RunGet(const Arguments& args, CCliOutput& out) {
         if (const int result = Load(args.into, doc, out); result != kExitDone)
             return result;
     }
+    // A file that cannot be written is found before the controller is asked.
+    if (std::string error; !CanSaveSetup(args.output, &error)) {
+        out.Error(error);
+        return kExitFile;
+    }
     CControllerSession session(args, out);
     if (const int result = session.Open(); result != kExitDone)
         return result;

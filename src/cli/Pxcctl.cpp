@@ -6,6 +6,7 @@
 #include "LogFile.h"
 #include "MessageBox.h"
 
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -77,7 +78,17 @@ int RunPxcctl(const std::vector<std::string>& argv) {
     });
     if (logged)
         OpenRunLog(argv);
-    const int status = Run(args, output);
+    int status = kExitFile;
+    try {
+        status = Run(args, output);
+    } catch (const std::bad_alloc&) {
+        // Files and answers are bounded before anything is allocated for them; this is the
+        // system running out, and it ends the command like a file that cannot be read.
+        output.Error("There is not enough memory to finish the command.");
+    }
+    // A result that never reached its file is a failure, even if all else went well.
+    if (!output.Finish() && status == kExitDone)
+        status = kExitFile;
     if (logged) {
         g_logFile.WriteText("pxcctl exit status " + std::to_string(status));
         g_logFile.FlushPending();

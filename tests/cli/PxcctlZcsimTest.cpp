@@ -361,6 +361,8 @@ TEST_F(PxcctlZcsimTest, BadFilesAreExitSixWithOneLine) {
     // The form's checks: every failure in the form's words, nothing sent, the file unchanged.
     CPxcconfigDoc doc;
     doc.SetSplitterCount(2);
+    doc.SetSilenceTimeout(10);
+    doc.SetMaxPagingDuration(5);
     doc.SetZoneCode(2, 0, 5);
     doc.SetZoneCode(2, 1, 73);
     doc.SetZoneCode(4, 0, 3);
@@ -375,6 +377,48 @@ TEST_F(PxcctlZcsimTest, BadFilesAreExitSixWithOneLine) {
                        "pxcctl: Logical Zone Group 95, component 4: Duplicate Zone Code 3 found.",
                        "pxcctl: Nothing was sent; " + bad + " is as it was."}));
     EXPECT_EQ(Read(bad), before);
+}
+
+// Every field the controller would refuse is found first: no backup, nothing sent.
+TEST_F(PxcctlZcsimTest, SendChecksEveryFieldBeforeTheBackup) {
+    StartSim({"--splitters", "2", "--programmed"});
+    const struct {
+        void (CPxcconfigDoc::*set)(int);
+        int value;
+        const char* line;
+    } cases[] = {
+        {&CPxcconfigDoc::SetSilenceTimeout, 99,
+         "Silence Detection Timeout 99: Please enter an integer between 3 and 30."},
+        {&CPxcconfigDoc::SetSilenceTimeout, 2,
+         "Silence Detection Timeout 2: Please enter an integer between 3 and 30."},
+        {&CPxcconfigDoc::SetMaxPagingDuration, 0,
+         "Maximum Paging Duration 0: Please enter an integer between 1 and 60."},
+        {&CPxcconfigDoc::SetMaxPagingDuration, 61,
+         "Maximum Paging Duration 61: Please enter an integer between 1 and 60."},
+        {&CPxcconfigDoc::SetMaxPagingEnabled, 2,
+         "Maximum Paging Duration in force 2: Please enter an integer between 0 and 1."},
+        {&CPxcconfigDoc::SetZonePaging, 2,
+         "Zone Paging 2: Please enter an integer between 0 and 1."},
+        {&CPxcconfigDoc::SetAudioClass, 2,
+         "Audio Class of wiring 2: Please enter an integer between 0 and 1."},
+    };
+    for (const auto& c : cases) {
+        const std::string setup = WriteSetup("site.pxc");
+        CPxcconfigDoc doc;
+        std::ifstream in(setup, std::ios::binary);
+        const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+        CSetupArchive archive(bytes.data(), bytes.size());
+        ASSERT_TRUE(doc.Serialize(archive));
+        (doc.*c.set)(c.value);
+        Write("site.pxc", doc);
+        const PxcctlResult sent = Run({"send", setup});
+        EXPECT_EQ(sent.status, 6) << c.line << ": " << sent.err;
+        ASSERT_FALSE(sent.ErrorLines().empty()) << c.line;
+        EXPECT_EQ(sent.ErrorLines()[0], std::string("pxcctl: ") + c.line);
+        EXPECT_EQ(sent.ErrorLines().back(),
+                  "pxcctl: Nothing was sent; " + setup + " is as it was.");
+        EXPECT_FALSE(fs::exists(Path("data") + "/pxcconfig/backups")) << c.line;
+    }
 }
 
 TEST_F(PxcctlZcsimTest, WrongCommandLinesAreExitOne) {
