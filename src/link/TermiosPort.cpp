@@ -126,7 +126,8 @@ FT_STATUS CTermiosPort::Open() {
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    // What the line received before we opened it answers nothing we are going to ask.
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0 || ::tcflush(fd, TCIFLUSH) != 0) {
         const int error = errno;
         UnlockPort(fd);
         return OpenFailed(fd, error);

@@ -62,11 +62,12 @@ protected:
     }
 
     // A setup the simulated installation (two splitters, class A unless told) accepts.
-    std::string WriteSetup(const std::string& name, int splitters = 2, int audioClass = 0) {
+    std::string WriteSetup(const std::string& name, int splitters = 2, int audioClass = 0,
+                           int silenceTimeout = 10) {
         CPxcconfigDoc doc;
         doc.SetAudioClass(audioClass);
         doc.SetSplitterCount(splitters);
-        doc.SetSilenceTimeout(10);
+        doc.SetSilenceTimeout(silenceTimeout);
         doc.SetMaxPagingEnabled(1);
         doc.SetMaxPagingDuration(5);
         doc.SetGroupLabel("K\xFC"
@@ -383,6 +384,32 @@ TEST_F(PxcctlZcsimTest, TheWindowRunningHoldsThePort) {
     int status = 0;
     ::waitpid(window, &status, 0);
     EXPECT_EQ(Run({"info", "-q"}).status, 0);
+}
+
+// Bytes the port held before pxcctl opened it answer nothing it asks: a verdict or a
+// configuration left over from an earlier run is not taken for the controller's answer.
+TEST_F(PxcctlZcsimTest, AnswersLeftOnThePortAreNotTaken) {
+    StartSim({"--splitters", "2", "--programmed"});
+    ASSERT_EQ(Run({"send", WriteSetup("earlier.pxc", 2, 0, 29), "--no-backup"}).status, 0);
+    ASSERT_EQ(Run({"get", "-o", Path("earlier-got.pxc")}).status, 0);
+    std::string response;
+    ASSERT_TRUE(sim.WaitForLine("response 00 FD 06 02", CZcsimProcess::kTimeout, &response));
+    const std::string earlierAnswer = response.substr(std::string("response ").size());
+    ASSERT_EQ(Run({"send", WriteSetup("now.pxc"), "--no-backup"}).status, 0);
+
+    ASSERT_TRUE(sim.Command("frame " + earlierAnswer));
+    EXPECT_EQ(Run({"get", "-o", Path("got.pxc")}).status, 0);
+    const PxcctlResult shown = Offline({"show", Path("got.pxc")});
+    EXPECT_TRUE(Has(shown.out, "Silence detection timeout: 10 seconds\n")) << shown.out;
+
+    // The controller does not answer this time; the verdict on the port is an old one.
+    ASSERT_TRUE(sim.Command("ignore 1"));
+    ASSERT_TRUE(sim.Command("frame 00 FD 05 05 00"));
+    const PxcctlResult sent =
+        Run({"send", WriteSetup("site.pxc"), "--no-backup", "--timeout", "0.5"});
+    EXPECT_FALSE(Has(sent.out, "successfully programmed")) << sent.out;
+    ExpectOneErrorLine(sent, 4,
+                       "No answer from the Zone Controller to Send Configuration within 0.5 s.");
 }
 
 } // namespace
