@@ -8,6 +8,9 @@ std::string HolderOf(const PortState& state) {
     return state.holder.empty() ? "another program" : state.holder;
 }
 
+const char* const kLeftExclusive =
+    "left exclusive by a program that ended; unplug and plug the converter";
+
 } // namespace
 
 PortCondition ConditionFromErrno(int error) {
@@ -46,7 +49,7 @@ std::string PortStateWords(const PortState& state) {
     case PortCondition::PermissionDenied:
         return "permission denied (see Help)";
     case PortCondition::Busy:
-        return "in use by " + HolderOf(state);
+        return state.leftExclusive ? kLeftExclusive : "in use by " + HolderOf(state);
     case PortCondition::NotATerminal:
         return "not a serial port";
     case PortCondition::Vanished:
@@ -63,6 +66,9 @@ std::string PortFailureAdvice(const PortState& state) {
                ": permission denied. Add yourself to the dialout group with "
                "\"sudo usermod -aG dialout $USER\", then log out and in again.";
     case PortCondition::Busy:
+        if (state.leftExclusive)
+            return "Cannot open the Zone Controller port " + port + ": it was " + kLeftExclusive +
+                   ".";
         return "Cannot open the Zone Controller port " + port + ": " + HolderOf(state) +
                " holds it. Close that program; the port is taken as soon as it is free.";
     case PortCondition::NotATerminal:
@@ -81,5 +87,7 @@ std::string PortFailureAdvice(const PortState& state) {
 }
 
 std::string PortInUseText(const PortState& state) {
+    if (state.leftExclusive)
+        return state.port + " was " + kLeftExclusive;
     return state.port + " is in use by " + HolderOf(state);
 }

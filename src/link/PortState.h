@@ -18,8 +18,9 @@ enum class PortCondition {
 struct PortState {
     std::string port; // the device path in use or tried; empty when no converter was found
     PortCondition condition = PortCondition::NoConverter;
-    bool answering = false; // a valid frame has arrived since the port opened
-    std::string holder{};   // Busy: who holds it, "pxcctl (pid 1234)"; empty when not known
+    bool answering = false;     // a valid frame has arrived since the port opened
+    std::string holder{};       // Busy: who holds it, "pxcctl (pid 1234)"; empty when not known
+    bool leftExclusive = false; // Busy: exclusive, but held by no program that still runs
 
     bool operator==(const PortState&) const = default;
 };
@@ -35,7 +36,8 @@ bool IsOpenFailure(PortCondition condition);
 // found" when there is no port at all.
 std::string PortStateWords(const PortState& state);
 
-// Busy: "/dev/ttyUSB0 is in use by pxcconfig (pid 1234)", or "... by another program".
+// Busy: "/dev/ttyUSB0 is in use by pxcconfig (pid 1234)", or "... by another program", or
+// that it was left exclusive.
 std::string PortInUseText(const PortState& state);
 
 // For a failure: what went wrong with the port and how to put it right, as one line

@@ -96,6 +96,8 @@ FT_STATUS CTermiosPort::OpenFailed(int fd, int error) {
     if (m_lastOpen.condition == PortCondition::Busy) {
         if (const auto holder = FindPortHolder(m_path))
             m_lastOpen.holder = PortHolderText(*holder);
+        // Refused by the exclusive flag (not by a lock) with nobody holding the lock.
+        m_lastOpen.leftExclusive = fd < 0 && !IsPortLocked(m_path);
     }
     return StatusFromErrno(error);
 }

@@ -8,11 +8,13 @@
 #include "pxcconfigDoc.h"
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -410,6 +412,31 @@ TEST_F(PxcctlZcsimTest, AnswersLeftOnThePortAreNotTaken) {
     EXPECT_FALSE(Has(sent.out, "successfully programmed")) << sent.out;
     ExpectOneErrorLine(sent, 4,
                        "No answer from the Zone Controller to Send Configuration within 0.5 s.");
+}
+
+// Ended by a signal while it waits for an answer, pxcctl lets go of the port's exclusive flag,
+// which would otherwise refuse every later program until the converter is plugged in again.
+TEST_F(PxcctlZcsimTest, EndedByASignalItLeavesThePortAsItFoundIt) {
+    StartSim({"--splitters", "2"});
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        ASSERT_TRUE(sim.Command("ignore 1"));
+        std::thread ender([&] {
+            if (!sim.WaitForLine("ignored"))
+                return;
+            if (const std::optional<PortHolder> holder = FindPortHolder(sim.LinkPath()))
+                ::kill(static_cast<pid_t>(holder->pid), signal);
+        });
+        const PxcctlResult result = Run({"info", "--timeout", "20"});
+        ender.join();
+        EXPECT_EQ(result.status, -1) << ::strsignal(signal);
+        EXPECT_LT(result.took.count(), 20000) << ::strsignal(signal);
+        const int fd = ::open(sim.LinkPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        int exclusive = -1;
+        ASSERT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 0) << ::strsignal(signal);
+        ::close(fd);
+    }
 }
 
 } // namespace
