@@ -25,6 +25,8 @@ PortCondition ConditionFromErrno(int error) {
     case ENOTTY:
     case EINVAL:
         return PortCondition::NotATerminal;
+    case EISDIR:
+        return PortCondition::Folder;
     case ENOENT:
     case ENODEV:
     case ENXIO:
@@ -52,14 +54,21 @@ std::string PortStateWords(const PortState& state) {
         return state.leftExclusive ? kLeftExclusive : "in use by " + HolderOf(state);
     case PortCondition::NotATerminal:
         return "not a serial port";
+    case PortCondition::Folder:
+        return "a folder, not a serial port";
     case PortCondition::Vanished:
         return "gone (unplugged?)";
     }
     return {};
 }
 
-std::string PortFailureAdvice(const PortState& state) {
+std::string PortFailureAdvice(const PortState& state, PortChooser chooser) {
     const std::string& port = state.port;
+    const char* const choose =
+        chooser == PortChooser::Window
+            ? " Choose the converter under System Info > Port (or correct PXCCONFIG_PORT)."
+            : " Name the controller's port with --port PATH (pxcctl ports lists the serial "
+              "ports).";
     switch (state.condition) {
     case PortCondition::PermissionDenied:
         return "Cannot open the Zone Controller port " + port +
@@ -72,9 +81,10 @@ std::string PortFailureAdvice(const PortState& state) {
         return "Cannot open the Zone Controller port " + port + ": " + HolderOf(state) +
                " holds it. Close that program; the port is taken as soon as it is free.";
     case PortCondition::NotATerminal:
-        return "Cannot use " + port +
-               " for the Zone Controller: it is not a serial port. Choose the converter under "
-               "System Info > Port (or correct PXCCONFIG_PORT).";
+        return "Cannot use " + port + " for the Zone Controller: it is not a serial port." + choose;
+    case PortCondition::Folder:
+        return "Cannot use " + port + " for the Zone Controller: it is a folder, not a serial " +
+               "port." + choose;
     case PortCondition::Vanished:
         return "The Zone Controller port " + port +
                " has gone (unplugged?). Plug the converter in again; the program reconnects "

@@ -12,6 +12,7 @@ enum class PortCondition {
     PermissionDenied, // this user may not open it (not in the dialout group)
     Busy,             // another program holds it
     NotATerminal,     // it opened, but is no serial port
+    Folder,           // it is a folder, not a device at all
     Vanished,         // it was open and has gone (unplugged)
 };
 
@@ -40,6 +41,10 @@ std::string PortStateWords(const PortState& state);
 // that it was left exclusive.
 std::string PortInUseText(const PortState& state);
 
+// Who is told how to choose another port: the window's installer (System Info > Port) or
+// pxcctl's (--port).
+enum class PortChooser { Window, CommandLine };
+
 // For a failure: what went wrong with the port and how to put it right, as one line
 // ("... Add yourself to the dialout group ..., then log out and in again."). Empty otherwise.
-std::string PortFailureAdvice(const PortState& state);
+std::string PortFailureAdvice(const PortState& state, PortChooser chooser = PortChooser::Window);

@@ -439,4 +439,22 @@ TEST_F(PxcctlZcsimTest, EndedByASignalItLeavesThePortAsItFoundIt) {
     }
 }
 
+// A --port that is no serial port says what it is, and how pxcctl is told another one.
+TEST_F(PxcctlZcsimTest, APortThatIsNoSerialPortSaysWhatItIsAndHowToNameAnother) {
+    std::ofstream(Path("plain")) << "x";
+    fs::create_directory(Path("folder"));
+    const struct {
+        std::string port;
+        std::string what;
+    } cases[] = {
+        {Path("plain"), "it is not a serial port."},
+        {Path("folder"), "it is a folder, not a serial port."},
+    };
+    for (const auto& c : cases)
+        ExpectOneErrorLine(Offline({"info", "--port", c.port}), 2,
+                           "Cannot use " + c.port + " for the Zone Controller: " + c.what +
+                               " Name the controller's port with --port PATH (pxcctl ports "
+                               "lists the serial ports).");
+}
+
 } // namespace
