@@ -5,9 +5,10 @@
 #include "ExitCode.h"
 #include "LogFile.h"
 #include "MessageBox.h"
+#include "PlatformFiles.h"
 
 #include <new>
-#include <unistd.h>
+#include <string>
 
 namespace {
 
@@ -22,7 +23,7 @@ bool TalksToController(Command command) {
 // format, the program name, the second and the process in the file's name.
 void OpenRunLog(const std::vector<std::string>& args) {
     g_logFile.OpenKeystrokeLog(InstallFolder(),
-                               "/pxcctl_%d%b%y_%H_%M_%S_" + std::to_string(::getpid()) + ".txt");
+                               "/pxcctl_%d%b%y_%H_%M_%S_" + std::to_string(ProcessId()) + ".txt");
     std::string line = "pxcctl";
     for (const std::string& arg : args)
         line += " " + arg;
