@@ -280,7 +280,8 @@ Exit status:
   3  the controller refused (its status named) or answered what cannot be used
   4  no answer in time
   5  verify, compare or diff found differences
-  6  a file cannot be read or written, or the setup fails the form's checks
+  6  a file cannot be read or written (standard output included), the setup fails
+     the form's checks, or the memory ran out
 
 What pxcctl sends and receives is written to the keystroke log folder, one file per run.
 See man pxcctl.
