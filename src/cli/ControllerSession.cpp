@@ -46,7 +46,7 @@ CControllerSession::CControllerSession(const Arguments& args, CCliOutput& out)
       m_link(NewPort(&m_port)) {}
 
 int CControllerSession::Open() {
-    m_path = PortToUse(m_args.port);
+    m_path = PortToUse(m_args.Port());
     if (m_path.empty()) {
         m_out.Error("No FTDI converter found (pxcctl ports lists the serial ports); name the "
                     "controller's port with --port PATH.");

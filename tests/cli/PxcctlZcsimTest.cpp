@@ -333,6 +333,13 @@ TEST_F(PxcctlZcsimTest, WrongCommandLinesAreExitOne) {
     const PxcctlResult help = Offline({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(Has(help.out, "Exit status:")) << help.out;
+    // One command's help, asked either way: its usage, not the whole text.
+    for (const Strings& asked : {Strings{"help", "send"}, Strings{"send", "--help"}}) {
+        const PxcctlResult one = Offline(asked);
+        EXPECT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(one.out.rfind("Usage: pxcctl send SETUP", 0), 0u) << one.out;
+        EXPECT_FALSE(Has(one.out, "convert IN OUT")) << one.out;
+    }
 }
 
 TEST_F(PxcctlZcsimTest, ConvertGoesToJsonAndBackByteForByte) {
