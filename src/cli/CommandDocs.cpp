@@ -187,8 +187,8 @@ bool FillDocTemplate(const std::string& text, std::string* filled, std::string* 
         *filled += text.substr(at, open - at) + part->second;
         // A block on a line of its own brings its own line feed in place of the line's.
         const bool block = !part->second.empty() && part->second.back() == '\n';
-        const bool wholeLine = (open == 0 || text[open - 1] == '\n') &&
-                               close + 1 < text.size() && text[close + 1] == '\n';
+        const bool wholeLine = (open == 0 || text[open - 1] == '\n') && close + 1 < text.size() &&
+                               text[close + 1] == '\n';
         at = block && wholeLine ? close + 2 : close + 1;
     }
     return true;

@@ -76,6 +76,8 @@ int RunPxcctl(const std::vector<std::string>& argv) {
     }
     const bool logged = KeepsALog(args);
     CCliOutput output(args.quiet, logged);
+    if (args.json)
+        output.ResultsAsJson();
     // A box the shared code raises (a failing write, the log's own trouble) is an error line
     // here; nothing waits for an answer.
     const BoxHandler previous = SetMessageBoxHandler([&output](const BoxRequest& box) {

@@ -141,9 +141,17 @@ TEST_F(PxcctlZcsimTest, InfoGivesTheWindowsLinesAndLogsTheFrames) {
     JsonError error;
     ASSERT_TRUE(ParseJson(json.out, &value, &error)) << error.Text();
     EXPECT_EQ(value.Find("kind")->AsText(), "info");
-    EXPECT_EQ(value.Find("firmwareVersions")->Items()[0].AsText(),
-              "Zone Controller Firmware version: 02.05");
-    EXPECT_EQ(value.Find("serialNumbers")->Items().size(), 2u);
+    EXPECT_EQ(value.Find("controllerFirmware")->Find("minor")->AsInteger(), 5);
+    const std::vector<JsonValue>& splitters = value.Find("splitters")->Items();
+    ASSERT_EQ(splitters.size(), 2u);
+    EXPECT_EQ(splitters[0].Find("serialNumber")->Find("text")->AsText(), "230001-QR-101");
+    EXPECT_EQ(splitters[0].Find("status")->Find("zone2")->AsText(), "NORMAL");
+    // The unreachable one: no status, and why.
+    EXPECT_FALSE(splitters[1].Find("reached")->AsBool());
+    EXPECT_EQ(splitters[1].Find("status")->GetType(), JsonValue::Type::Null);
+    EXPECT_EQ(splitters[1].Find("statusReason")->AsText(),
+              "The Zone Controller failed to communicate with this splitter.");
+    EXPECT_EQ(splitters[1].Find("firmware")->Find("text")->AsText(), "01.03");
 
     const PxcctlResult quiet = Run({"info", "-q"});
     EXPECT_EQ(quiet.status, 0);
@@ -202,8 +210,14 @@ TEST_F(PxcctlZcsimTest, GetTakesTheLabelsFromIntoAndWritesEitherFormat) {
 
     const PxcctlResult json = Run({"get", "-o", Path("got.json"), "--json"});
     EXPECT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out, Read(Path("got.json")));
-    EXPECT_TRUE(Has(json.out, "\"kind\": \"setup\"")) << json.out;
+    JsonValue record;
+    JsonValue written;
+    JsonError error;
+    ASSERT_TRUE(ParseJson(json.out, &record, &error)) << error.Text();
+    ASSERT_TRUE(ParseJson(Read(Path("got.json")), &written, &error)) << error.Text();
+    EXPECT_EQ(record.Find("verdict")->AsText(), "written");
+    // The record holds the setup as the file does.
+    EXPECT_EQ(WriteJson(*record.Find("setup")), WriteJson(written));
 }
 
 TEST_F(PxcctlZcsimTest, TheControllersRefusalIsExitThreeInTheWindowsWords) {
@@ -247,10 +261,12 @@ TEST_F(PxcctlZcsimTest, DifferencesAreExitFiveByPlainName) {
     JsonValue value;
     JsonError error;
     ASSERT_TRUE(ParseJson(compared.out, &value, &error)) << error.Text();
-    EXPECT_EQ(value.Find("kind")->AsText(), "differences");
+    EXPECT_EQ(value.Find("kind")->AsText(), "compare");
+    EXPECT_EQ(value.Find("verdict")->AsText(), "different");
     ASSERT_EQ(value.Find("differences")->Items().size(), 1u);
-    EXPECT_EQ(value.Find("differences")->Items()[0].Find("field")->AsText(),
-              "Silence detection timeout");
+    const JsonValue& difference = value.Find("differences")->Items()[0];
+    EXPECT_EQ(difference.Find("field")->AsText(), "Silence detection timeout");
+    EXPECT_EQ(difference.Find("sent")->AsText(), "10 seconds");
 
     const std::string other = WriteSetup("other.pxc", 2, 1);
     EXPECT_EQ(Offline({"diff", setup, setup}).status, 0);
