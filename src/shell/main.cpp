@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 #include "ExportReportCommand.h"
 #include "MainFrm.h"
-#include "PxcApplication.h"
+#include "GuardedApplication.h"
 #include "PxcconfigApp.h"
 #include "TerminationSignals.h"
 
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version)
         return AnswerCommandLine(early);
 
-    CPxcApplication application(argc, argv);
+    CGuardedApplication application(argc, argv);
     // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     if (!theApp.InitInstance(line.setup))
         return theApp.ExitInstance();
     CloseOnTerminationSignals(theApp.MainFrame());
-    const int result = CPxcApplication::exec();
+    const int result = CGuardedApplication::exec();
     const int exitCode = theApp.ExitInstance();
     return result != 0 ? result : exitCode;
 }

@@ -1,4 +1,4 @@
-#include "PxcApplication.h"
+#include "GuardedApplication.h"
 
 #include "LogFile.h"
 #include "MessageBox.h"
@@ -13,12 +13,12 @@ constexpr std::size_t kExceptionTextLength = 1024;
 
 } // namespace
 
-CPxcApplication::CPxcApplication(int& argc, char** argv) : QApplication(argc, argv) {
+CGuardedApplication::CGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Ties the windows to the installed desktop entry (its name and icon on Wayland).
     setDesktopFileName(QStringLiteral("pxcconfig"));
 }
 
-bool CPxcApplication::notify(QObject* receiver, QEvent* event) {
+bool CGuardedApplication::notify(QObject* receiver, QEvent* event) {
     std::string text;
     try {
         return QApplication::notify(receiver, event);
