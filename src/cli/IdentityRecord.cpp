@@ -5,3 +5,10 @@
 JsonValue ControllerIdentityJson(const CControllerSession& /*session*/) {
     return JsonValue();
 }
+
+std::string IdentityText(const JsonValue& identity) {
+    if (const JsonValue* text = identity.Find("text");
+        text && text->GetType() == JsonValue::Type::String)
+        return text->AsText();
+    return "-";
+}

@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "ExitCode.h"
 #include "LogFile.h"
+#include "ManyControllers.h"
 #include "MessageBox.h"
 
 #include <unistd.h>
@@ -33,6 +34,8 @@ void OpenRunLog(const std::vector<std::string>& args) {
 }
 
 int Run(const Arguments& args, CCliOutput& out) {
+    if (args.ManyControllers())
+        return RunOnMany(args, out);
     switch (args.command) {
     case Command::Ports:
         return RunPorts(args, out);

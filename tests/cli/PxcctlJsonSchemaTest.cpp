@@ -78,6 +78,9 @@ const std::map<std::string, Shape> kShapes = {
                                    {"differences", kArray, "fileDifference"},
                                    {"verdict", kText, ""}})},
     {"fileDifference", {{"field", kText, ""}, {"a", kText, ""}, {"b", kText, ""}}},
+    {"runs",
+     Joined(kHead,
+            {{"command", kText, ""}, {"exitStatus", kInteger, ""}, {"runs", kArray, "run"}})},
     {"ports", Joined(kHead, {{"ports", kArray, "port"}, {"used", kText, ""}})},
     {"port",
      {{"device", kText, ""},
@@ -116,6 +119,11 @@ void Check(const JsonValue& value, const std::string& shapeName, const std::stri
     if (shapeName == "text") {
         if (value.GetType() != JsonValue::Type::String)
             faults->push_back(where + ": not text");
+        return;
+    }
+    if (shapeName == "run") {
+        const JsonValue* kind = value.Find("kind");
+        Check(value, kind ? kind->AsText() : "", where, faults);
         return;
     }
     if (shapeName == "setup") {
@@ -239,6 +247,8 @@ TEST_F(PxcctlJsonSchema, EveryOutputFitsTheSchema) {
         {{"info"}, 0}, // splitter 2 unreachable
         {{"send", Path("missing.pxc")}, 6},
         {{"ports"}, 0},
+        // Several controllers: each run's record in one document.
+        {{"compare", two, "--port", Path("none")}, 2},
     };
     for (const auto& c : cases) {
         const PxcctlResult result = Run(c.args);
