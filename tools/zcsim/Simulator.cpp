@@ -271,10 +271,12 @@ void CSimulator::ReadTerminal() {
             Unplug();
             return;
         }
-        if (ignore)
+        if (ignore) {
             Say("ignored");
-        else
+        } else {
+            m_requestBytes = BuildFrame(0, body, 0).size();
             Respond(m_model.Answer(body));
+        }
     }
 }
 
@@ -301,7 +303,12 @@ void CSimulator::Respond(const std::vector<std::uint8_t>& body) {
 void CSimulator::SendFrame(const std::vector<std::uint8_t>& body, bool corrupt, bool split) {
     std::vector<std::uint8_t> frame =
         BuildFrame(static_cast<std::uint8_t>(m_options.address), body, corrupt ? 0x5A5A : 0);
-    const auto now = Clock::now();
+    auto now = Clock::now();
+    if (m_options.lineSpeed) {
+        // 10 bits a byte at 19 200 baud: the request's bytes, then the response's.
+        const std::size_t bytes = m_requestBytes + frame.size();
+        now += std::chrono::microseconds(bytes * 10 * 1000000 / 19200);
+    }
     if (!split) {
         Queue(std::move(frame), now);
         return;
