@@ -286,9 +286,13 @@ int SendSteps(const Arguments& args, CControllerSession& session, CCliOutput& ou
     if (args.noBackup) {
         fields.Set("backup", JsonValue());
         fields.Set("backupReason", JsonValue::Text("--no-backup"));
-    } else if (const int result = Backup(session, out, doc, path, fields); result != kExitDone) {
-        return result;
+    } else {
+        session.SetStep("the backup step, before the send: nothing was sent");
+        if (const int result = Backup(session, out, doc, path, fields); result != kExitDone)
+            return result;
     }
+    session.SetStep("the send: whether the Zone Controller took the configuration is not known "
+                    "(pxcctl compare tells)");
     const ConfigSettings settings = SettingsFromSetup(doc);
     const int activeZones = ActiveZoneCount(settings);
     LinkMessage answer;
@@ -308,6 +312,7 @@ int SendSteps(const Arguments& args, CControllerSession& session, CCliOutput& ou
     fields.Set("programmed", JsonValue::Bool(true));
     if (!args.verify)
         return kExitDone;
+    session.SetStep("the read-back after the send, which the Zone Controller had accepted");
     std::optional<ControllerConfiguration> held;
     if (const int result = AskConfiguration(session, out, &held); result != kExitDone)
         return result;

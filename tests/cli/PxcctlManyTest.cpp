@@ -104,7 +104,7 @@ TEST_F(PxcctlMany, SendsToEachControllerWithItsOwnLogAndVerdict) {
                            ": Detected Number of Splitters mismatch. Unable to program the Zone "
                            "Controller.",
                        "pxcctl: " + missing + ": Cannot open the Zone Controller port " + missing +
-                           ": not found."}));
+                           ": not found. Check --port: pxcctl ports lists the converters found."}));
     // Every controller was asked by a run of its own, each with its own log.
     for (auto& sim : sims)
         EXPECT_TRUE(sim->WaitForLine("request 00 FD 05 ")) << sim->LinkPath();

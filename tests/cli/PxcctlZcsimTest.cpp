@@ -300,6 +300,69 @@ TEST_F(PxcctlZcsimTest, APortThatCannotBeHadIsExitTwo) {
         << ports.out;
 }
 
+// A port that cannot be had is told how to put right the way it was named.
+TEST_F(PxcctlZcsimTest, APortThatCannotBeOpenedNamesWhereItCameFrom) {
+    const std::string missing = Path("gone");
+    fs::create_directories(Path("config/Vornakel QR7 Paxmere Programmer 2"));
+    std::ofstream(Path("config/Vornakel QR7 Paxmere Programmer 2/pxcconfig.conf"))
+        << "[Settings]\nPort=" << missing << "\n";
+    const std::string base = Logs();
+    const struct {
+        Strings args;
+        std::string variable; // PXCCONFIG_PORT
+        std::string advice;
+    } cases[] = {
+        {{"info", "--port", missing}, "", "Check --port: pxcctl ports lists the converters found."},
+        {{"info"}, missing, "The port is the one PXCCONFIG_PORT names: correct it or unset it"},
+        {{"info"}, "", "The port is the one chosen in the window (System Info > Port)"},
+    };
+    for (const auto& c : cases) {
+        const PxcctlResult result =
+            RunPxcctl(c.args,
+                      {"PXCCONFIG_LOG_DIR=" + base, "PXCCONFIG_PORT=" + c.variable,
+                       "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")},
+                      m_folder);
+        ExpectOneErrorLine(result, 2,
+                           "Cannot open the Zone Controller port " + missing + ": not found. " +
+                               c.advice);
+    }
+}
+
+// A time-out says which step of the send it ended, and so what happened to the controller.
+TEST_F(PxcctlZcsimTest, ATimeOutSaysWhichStepOfTheSendItWas) {
+    StartSim({"--splitters", "2", "--programmed"});
+    const std::string setup = WriteSetup("site.pxc");
+    const struct {
+        std::string ignore; // the request left unanswered
+        Strings options;
+        std::string said;
+    } cases[] = {
+        {"ignore 1",
+         {},
+         "Get Configuration within 0.2 s. This was the backup step, before the "
+         "send: nothing was sent."},
+        {"ignore 2",
+         {},
+         "Send Configuration within 0.2 s. This was the send: whether the Zone "
+         "Controller took the configuration is not known (pxcctl compare tells)."},
+        {"ignore 1",
+         {"--no-backup", "--verify"},
+         "Send Configuration within 0.2 s. This was the "
+         "send"},
+        {"ignore 2",
+         {"--no-backup", "--verify"},
+         "Get Configuration within 0.2 s. This was the "
+         "read-back after the send, which the Zone "
+         "Controller had accepted."},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(sim.Command(c.ignore));
+        Strings args = {"send", setup, "--timeout", "0.2"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ExpectOneErrorLine(Run(args), 4, c.said);
+    }
+}
+
 TEST_F(PxcctlZcsimTest, BadFilesAreExitSixWithOneLine) {
     int damaged = 0;
     for (const auto& entry : fs::directory_iterator(PXC_SETUP_CORPUS)) {
