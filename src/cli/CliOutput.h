@@ -19,6 +19,9 @@ public:
     // A finished block (JSON, the text of show), written as it is and not logged.
     void Block(const std::string& text);
     void Error(const std::string& text);
+    // Flushes the results; false, with one error line, when any of them could not be
+    // written (a full disk, a closed pipe, /dev/full).
+    bool Finish();
 
     // With --json the result is the one block: lines and messages are only logged.
     void ResultsAsJson() { m_json = true; }
@@ -27,6 +30,7 @@ public:
 
 private:
     void Log(const std::string& text) const;
+    void Flush();
     bool Shows() const { return !m_quiet && !m_json; }
 
     bool m_quiet;
@@ -35,6 +39,7 @@ private:
     bool m_logged;
     std::FILE* m_out;
     std::FILE* m_err;
+    int m_outError = 0; // errno of the first failed write of a result
 };
 
 // The text on one line: line breaks become spaces, other control characters \xNN.

@@ -19,6 +19,7 @@
 #include "RequestTimeouts.h"
 #include "RunRecord.h"
 #include "SendChecks.h"
+#include "SendVerifySteps.h"
 #include "SetupBackupFile.h"
 #include "SetupBackups.h"
 #include "SetupJson.h"
@@ -62,11 +63,6 @@ private:
     COutputSink* m_previousView;
     BoxHandler m_previousBoxes;
 };
-
-int StatusOf(const LinkMessage& answer) {
-    const LinkMessageView view{answer.get()};
-    return view.Has(4) ? view.At(4) : -1;
-}
 
 // The configuration the controller holds: its answer to the configuration query, read
 // whatever its status (a backup wants it even when the controller found a mismatch).
@@ -154,25 +150,41 @@ int Load(const std::string& path, CPxcconfigDoc& doc, CCliOutput& out) {
     return kExitFile;
 }
 
+// The step's answer as the window would take it; a stop is said in one line and is exit 3.
+int Decide(CControllerSession& session, CCliOutput& out, SendStep step,
+           const std::vector<std::uint8_t>& body, StepDecision* decision,
+           const char* stopped = "") {
+    LinkMessage answer;
+    if (const int result = session.Ask(body, &answer); result != kExitDone)
+        return result;
+    *decision = DecideStep(step, LinkMessageView{answer.get()});
+    if (decision->action != StepAction::Stop)
+        return kExitDone;
+    out.Error(std::string(SendStepName(step)) + ": " + decision->words + stopped);
+    return kExitRefused;
+}
+
 // The window's restore point: what the controller held before this send, with the labels of
 // the setup being sent. None for a controller that was never programmed.
 int Backup(CControllerSession& session, CCliOutput& out, const CPxcconfigDoc& doc,
            const std::string& path, JsonValue& fields) {
-    std::optional<ControllerConfiguration> held;
-    if (const int result = AskConfiguration(session, out, &held); result != kExitDone)
+    StepDecision decision;
+    if (const int result = Decide(session, out, SendStep::ReadBefore, ConfigQueryBody(), &decision,
+                                  " Nothing was sent; --no-backup sends without a backup.");
+        result != kExitDone)
         return result;
-    if (IsNeverProgrammed(*held) || !CarriesConfiguration(held->status)) {
-        const std::string why = ConfigStatusWords(held->status);
-        out.Line(why + " No backup was made.");
+    if (!decision.words.empty())
+        out.Line(decision.words);
+    if (decision.action != StepAction::BackUp) {
         fields.Set("backup", JsonValue());
-        fields.Set("backupReason", JsonValue::Text(Latin1ToUtf8(why)));
+        fields.Set("backupReason", JsonValue::Text(Latin1ToUtf8(decision.words)));
         return kExitDone;
     }
     // The setup's name, as the window names it: the file name without its extension.
     const CSetupBackups backups(WindowDataFolder(), std::filesystem::path(path).stem().string());
     std::string reason;
     const std::string written =
-        backups.Write(BackupFileBytes(doc, *held), std::time(nullptr), reason);
+        backups.Write(BackupFileBytes(doc, *decision.held), std::time(nullptr), reason);
     if (written.empty()) {
         out.Error("Cannot write the backup into " + backups.Folder() + ": " + reason +
                   ". Nothing was sent.");
@@ -183,10 +195,6 @@ int Backup(CControllerSession& session, CCliOutput& out, const CPxcconfigDoc& do
     fields.Set("backupReason", JsonValue());
     return kExitDone;
 }
-
-} // namespace
-
-namespace {
 
 int InfoSteps(CControllerSession& session, CCliOutput& out, InfoNotes& notes) {
     if (const int result = session.Open(); result != kExitDone)
@@ -208,15 +216,16 @@ int InfoSteps(CControllerSession& session, CCliOutput& out, InfoNotes& notes) {
             words.lines.push_back(box.text);
         // A status the window shows nothing for is a refusal here: saying nothing would pass
         // for an empty report.
-        if (words.lines.empty() && StatusOf(answer) != ZC_OK) {
+        const int status = LinkMessageView{answer.get()}.Status();
+        if (words.lines.empty() && status != ZC_OK) {
             out.Error(std::string(RequestName(*ResponseKindOf(LinkMessageView{answer.get()}))) +
                       ": the Zone Controller answered with the status " +
-                      StatusCodeName(static_cast<unsigned>(StatusOf(answer))) + ".");
+                      StatusCodeName(static_cast<unsigned>(status)) + ".");
             return kExitRefused;
         }
         for (const std::string& line : words.lines)
             out.Line(line);
-        if (report.note && StatusOf(answer) != ZC_OK && !words.lines.empty())
+        if (report.note && status != ZC_OK && !words.lines.empty())
             *report.note = words.lines.back();
     }
     return kExitDone;
@@ -229,6 +238,11 @@ int GetSteps(const Arguments& args, CControllerSession& session, CCliOutput& out
     if (!args.into.empty()) {
         if (const int result = Load(args.into, doc, out); result != kExitDone)
             return result;
+    }
+    // A file that cannot be written is found before the controller is asked.
+    if (std::string error; !CanSaveSetup(args.output, &error)) {
+        out.Error(error);
+        return kExitFile;
     }
     if (const int result = session.Open(); result != kExitDone)
         return result;
@@ -295,35 +309,25 @@ int SendSteps(const Arguments& args, CControllerSession& session, CCliOutput& ou
                     "(pxcctl compare tells)");
     const ConfigSettings settings = SettingsFromSetup(doc);
     const int activeZones = ActiveZoneCount(settings);
-    LinkMessage answer;
-    if (const int result = session.Ask(BuildConfigCommand(settings, activeZones), &answer);
-        result != kExitDone)
-        return result;
-    const int status = StatusOf(answer);
-    const char* verdict = CommandVerdictText(status);
-    fields.Set("controllerVerdict", verdict ? JsonValue::Text(Latin1ToUtf8(verdict)) : JsonValue());
-    if (status != ZC_OK) {
-        out.Error(verdict ? verdict
-                          : "Send Configuration: the Zone Controller answered with the status " +
-                                StatusCodeName(static_cast<unsigned>(status)) + ".");
-        return kExitRefused;
-    }
-    out.Line(verdict);
+    StepDecision decision;
+    const int sent =
+        Decide(session, out, SendStep::Send, BuildConfigCommand(settings, activeZones), &decision);
+    if (sent == kExitDone || sent == kExitRefused)
+        fields.Set("controllerVerdict", JsonValue::Text(Latin1ToUtf8(decision.words)));
+    if (sent != kExitDone)
+        return sent;
+    out.Line(decision.words);
     fields.Set("programmed", JsonValue::Bool(true));
     if (!args.verify)
         return kExitDone;
     session.SetStep("the read-back after the send, which the Zone Controller had accepted");
-    std::optional<ControllerConfiguration> held;
-    if (const int result = AskConfiguration(session, out, &held); result != kExitDone)
+    if (const int result = Decide(session, out, SendStep::ReadBack, ConfigQueryBody(), &decision);
+        result != kExitDone)
         return result;
-    if (!CarriesConfiguration(held->status)) {
-        out.Error("Verify: " + ConfigStatusWords(held->status));
-        return kExitRefused;
-    }
     const int result = Differences(out, fields, path, ControllerName(session),
-                                   CompareWithHeld(settings, activeZones, *held));
+                                   CompareWithHeld(settings, activeZones, *decision.held));
     if (result == kExitDone)
-        out.Line("Verified: the Zone Controller holds the configuration sent.");
+        out.Line(kVerifiedWords);
     return result;
 }
 

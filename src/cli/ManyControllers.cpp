@@ -1,7 +1,7 @@
 #include "ManyControllers.h"
 
-#include "ChildRun.h"
 #include "CliOutput.h"
+#include "CliPlatform.h"
 #include "ExitCode.h"
 #include "IdentityRecord.h"
 #include "RunRecord.h"
@@ -13,7 +13,6 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -156,7 +155,7 @@ int RunOnMany(const Arguments& args, CCliOutput& out) {
     const char* kind = CommandName(args.command);
     const std::size_t jobs =
         std::min(ports.size(), args.jobs > 0 ? static_cast<std::size_t>(args.jobs) : ports.size());
-    CProgress progress(!args.quiet && ::isatty(STDERR_FILENO), ports);
+    CProgress progress(!args.quiet && StandardErrorIsTerminal(), ports);
     std::vector<ChildRun> runs(ports.size());
     std::vector<JsonValue> records(ports.size());
     std::atomic<std::size_t> next{0};

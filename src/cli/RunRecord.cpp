@@ -1,5 +1,6 @@
 #include "RunRecord.h"
 
+#include "CliPlatform.h"
 #include "ExitCode.h"
 #include "SetupJson.h"
 
@@ -11,12 +12,7 @@ JsonValue RecordHead(const char* kind, const std::string& port, std::time_t when
 }
 
 std::string UtcTimeText(std::time_t when) {
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &when);
-#else
-    gmtime_r(&when, &utc);
-#endif
+    const std::tm utc = UtcTime(when);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;

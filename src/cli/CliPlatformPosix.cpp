@@ -1,4 +1,4 @@
-#include "ChildRun.h"
+#include "CliPlatform.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -91,4 +91,14 @@ ChildRun RunThisProgram(const std::vector<std::string>& args) {
     if (WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     return run;
+}
+
+bool StandardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+std::tm UtcTime(std::time_t when) {
+    std::tm utc{};
+    ::gmtime_r(&when, &utc);
+    return utc;
 }

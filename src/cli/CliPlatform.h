@@ -1,7 +1,10 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
+
+// What pxcctl needs of the system beyond the core's seams, one file per platform.
 
 // pxcctl run again as a child process, for one controller of many: the same program, the
 // environment and folder of this run, standard input empty, its output collected.
@@ -12,3 +15,9 @@ struct ChildRun {
 };
 
 ChildRun RunThisProgram(const std::vector<std::string>& args);
+
+// Whether standard error is a terminal (one a person watches).
+bool StandardErrorIsTerminal();
+
+// The time in UTC.
+std::tm UtcTime(std::time_t when);

@@ -1,4 +1,4 @@
-#include "ChildRun.h"
+#include "CliPlatform.h"
 
 #include "ExitCode.h"
 
@@ -9,4 +9,15 @@ ChildRun RunThisProgram(const std::vector<std::string>& /*args*/) {
     run.err = "pxcctl: several controllers at once are not in this Windows build; run pxcctl "
               "once for each --port\n";
     return run;
+}
+
+// No progress lines on Windows: its console would need its own cursor calls.
+bool StandardErrorIsTerminal() {
+    return false;
+}
+
+std::tm UtcTime(std::time_t when) {
+    std::tm utc{};
+    gmtime_s(&utc, &when);
+    return utc;
 }
