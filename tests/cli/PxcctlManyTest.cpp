@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -18,10 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Strings = std::vector<std::string>;
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 Strings Lines(const std::string& text) {
     Strings lines;
@@ -97,7 +94,17 @@ TEST_F(PxcctlMany, SendsToEachControllerWithItsOwnLogAndVerdict) {
         EXPECT_EQ(table[i + 1].rfind(order[i] + " ", 0), 0u) << table[i + 1];
         EXPECT_TRUE(table[i + 1].ends_with(std::string("  ") + verdicts[i])) << table[i + 1];
     }
-    EXPECT_TRUE(Has(table[1], Path("data") + "/pxcconfig/backups/workshop/")) << table[1];
+    // Three backups of one setup made at the same time: three files.
+    std::set<std::string> backups;
+    for (const std::size_t row : {1u, 2u, 4u}) {
+        std::istringstream columns(table[row]);
+        std::string port, identity, backup;
+        columns >> port >> identity >> backup;
+        EXPECT_EQ(backup.rfind(Path("data") + "/pxcconfig/backups/workshop/", 0), 0u) << backup;
+        EXPECT_TRUE(fs::exists(backup)) << backup;
+        backups.insert(backup);
+    }
+    EXPECT_EQ(backups.size(), 3u);
     // Each failure once, named by its port; nothing drawn on a standard error that is a file.
     EXPECT_EQ(Lines(result.err),
               (Strings{"pxcctl: " + ports[1] +
