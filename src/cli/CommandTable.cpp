@@ -81,8 +81,8 @@ const std::vector<CommandSpec>& Commands() {
          {kExitDone, kExitUsage, kExitPort, kExitRefused, kExitNoAnswer},
          "firmware versions, splitter status and serial numbers",
          "Firmware versions, splitter status and serial numbers, in the window's words; with "
-         "--json as a record of fields. With several controllers, each one's report in turn and "
-         "a table of all of them.",
+         "--json as a record of fields. With several controllers, a table of them; --json gives "
+         "each one's record.",
          "pxcctl info --json > site-record.json"},
         {"get",
          Command::Get,
