@@ -144,6 +144,13 @@ TEST_F(PxcctlMany, InfoAndCompareGiveOneDocumentOfEveryRecord) {
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_TRUE(info.out.empty()) << info.out;
     EXPECT_TRUE(info.err.empty()) << info.err;
+
+    // A test machine has no FTDI converter for --all to find.
+    const PxcctlResult all = Run({"info", "--all"});
+    EXPECT_EQ(all.status, 2);
+    EXPECT_EQ(Lines(all.err), Strings{"pxcctl: --all found no FTDI converter (pxcctl ports lists "
+                                      "the serial ports); name each controller's port with "
+                                      "--port PATH."});
 }
 
 TEST(ManyControllers, TheWorstStatusIsAFailureBeforeDifferencesBeforeDone) {
