@@ -49,8 +49,11 @@ const std::vector<ExitSpec>& ExitStatuses() {
         {kExitNoAnswer, "no answer in time", "No answer in time."},
         {kExitDifferent, "verify, compare or diff found differences",
          "verify, compare or diff found differences."},
-        {kExitFile, "a file cannot be read or written, or the setup fails the form's checks",
-         "A file cannot be read or written, or the setup fails the form's checks."},
+        {kExitFile,
+         "a file cannot be read or written (standard output included), the setup fails the "
+         "form's checks, or the memory ran out",
+         "A file cannot be read or written (standard output included), the setup fails the "
+         "form's checks, or the memory ran out."},
     };
     return statuses;
 }
