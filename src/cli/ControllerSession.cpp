@@ -23,8 +23,7 @@ std::string OpenFailureText(const PortState& state) {
     const std::string advice = PortFailureAdvice(state);
     if (!advice.empty())
         return advice;
-    return "Cannot open the Zone Controller port " + state.port + ": " + PortStateWords(state) +
-           ".";
+    return CannotOpenPortText(state.port, PortStateWords(state) + ".");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SetupBackups.h"
 
 #include "PlatformFiles.h"
+#include "ProgramNames.h"
 #include "SetupFile.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kExtension = ".pxc";
 constexpr std::size_t kStampLength = 19; // YYYY-MM-DD_HH-MM-SS
 // Where the stamp has its separators; every other place holds a digit.
 constexpr const char* kStampShape = "dddd-dd-dd_dd-dd-dd";
@@ -68,7 +68,7 @@ CSetupBackups::CSetupBackups(const std::string& dataFolder, const std::string& s
     : m_folder(dataFolder + "/backups/" + FolderNameOf(setupName)) {}
 
 bool CSetupBackups::ParseName(const std::string& name, SetupBackup& backup) {
-    const std::string extension = kExtension;
+    const std::string extension = kSetupExtension;
     if (name.size() < kStampLength + extension.size() ||
         name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
         return false;
@@ -122,13 +122,13 @@ std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::ti
         return {};
     }
     const std::string stamp = StampOf(when);
-    std::string path = m_folder + "/" + stamp + kExtension;
+    std::string path = m_folder + "/" + stamp + kSetupExtension;
     for (int sequence = 2; Exists(path); ++sequence) {
         if (sequence > kMostInOneSecond) {
             reason = std::make_error_code(std::errc::file_exists).message();
             return {};
         }
-        path = m_folder + "/" + stamp + "-" + std::to_string(sequence) + kExtension;
+        path = m_folder + "/" + stamp + "-" + std::to_string(sequence) + kSetupExtension;
     }
     if (!CSetupFile::Replace(path, bytes, reason))
         return {};

@@ -1,4 +1,5 @@
 #include "OutputList.h"
+#include "FileDialog.h"
 #include "ViewFixture.h"
 #include "resource.h"
 
@@ -32,10 +33,10 @@ protected:
         return nullptr;
     }
     std::string SavedAs(const QString& path) {
-        const OutputFilePrompt previous =
-            SetOutputFilePrompt([path](QWidget*, const QString&) { return path; });
+        const FileDialogAnswer previous = SetFileDialogAnswer(
+            [path](QWidget*, const FileDialogSpec&, const QString&) { return path; });
         view->OutputList()->OnOutputSaveAs();
-        SetOutputFilePrompt(previous);
+        SetFileDialogAnswer(previous);
         std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -139,10 +140,10 @@ TEST_F(OutputListTest, SaveOutputAsWritesEveryLineAsItsBytes) {
     EXPECT_EQ(SavedAs(path), "only\n");
 
     // Cancelled: nothing is written.
-    const OutputFilePrompt previous =
-        SetOutputFilePrompt([](QWidget*, const QString&) { return QString(); });
+    const FileDialogAnswer previous = SetFileDialogAnswer(
+        [](QWidget*, const FileDialogSpec&, const QString&) { return QString(); });
     EXPECT_FALSE(view->OutputList()->OnOutputSaveAs());
-    SetOutputFilePrompt(previous);
+    SetFileDialogAnswer(previous);
 
     // A folder that is not there: the box names the file and the reason.
     const QString missing = folder.filePath("gone/output.txt");
