@@ -1,6 +1,7 @@
 #include "ControllerCommands.h"
 
 #include "CompareDialog.h"
+#include "FileSystemName.h"
 #include "HeldConfiguration.h"
 #include "LogFile.h"
 #include "MessageBox.h"
@@ -14,7 +15,6 @@
 #include "StepProgressDialog.h"
 #include "pxcconfigDoc.h"
 
-#include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -41,8 +41,7 @@ CControllerCommands::~CControllerCommands() {
 }
 
 std::string CControllerCommands::DataFolder() {
-    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
-        .toStdString();
+    return ToFileSystemName(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
 }
 
 bool CControllerCommands::IsBusy() const {

@@ -1,6 +1,7 @@
 #include "OutputList.h"
 
 #include "FileDialog.h"
+#include "FileSystemName.h"
 #include "LogFile.h"
 #include "MessageBox.h"
 #include "SetupFile.h"
@@ -8,7 +9,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -115,9 +115,7 @@ bool COutputList::OnOutputSaveAs() {
         bytes.insert(bytes.end(), line.cbegin(), line.cend());
         bytes.push_back('\n');
     }
-    const std::string path =
-        QFile::encodeName(QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()))
-            .toStdString();
+    const std::string path = ToFileSystemName(QFileInfo(chosen).absoluteFilePath());
     std::string reason;
     if (!CSetupFile::Replace(path, bytes, reason)) {
         ShowMessageBox("Cannot save the output list to \"" + path + "\": " + reason + ".",
