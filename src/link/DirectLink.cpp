@@ -51,7 +51,8 @@ LinkMessage CDirectLink::Receive(Clock::time_point deadline) {
             m_lost = true;
             return nullptr;
         }
-        if (queued > 0 && ReadFrameBytes(m_device, m_codec, queued)) {
+        if (queued > 0) {
+            ReadFrameBytes(m_device, m_codec, queued);
             if (LinkMessage message = TakeFrame(m_codec))
                 return message;
         }

@@ -56,7 +56,7 @@ void CPortPane::SetState(const PortState& state) {
     // The output list holds 8-bit text; the port is a file name and is converted on its own.
     PortState shown = state;
     shown.port = QFile::decodeName(QByteArray::fromStdString(state.port)).toLatin1().toStdString();
-    AppendLine(PortFailureAdvice(shown));
+    AppendSystemLine(PortFailureAdvice(shown));
 }
 
 bool CPortPane::event(QEvent* event) {

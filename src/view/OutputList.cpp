@@ -24,6 +24,11 @@ namespace {
 
 const QString kDefaultFile = QStringLiteral("output.txt");
 
+// Marks the note on the list's first line.
+constexpr int kNoteRole = Qt::UserRole + 1;
+// The bytes a line came as.
+constexpr int kBytesRole = Qt::UserRole + 2;
+
 QString AskWithDialog(QWidget* parent, const QString& initial) {
     QFileDialog dialog(parent, QStringLiteral("Save Output As"));
     dialog.setAccessibleName(dialog.windowTitle());
@@ -53,6 +58,10 @@ std::vector<const QListWidgetItem*> SelectedInListOrder(const QListWidget* list)
 }
 
 } // namespace
+
+const QString COutputList::kOlderLinesNote =
+    QStringLiteral("Older lines are not shown: this list keeps the newest 10 000; the keystroke "
+                   "log has every line.");
 
 OutputFilePrompt SetOutputFilePrompt(OutputFilePrompt prompt) {
     OutputFilePrompt previous = std::move(Prompt());
@@ -97,10 +106,13 @@ void COutputList::ShowContextMenu(const QPoint& position) {
 
 // Scrolling lays out every item, so the lines added in one go are followed once, when the
 // event loop comes round; until then the list counts as still at its end.
-void COutputList::Append(const QString& text) {
+void COutputList::Append(const QString& text, const QByteArray& bytes) {
     const QScrollBar* bar = m_list->verticalScrollBar();
     const bool atEnd = m_followPending || bar->value() >= bar->maximum();
-    m_list->addItem(text);
+    auto* item = new QListWidgetItem(text);
+    item->setData(kBytesRole, bytes);
+    m_list->addItem(item);
+    DropOldest();
     if (!atEnd || m_followPending)
         return;
     m_followPending = true;
@@ -108,6 +120,21 @@ void COutputList::Append(const QString& text) {
         m_followPending = false;
         m_list->scrollToBottom();
     });
+}
+
+// Clear output removes the note with the lines, so it is found by its mark, not remembered.
+void COutputList::DropOldest() {
+    const bool noted = m_list->count() > 0 && m_list->item(0)->data(kNoteRole).toBool();
+    if (m_list->count() - (noted ? 1 : 0) <= kMaxLines)
+        return;
+    if (!noted) {
+        auto* note = new QListWidgetItem(kOlderLinesNote);
+        note->setData(kNoteRole, true);
+        note->setData(kBytesRole, kOlderLinesNote.toUtf8());
+        m_list->insertItem(0, note);
+    }
+    while (m_list->count() - 1 > kMaxLines)
+        delete m_list->takeItem(1);
 }
 
 void COutputList::OnOutputCopy() {
@@ -131,7 +158,7 @@ bool COutputList::OnOutputSaveAs() {
         return false;
     std::vector<std::uint8_t> bytes;
     for (int row = 0; row < m_list->count(); ++row) {
-        const QByteArray line = m_list->item(row)->text().toLatin1();
+        const QByteArray line = m_list->item(row)->data(kBytesRole).toByteArray();
         bytes.insert(bytes.end(), line.cbegin(), line.cend());
         bytes.push_back('\n');
     }
