@@ -3,6 +3,7 @@
 #include "Arguments.h"
 #include "DirectLink.h"
 #include "LinkMessage.h"
+#include "WindowSettings.h"
 
 #include <chrono>
 #include <cstdint>
@@ -25,6 +26,10 @@ public:
     // kExitNoAnswer or kExitPort after the line that says why.
     int Ask(const std::vector<std::uint8_t>& body, LinkMessage* answer);
 
+    // What the requests from now on are for, said with a failure ("the backup before the
+    // send: nothing was sent"); empty: nothing more to say.
+    void SetStep(std::string step) { m_step = std::move(step); }
+
     const std::string& Port() const { return m_path; }
     std::chrono::milliseconds Timeout() const { return m_timeout; }
 
@@ -33,6 +38,8 @@ private:
     CCliOutput& m_out;
     std::chrono::milliseconds m_timeout;
     std::string m_path;
+    PortSource m_source = PortSource::Option;
+    std::string m_step;
     CFtPort* m_port = nullptr; // owned by m_link, which is made after it
     CDirectLink m_link;
 };

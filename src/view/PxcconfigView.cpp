@@ -2,6 +2,7 @@
 
 #include "ConfigExchange.h"
 #include "DataExchange.h"
+#include "FileSystemName.h"
 #include "LogFile.h"
 #include "MessageBox.h"
 #include "PagingQuestion.h"
@@ -368,7 +369,7 @@ int CPxcconfigView::AppendOutput(const std::string& text) {
 
 int CPxcconfigView::AppendSystemOutput(const std::string& text) {
     const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-    m_outputList->Append(QFile::decodeName(bytes), bytes);
+    m_outputList->Append(FromFileSystemName(text), bytes);
     g_logFile.WriteText(text);
     return 0;
 }

@@ -198,8 +198,37 @@ INSTANTIATE_TEST_SUITE_P(
                   5,
                   "Reading the configuration back",
                   "The Zone Controller was disconnected.",
+                  {kConfigQuery, kConfigCommand, kConfigQuery}},
+        // The controller's own status at each step, decided as pxcctl decides it.
+        StepFault{"status 1 11",
+                  1,
+                  "Reading the Zone Controller's configuration",
+                  "The Zone Controller failed to read its stored configuration.",
+                  {kConfigQuery}},
+        StepFault{"status 2 3",
+                  4,
+                  "Sending the configuration",
+                  "Zone Controller received bad zone configuration data. Unable to program the "
+                  "Zone Controller.",
+                  {kConfigQuery, kConfigCommand}},
+        StepFault{"status 3 4",
+                  5,
+                  "Reading the configuration back",
+                  "The Zone Controller detected an audio class of wiring mismatch with its "
+                  "configuration.",
                   {kConfigQuery, kConfigCommand, kConfigQuery}}),
     FaultName);
+
+TEST_F(ProgrammingTest, AConfigurationHeldWithAProblemIsBackedUpAsItIsAndTheSendGoesOn) {
+    StartOn({"--programmed"});
+    ASSERT_TRUE(m_sim.Command("status 1 4"));
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(), kVerified);
+    EXPECT_TRUE(OutputLines().contains("The Zone Controller detected an audio class of wiring "
+                                       "mismatch with its configuration. Its configuration is "
+                                       "backed up as it is."));
+    EXPECT_EQ(BackupFiles().size(), 1u);
+}
 
 TEST_F(ProgrammingTest, ABackupThatCannotBeWrittenStopsBeforeAnythingIsSent) {
     StartOn({"--programmed"});
