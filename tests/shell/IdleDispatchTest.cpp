@@ -46,7 +46,8 @@ struct Harness {
 
 } // namespace
 
-TEST(IdleDispatch, BurstIsDispatchedOnePerCycleInOrderThenGoesQuiet) {
+// A burst costs one pump, not one per message, so a flood cannot pile up behind the pumps.
+TEST(IdleDispatch, BurstIsDispatchedInOnePassInOrderThenGoesQuiet) {
     Harness h;
     h.clock.start();
     h.Receive(1);
@@ -55,11 +56,10 @@ TEST(IdleDispatch, BurstIsDispatchedOnePerCycleInOrderThenGoesQuiet) {
     ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 3; }));
     EXPECT_EQ(h.dispatched, (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_GE(h.times[0], CIdleDispatcher::kPumpMilliseconds);
-    for (std::size_t i = 1; i < h.times.size(); ++i)
-        EXPECT_GE(h.times[i] - h.times[i - 1], CIdleDispatcher::kPumpMilliseconds);
-    // The cycle after the last message finds the queue empty; then nothing is due until the
-    // link queues again, so the idle loop does not wake.
-    ASSERT_TRUE(WaitUntil([&] { return !h.dispatcher.IsCycleDue(); }));
+    EXPECT_LT(h.times[2] - h.times[0], CIdleDispatcher::kPumpMilliseconds);
+    // The pass ends on the empty queue; then nothing is due until the link queues again, so
+    // the idle loop does not wake.
+    EXPECT_FALSE(h.dispatcher.IsCycleDue());
 }
 
 TEST(IdleDispatch, WaitsWhileAModalDialogRuns) {
