@@ -1,5 +1,6 @@
 #include "OutputList.h"
 
+#include "FileDialog.h"
 #include "FileSystemName.h"
 #include "LogFile.h"
 #include "MessageBox.h"
@@ -8,7 +9,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -29,24 +29,6 @@ constexpr int kNoteRole = Qt::UserRole + 1;
 // The bytes a line came as.
 constexpr int kBytesRole = Qt::UserRole + 2;
 
-QString AskWithDialog(QWidget* parent, const QString& initial) {
-    QFileDialog dialog(parent, QStringLiteral("Save Output As"));
-    dialog.setAccessibleName(dialog.windowTitle());
-    dialog.setNameFilter(QStringLiteral("Text Files (*.txt)"));
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.selectFile(initial);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
-OutputFilePrompt& Prompt() {
-    static OutputFilePrompt prompt = AskWithDialog;
-    return prompt;
-}
-
 // The selected items from top to bottom (the selection keeps the order of clicking).
 std::vector<const QListWidgetItem*> SelectedInListOrder(const QListWidget* list) {
     std::vector<const QListWidgetItem*> items;
@@ -62,12 +44,6 @@ std::vector<const QListWidgetItem*> SelectedInListOrder(const QListWidget* list)
 const QString COutputList::kOlderLinesNote =
     QStringLiteral("Older lines are not shown: this list keeps the newest 10 000; the keystroke "
                    "log has every line.");
-
-OutputFilePrompt SetOutputFilePrompt(OutputFilePrompt prompt) {
-    OutputFilePrompt previous = std::move(Prompt());
-    Prompt() = prompt ? std::move(prompt) : OutputFilePrompt(AskWithDialog);
-    return previous;
-}
 
 COutputList::COutputList(QListWidget* list) : QObject(list), m_list(list) {
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -153,7 +129,11 @@ void COutputList::OnOutputSelectAll() {
 }
 
 bool COutputList::OnOutputSaveAs() {
-    const QString chosen = Prompt()(m_list->window(), kDefaultFile);
+    const QString chosen =
+        AskFileName(m_list->window(),
+                    {QStringLiteral("Save Output As"), QStringLiteral("Text Files (*.txt)"),
+                     QStringLiteral("txt"), false},
+                    kDefaultFile);
     if (chosen.isEmpty())
         return false;
     std::vector<std::uint8_t> bytes;

@@ -56,8 +56,3 @@ private:
     QAction* m_saveAs;
     bool m_followPending = false;
 };
-
-// The Save Output As dialog; an empty result means the user cancelled.
-using OutputFilePrompt = std::function<QString(QWidget* parent, const QString& initial)>;
-// Installs another prompt (tests answer the dialog); an empty one restores the file dialog.
-OutputFilePrompt SetOutputFilePrompt(OutputFilePrompt prompt);

@@ -110,7 +110,6 @@ void CPxcconfigView::Connect() {
 void CPxcconfigView::OnInitialUpdate() {
     WriteForm();
     OnUpdate();
-    emit formSizeChanged();
     m_controls.splitterArrows->SetRange(0, kMaxSplitters);
     WriteForm();
     FocusFirstField();

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 
 #include <deque>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -90,19 +91,22 @@ TEST(IdleDispatch, ExceptionInAHandlerIsLoggedShownAndDispatchGoesOn) {
             throw std::runtime_error("decoder fault");
         if (tag == 2)
             throw 2;
+        if (tag == 3)
+            throw std::bad_alloc();
     };
-    h.Receive(1);
-    h.Receive(2);
-    h.Receive(3);
-    ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 3; }));
+    for (std::uint8_t tag = 1; tag <= 4; ++tag)
+        h.Receive(tag);
+    ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 4; }));
     const std::vector<BoxRequest> shown = boxes.Boxes();
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].text, "decoder fault");
     EXPECT_EQ(shown[1].text, "unknown exception");
+    // Running out of memory is said in words, not as the exception's name.
+    EXPECT_EQ(shown[2].text, "There is not enough memory to finish the command.");
     for (const BoxRequest& box : shown) {
         EXPECT_EQ(box.icon, BoxIcon::Stop);
         EXPECT_EQ(box.buttons, BoxButtons::Ok);
         EXPECT_EQ(box.caption, kAppTitle);
     }
-    EXPECT_EQ(loggedBeforeBox, (std::vector<bool>{true, true}));
+    EXPECT_EQ(loggedBeforeBox, (std::vector<bool>{true, true, true}));
 }

@@ -1,4 +1,5 @@
 #include "OutputList.h"
+#include "FileDialog.h"
 #include "FileSystemName.h"
 #include "PlatformFiles.h"
 #include "ViewFixture.h"
@@ -51,10 +52,10 @@ protected:
         return nullptr;
     }
     std::string SavedAs(const QString& path) {
-        const OutputFilePrompt previous =
-            SetOutputFilePrompt([path](QWidget*, const QString&) { return path; });
+        const FileDialogAnswer previous = SetFileDialogAnswer(
+            [path](QWidget*, const FileDialogSpec&, const QString&) { return path; });
         view->OutputList()->OnOutputSaveAs();
-        SetOutputFilePrompt(previous);
+        SetFileDialogAnswer(previous);
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     }
@@ -178,10 +179,10 @@ TEST_F(OutputListTest, SaveOutputAsWritesEveryLineAsItsBytes) {
     EXPECT_EQ(SavedAs(path), "only\n");
 
     // Cancelled: nothing is written.
-    const OutputFilePrompt previous =
-        SetOutputFilePrompt([](QWidget*, const QString&) { return QString(); });
+    const FileDialogAnswer previous = SetFileDialogAnswer(
+        [](QWidget*, const FileDialogSpec&, const QString&) { return QString(); });
     EXPECT_FALSE(view->OutputList()->OnOutputSaveAs());
-    SetOutputFilePrompt(previous);
+    SetFileDialogAnswer(previous);
 
     // A folder that is not there: the box names the file and the reason.
     const QString missing = folder.filePath("gone/output.txt");
