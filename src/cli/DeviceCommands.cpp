@@ -3,12 +3,14 @@
 #include "CliOutput.h"
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
+#include "ControllerIdentity.h"
 #include "ControllerSession.h"
 #include "Dispatcher.h"
 #include "ExitCode.h"
 #include "HeldConfiguration.h"
 #include "Json.h"
 #include "Latin1.h"
+#include "LogFile.h"
 #include "MessageBox.h"
 #include "OutputSink.h"
 #include "ProtocolCodes.h"
@@ -154,6 +156,19 @@ int Backup(CControllerSession& session, CCliOutput& out, const CPxcconfigDoc& do
 
 } // namespace
 
+// Who the controller is, as the window's port pane and log name it.
+JsonValue IdentityJson(const ControllerIdentity& identity) {
+    JsonValue json = JsonValue::Object();
+    json.Set("firmware", JsonValue::Text(identity.firmware ? identity.FirmwareText() : ""));
+    JsonValue serials = JsonValue::Array();
+    for (const std::string& serial : identity.serials)
+        serials.Add(JsonValue::Text(Latin1ToUtf8(serial)));
+    json.Set("serialNumbers", std::move(serials));
+    json.Set("identified", JsonValue::Bool(identity.IsIdentified()));
+    json.Set("fingerprint", JsonValue::Text(identity.Fingerprint()));
+    return json;
+}
+
 int RunInfo(const Arguments& args, CCliOutput& out) {
     CControllerSession session(args, out);
     if (const int result = session.Open(); result != kExitDone)
@@ -167,10 +182,14 @@ int RunInfo(const Arguments& args, CCliOutput& out) {
                               {QRY_DEV_SNUM, "serialNumbers"}};
     JsonValue json = SchemaObject("info");
     json.Set("port", JsonValue::Text(session.Port()));
+    CIdentityReader identity;
+    // Printed once the controller has said who it is, after that.
+    std::vector<std::string> printed;
     for (const Report& report : reports) {
         LinkMessage answer;
         if (const int result = session.Ask(QueryBody(report.code), &answer); result != kExitDone)
             return result;
+        identity.Take(LinkMessageView{answer.get()});
         CCollectedWords words;
         ProcessIncomming(LinkMessageView{answer.get()});
         for (const BoxRequest& box : words.boxes)
@@ -185,14 +204,22 @@ int RunInfo(const Arguments& args, CCliOutput& out) {
         }
         JsonValue lines = JsonValue::Array();
         for (const std::string& line : words.lines) {
-            if (!args.json)
-                out.Line(line);
+            printed.push_back(line);
             lines.Add(JsonValue::Text(Latin1ToUtf8(line)));
         }
         json.Set(report.key, std::move(lines));
     }
-    if (args.json)
+    const ControllerIdentity identified = identity.Identity();
+    g_logFile.WriteEntry("Zone Controller on %s: %s (%s)", session.Port().c_str(),
+                         identified.Description().c_str(), identified.Fingerprint().c_str());
+    if (args.json) {
+        json.Set("identity", IdentityJson(identified));
         out.Block(WriteJson(json));
+        return kExitDone;
+    }
+    out.Message(session.Port() + " \u2013 " + identified.Summary());
+    for (const std::string& line : printed)
+        out.Line(line);
     return kExitDone;
 }
 
