@@ -61,8 +61,20 @@ std::string SavedPortChoice() {
     return PortChoiceFromSettings(text.str());
 }
 
-std::string PortToUse(const std::string& option) {
-    return option.empty() ? ResolvePort(SavedPortChoice()) : option;
+std::string PortToUse(const std::string& option, PortSource* source) {
+    PortSource from = PortSource::Option;
+    std::string port = option;
+    if (port.empty()) {
+        const std::string saved = SavedPortChoice();
+        const char* named = std::getenv(kPortVariable);
+        from = named && *named  ? PortSource::Variable
+               : !saved.empty() ? PortSource::Saved
+                                : PortSource::Found;
+        port = ResolvePort(saved);
+    }
+    if (source)
+        *source = from;
+    return port;
 }
 
 std::string WindowDataFolder() {

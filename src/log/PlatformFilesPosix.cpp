@@ -1,5 +1,6 @@
 #include "PlatformFiles.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -38,18 +39,47 @@ std::string UserDataFolder() {
     return home + "/.local/share" + kProgramSubfolder;
 }
 
-void CreateFolder(const std::string& folder) {
+int CreateFolder(const std::string& folder) {
+    int error = 0;
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
-        if (!part.empty())
-            ::mkdir(part.c_str(), 0777);
+        // The first part that cannot be made is the reason; the parts below it only follow.
+        if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST && error == 0)
+            error = errno;
         if (slash == std::string::npos)
             break;
     }
+    return error;
 }
 
 int OpenForAppending(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+}
+
+bool AppendText(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool CloseAppended(int fd) {
+    return ::close(fd) == 0;
+}
+
+unsigned long ProcessId() {
+    return static_cast<unsigned long>(::getpid());
+}
+
+std::string FileNameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
 }
 
 std::string SystemErrorText(int error) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kStatusOffset = 4;
 constexpr int kRecordsOffset = 5;
 
 const char* const kAlarmNames[] = {"NORMAL", "TROUBLE", "ACTIVE", nullptr};
@@ -84,7 +83,7 @@ void ReportSplitter(LinkMessageView message, int offset, int available, int spli
 
 std::vector<LearnedFirmware> FirmwareRecords(LinkMessageView message) {
     std::vector<LearnedFirmware> records;
-    if (!message.Has(kStatusOffset) || message.At(kStatusOffset) != ZC_OK)
+    if (message.Status() != ZC_OK)
         return records;
     // Whole records of unit, major, minor; a shorter tail is ignored.
     for (int offset = kRecordsOffset; offset + 3 <= message.Length(); offset += 3)
@@ -93,14 +92,14 @@ std::vector<LearnedFirmware> FirmwareRecords(LinkMessageView message) {
 }
 
 int SplitterRecordCount(LinkMessageView message) {
-    if (!message.Has(kStatusOffset) || message.At(kStatusOffset) != ZC_OK)
+    if (message.Status() != ZC_OK)
         return 0;
     return (message.Length() - kRecordsOffset + 3) / 4;
 }
 
 std::vector<LearnedSerialNumber> SerialNumberRecords(LinkMessageView message) {
     std::vector<LearnedSerialNumber> records;
-    if (!message.Has(kStatusOffset) || message.At(kStatusOffset) != ZC_OK)
+    if (message.Status() != ZC_OK)
         return records;
     for (int offset = kRecordsOffset; offset + 8 <= message.Length(); offset += 8) {
         // Both numbers arrive least significant byte first.
@@ -121,7 +120,7 @@ std::vector<LearnedSerialNumber> SerialNumberRecords(LinkMessageView message) {
 int ReportFirmwareVersions(LinkMessageView message) {
     if (!BodyHolds(message, kRecordsOffset, "ReportFirmwareVersions"))
         return 0;
-    if (message.At(kStatusOffset) != ZC_OK)
+    if (message.At(BODY_OFFSET_STATUS) != ZC_OK)
         return 0;
     LearnedFromController().StartFirmware();
     for (const LearnedFirmware& record : FirmwareRecords(message)) {
@@ -139,7 +138,7 @@ int ReportFirmwareVersions(LinkMessageView message) {
 int ReportSplitterStatus(LinkMessageView message) {
     if (!BodyHolds(message, kRecordsOffset, "ReportSplitterStatus"))
         return 0;
-    const int status = message.At(kStatusOffset);
+    const int status = message.At(BODY_OFFSET_STATUS);
     if (status == ZC_NO_DEVICES)
         AppendLine("Splitter Status Result(s): No splitters were detected.");
     if (status != ZC_OK)
@@ -155,7 +154,7 @@ int ReportSplitterStatus(LinkMessageView message) {
 int ReportSerialNumbers(LinkMessageView message) {
     if (!BodyHolds(message, kRecordsOffset, "ReportSerialNumbers"))
         return 0;
-    const int status = message.At(kStatusOffset);
+    const int status = message.At(BODY_OFFSET_STATUS);
     if (status == ZC_NO_DEVICES)
         ShowMessageBox("No splitters were detected.", BoxIcon::Information);
     if (status != ZC_OK)

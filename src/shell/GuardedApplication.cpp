@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 
 #include <exception>
+#include <new>
 #include <string>
 
 namespace {
@@ -22,6 +23,10 @@ bool CGuardedApplication::notify(QObject* receiver, QEvent* event) {
     std::string text;
     try {
         return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        // The system ran out (files and answers are bounded before they are read): said in
+        // words, and the program goes on as after any failed command.
+        text = "There is not enough memory to finish the command.";
     } catch (const std::exception& exception) {
         text = std::string(exception.what()).substr(0, kExceptionTextLength);
     } catch (...) {

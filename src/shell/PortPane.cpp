@@ -1,9 +1,9 @@
 #include "PortPane.h"
 
+#include "FileSystemName.h"
 #include "FrameLinkNotify.h"
 #include "ResponseOutput.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,8 +53,7 @@ QString CPortPane::TextFor(const PortState& state,
     }
     if (state.port.empty())
         return words;
-    return QFile::decodeName(QByteArray::fromStdString(state.port)) + QStringLiteral(" \u2013 ") +
-           words;
+    return FromFileSystemName(state.port) + QStringLiteral(" \u2013 ") + words;
 }
 
 void CPortPane::SetIdentification(const CConnectIdentification::State& identification) {
@@ -70,7 +69,7 @@ void CPortPane::SetState(const PortState& state) {
     m_failureReported = true;
     // The output list holds 8-bit text; the port is a file name and is converted on its own.
     PortState shown = state;
-    shown.port = QFile::decodeName(QByteArray::fromStdString(state.port)).toLatin1().toStdString();
+    shown.port = FromFileSystemName(state.port).toLatin1().toStdString();
     AppendLine(PortFailureAdvice(shown));
 }
 
