@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 
 #include <clocale>
@@ -32,6 +33,7 @@ namespace {
 CPxcconfigApp* g_app = nullptr;
 
 const QString kDefaultSetup = QStringLiteral("setup.pxc");
+const char* const kNoDefaultSetup = "No setup.pxc here: starting a new setup. File > New names it.";
 
 // Ctrl+A is About, also inside a text field, which would otherwise claim it for select-all.
 bool IsAboutKey(const QKeyEvent* key) {
@@ -99,8 +101,6 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
 
     g_logFile.OpenKeystrokeLog(InstallFolder());
 
-    m_frame->Files().OpenDocumentFile(raw.isEmpty() ? kDefaultSetup : raw);
-
     m_notify = std::make_unique<CFrameLinkNotify>(m_frame.get());
     m_requests = std::make_unique<CRequestWatch>(kPollingPeriodMs);
     m_notify->SetMessageReceiver(m_requests.get());
@@ -113,7 +113,20 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
         [](LinkMessageView message) { ProcessIncomming(message); });
     m_frame->SetMessageQueuedHook([this] { m_idle->Kick(); });
     m_link->Start(kPollingPeriodMs);
+    // Opened once the link runs: a box about the file then has the true connection state
+    // behind it in the status bar.
+    if (raw.isEmpty())
+        OpenDefaultSetup();
     return true;
+}
+
+void CPxcconfigApp::OpenDefaultSetup() {
+    if (QFileInfo::exists(kDefaultSetup)) {
+        m_frame->Files().OpenDocumentFile(kDefaultSetup);
+        return;
+    }
+    // A folder without one is a normal first start, not a fault.
+    m_frame->GetActiveView()->AppendOutput(kNoDefaultSetup);
 }
 
 int CPxcconfigApp::ExitInstance() {
