@@ -8,7 +8,7 @@
 #include "IdleDispatcher.h"
 #include "MainFrm.h"
 #include "MessageBox.h"
-#include "PxcApplication.h"
+#include "GuardedApplication.h"
 #include "PxcconfigApp.h"
 #include "ZcsimProcess.h"
 #include "pxcconfigDoc.h"
@@ -67,7 +67,7 @@ protected:
 // ends, or with idle keeps running until it is killed.
 int RunChild(const std::string& mode, int argc, char** argv) {
     SetMessageBoxHandler([](const BoxRequest&) { return BoxAnswer::Ok; });
-    CPxcApplication application(argc, argv);
+    CGuardedApplication application(argc, argv);
     PaintWatch watch;
     application.installEventFilter(&watch);
     std::unique_ptr<CPxcconfigApp> app;
@@ -96,7 +96,7 @@ int RunChild(const std::string& mode, int argc, char** argv) {
         ::close(out);
     }
     if (mode == "idle")
-        return CPxcApplication::exec();
+        return CGuardedApplication::exec();
     if (app)
         app->ExitInstance();
     return 0;
@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
         return RunChild(argv[2], argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    CPxcApplication application(argc, argv);
+    CGuardedApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

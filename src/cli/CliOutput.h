@@ -19,14 +19,19 @@ public:
     // A finished block (JSON, the text of show), written as it is and not logged.
     void Block(const std::string& text);
     void Error(const std::string& text);
+    // Flushes the results; false, with one error line, when any of them could not be
+    // written (a full disk, a closed pipe, /dev/full).
+    bool Finish();
 
 private:
     void Log(const std::string& text) const;
+    void Flush();
 
     bool m_quiet;
     bool m_logged;
     std::FILE* m_out;
     std::FILE* m_err;
+    int m_outError = 0; // errno of the first failed write of a result
 };
 
 // The text on one line: line breaks become spaces, other control characters \xNN.

@@ -10,7 +10,7 @@
 class CCliOutput;
 
 // pxcctl's commands; each returns its exit status (ExitCode.h) and has said why when it is
-// not 0. Commands.cpp holds the file commands, ControllerCommands.cpp the ones that talk to
+// not 0. Commands.cpp holds the file commands, DeviceCommands.cpp the ones that talk to
 // the Zone Controller, PortsCommand.cpp the converter list.
 
 int RunShow(const Arguments& args, CCliOutput& out);

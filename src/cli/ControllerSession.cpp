@@ -20,7 +20,7 @@ std::unique_ptr<CFtPort> NewPort(CFtPort** port) {
 std::string OpenFailureText(const PortState& state) {
     if (state.condition == PortCondition::Busy)
         return PortInUseText(state);
-    const std::string advice = PortFailureAdvice(state);
+    const std::string advice = PortFailureAdvice(state, PortChooser::CommandLine);
     if (!advice.empty())
         return advice;
     return "Cannot open the Zone Controller port " + state.port + ": " + PortStateWords(state) +

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <unordered_set>
 
 namespace {
 
@@ -135,6 +136,7 @@ public:
     explicit JsonReader(const std::string& text) : m_text(text) {}
 
     bool Parse(JsonValue* value, JsonError* error) {
+        m_values = 0;
         const bool ok = ParseValue(*value, 0) && (SkipSpace(), AtEnd() || Fail("unexpected text "
                                                                                "after the value"));
         if (!ok)
@@ -183,6 +185,8 @@ private:
         SkipSpace();
         if (AtEnd())
             return Fail("the text ends where a value should be");
+        if (++m_values > kMaxJsonValues)
+            return Fail("more than " + std::to_string(kMaxJsonValues) + " values");
         switch (Peek()) {
         case '{':
             return ParseObject(value, depth + 1);
@@ -215,6 +219,8 @@ private:
             ++m_pos;
             return true;
         }
+        // The keys seen, so that a duplicate is found in constant time, not by a search.
+        std::unordered_set<std::string> keys;
         for (;;) {
             SkipSpace();
             if (Peek() != '"')
@@ -222,7 +228,7 @@ private:
             std::string key;
             if (!ParseString(key))
                 return false;
-            if (value.Find(key))
+            if (!keys.insert(key).second)
                 return Fail("the key \"" + key + "\" comes twice");
             SkipSpace();
             if (Peek() != ':')
@@ -420,6 +426,7 @@ private:
 
     const std::string& m_text;
     std::size_t m_pos = 0;
+    std::size_t m_values = 0;
     JsonError m_error;
 };
 

@@ -5,8 +5,10 @@
 #include "ExitCode.h"
 #include "LogFile.h"
 #include "MessageBox.h"
+#include "PlatformFiles.h"
 
-#include <unistd.h>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -21,7 +23,7 @@ bool TalksToController(Command command) {
 // format, the program name, the second and the process in the file's name.
 void OpenRunLog(const std::vector<std::string>& args) {
     g_logFile.OpenKeystrokeLog(InstallFolder(),
-                               "/pxcctl_%d%b%y_%H_%M_%S_" + std::to_string(::getpid()) + ".txt");
+                               "/pxcctl_%d%b%y_%H_%M_%S_" + std::to_string(ProcessId()) + ".txt");
     std::string line = "pxcctl";
     for (const std::string& arg : args)
         line += " " + arg;
@@ -77,7 +79,17 @@ int RunPxcctl(const std::vector<std::string>& argv) {
     });
     if (logged)
         OpenRunLog(argv);
-    const int status = Run(args, output);
+    int status = kExitFile;
+    try {
+        status = Run(args, output);
+    } catch (const std::bad_alloc&) {
+        // Files and answers are bounded before anything is allocated for them; this is the
+        // system running out, and it ends the command like a file that cannot be read.
+        output.Error("There is not enough memory to finish the command.");
+    }
+    // A result that never reached its file is a failure, even if all else went well.
+    if (!output.Finish() && status == kExitDone)
+        status = kExitFile;
     if (logged) {
         g_logFile.WriteText("pxcctl exit status " + std::to_string(status));
         g_logFile.FlushPending();

@@ -64,6 +64,14 @@ bool LoadSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error, 
     return true;
 }
 
+bool CanSaveSetup(const std::string& path, std::string* error) {
+    std::string reason;
+    if (CSetupFile::CanReplace(path, reason))
+        return true;
+    *error = CannotSaveSetupText(path, reason);
+    return false;
+}
+
 bool SaveSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error) {
     std::vector<std::uint8_t> bytes;
     if (IsJsonName(path)) {

@@ -2,6 +2,7 @@
 
 #include "CurrentSetup.h"
 #include "DataExchange.h"
+#include "FileSystemName.h"
 #include "MessageBox.h"
 #include "NameBoxValidator.h"
 #include "NewSetupChecks.h"
@@ -10,7 +11,6 @@
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
-#include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,11 +24,11 @@ constexpr const char* kReservedNameMessage =
     "Cannot rename this setup as 'fdefault'.\nPlease enter a different name for this setup.";
 
 QString FileName(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
+    return FromFileSystemName(bytes);
 }
 
 std::string FileBytes(const QString& name) {
-    return QFile::encodeName(name).toStdString();
+    return ToFileSystemName(name);
 }
 
 // Counted in characters, not bytes: an accented letter is two bytes of a UTF-8 name.

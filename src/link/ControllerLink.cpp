@@ -136,6 +136,11 @@ LinkMessage CControllerLink::PopMessage() {
     return head;
 }
 
+std::size_t CControllerLink::QueuedCount() const {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    return m_queue.size();
+}
+
 int CControllerLink::SendCommand(const std::uint8_t* body, int length) {
     if (m_detected.load() == 0) {
         ShowMessageBox("Command failed! The Zone Controller was not detected.", BoxIcon::Stop);

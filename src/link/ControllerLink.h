@@ -31,6 +31,8 @@ public:
     int SendCommand(const std::uint8_t* body, int length);
     // The oldest received message, or none.
     LinkMessage PopMessage();
+    // How many received messages wait to be popped.
+    std::size_t QueuedCount() const;
     void PushMessage(LinkMessage m);
     void SetDetected(int flag);
     int IsDetected() const;
@@ -54,7 +56,7 @@ private:
     void Publish(const PortState& state);
 
     CLinkNotify* m_notify;
-    std::mutex m_queueLock;
+    mutable std::mutex m_queueLock;
     std::deque<LinkMessage> m_queue;
     std::atomic<int> m_detected{0};
     CUsbDevice m_device;

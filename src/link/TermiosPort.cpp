@@ -96,6 +96,8 @@ FT_STATUS CTermiosPort::OpenFailed(int fd, int error) {
     if (m_lastOpen.condition == PortCondition::Busy) {
         if (const auto holder = FindPortHolder(m_path))
             m_lastOpen.holder = PortHolderText(*holder);
+        // Refused by the exclusive flag (not by a lock) with nobody holding the lock.
+        m_lastOpen.leftExclusive = fd < 0 && !IsPortLocked(m_path);
     }
     return StatusFromErrno(error);
 }
@@ -126,7 +128,8 @@ FT_STATUS CTermiosPort::Open() {
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    // What the line received before we opened it answers nothing we are going to ask.
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0 || ::tcflush(fd, TCIFLUSH) != 0) {
         const int error = errno;
         UnlockPort(fd);
         return OpenFailed(fd, error);

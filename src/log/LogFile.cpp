@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 CLogFile g_logFile;
 
@@ -47,20 +46,6 @@ std::string InstallFolderPath() {
     if (const char* folder = EnvText("PXCCONFIG_LOG_DIR"))
         return folder;
     return UserDataFolder();
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 } // namespace
@@ -158,7 +143,7 @@ void CLogFile::FlushLocked() {
         while (!m_pending.empty()) {
             const std::string line = std::move(m_pending.front());
             m_pending.pop_front();
-            if (!WriteAll(m_fd, line)) {
+            if (!AppendText(m_fd, line)) {
                 m_boxes.push_back(LastErrorText("LogFile update error: "));
                 CloseFile();
                 return;
@@ -172,7 +157,7 @@ void CLogFile::FlushLocked() {
     }
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0) {
+    if (!CloseAppended(fd)) {
         m_boxes.push_back(LastErrorText("LogFile update error: "));
         return;
     }
@@ -197,7 +182,7 @@ int CLogFile::OpenLogPath() const {
 
 void CLogFile::CloseFile() {
     if (m_fd >= 0)
-        ::close(m_fd);
+        CloseAppended(m_fd);
     m_fd = -1;
 }
 
@@ -218,9 +203,9 @@ int CLogFile::OpenKeystrokeLog(const std::string& folder, const std::string& nam
         m_boxes.push_back("Log file CreateNew failed:");
         return 0;
     }
-    const bool written = WriteAll(fd, "This keystroke log was opened as:" + m_fileName + "\n");
+    const bool written = AppendText(fd, "This keystroke log was opened as:" + m_fileName + "\n");
     const std::string error = written ? std::string() : LastErrorText("LogFile update error: ");
-    const bool closed = ::close(fd) == 0;
+    const bool closed = CloseAppended(fd);
     if (written && closed)
         return 1;
     m_boxes.push_back(written ? LastErrorText("LogFile update error: ") : error);

@@ -4,6 +4,8 @@
 // most every 15 seconds and at the end. Both the user-interface thread and the link's worker
 // thread write to it.
 
+#include "PrintfFormat.h"
+
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -30,7 +32,7 @@ public:
     CLogFile& operator=(const CLogFile&) = delete;
 
     // printf-style entry.
-    virtual void WriteEntry(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    virtual void WriteEntry(const char* format, ...) PXC_PRINTF_FORMAT(2, 3);
     // Loads a string of our table in res/ and writes it unchanged.
     virtual void WriteEntryResource(int id);
     // Writes a finished text exactly as it is: a percent sign stays a percent sign.

@@ -4,7 +4,7 @@
 #include <string>
 
 // The few file-system calls that differ between POSIX and Windows, for the log and the setup
-// files. Paths are UTF-8 everywhere; '/' separates folders on both (Windows takes it too).
+// files. Paths are UTF-8 on Windows; '/' separates folders on both, and '\\' too on Windows.
 
 // The program's folder in the user's data folder: $XDG_DATA_HOME, else ~/.local/share, on
 // POSIX; %LOCALAPPDATA% on Windows; then "/Vornakel/QR7 Paxmere Programmer 2".
@@ -13,9 +13,21 @@ std::string UserDataFolder();
 // mkdir -p; failures show later, when a file in it cannot be opened.
 void CreateFolder(const std::string& folder);
 
-// Opens the file for appending, creating it when missing: a descriptor for write() and
-// close(), or -1 with errno set.
+// Opens the file for appending, creating it when missing: a descriptor for AppendText() and
+// CloseAppended(), or -1 with errno set.
 int OpenForAppending(const std::string& path);
+
+// Writes all of the text; false with errno set when that failed.
+bool AppendText(int fd, const std::string& text);
+
+// Closes the descriptor; false with errno set when what was written may be lost.
+bool CloseAppended(int fd);
+
+// This process's id, which tells apart the logs of runs started in the same second.
+unsigned long ProcessId();
+
+// The last part of a path: the file's name without its folders.
+std::string FileNameOf(const std::string& path);
 
 // The system's text for an errno value.
 std::string SystemErrorText(int error);

@@ -2,6 +2,7 @@
 
 #include "Win32Text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,32 @@ int OpenForAppending(const std::string& path) {
     return ::_wopen(WideFromUtf8(path).c_str(),
                     _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
                     _S_IREAD | _S_IWRITE);
+}
+
+bool AppendText(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const unsigned part =
+            static_cast<unsigned>(std::min<std::size_t>(text.size() - done, 1u << 30));
+        const int written = ::_write(fd, text.data() + done, part);
+        if (written < 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool CloseAppended(int fd) {
+    return ::_close(fd) == 0;
+}
+
+unsigned long ProcessId() {
+    return ::GetCurrentProcessId();
+}
+
+std::string FileNameOf(const std::string& path) {
+    // "C:name" names a file in drive C's current folder.
+    return path.substr(path.find_last_of("/\\:") + 1);
 }
 
 std::string SystemErrorText(int error) {

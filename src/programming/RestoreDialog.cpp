@@ -1,6 +1,7 @@
 #include "RestoreDialog.h"
 
 #include "DifferencesView.h"
+#include "FileSystemName.h"
 #include "HeldConfiguration.h"
 #include "MessageBox.h"
 #include "SetupBackupFile.h"
@@ -61,8 +62,8 @@ void CRestoreDialog::OnSelected(int row) {
         ReadSetupFileSettings(m_backups[static_cast<std::size_t>(row)].path, m_settings, reason);
     m_restore->setEnabled(m_readable);
     if (!m_readable) {
-        m_differences->ShowMessage(QStringLiteral("This backup cannot be read: %1.")
-                                       .arg(QString::fromLocal8Bit(reason.c_str())));
+        m_differences->ShowMessage(
+            QStringLiteral("This backup cannot be read: %1.").arg(FromFileSystemName(reason)));
         return;
     }
     if (!m_held) {

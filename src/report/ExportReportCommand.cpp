@@ -1,16 +1,15 @@
 #include "ExportReportCommand.h"
 
 #include "ControllerFacts.h"
+#include "FileSystemName.h"
 #include "InstallationPicture.h"
 #include "InstallationReport.h"
 #include "ReportExport.h"
 #include "pxcconfigDoc.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
@@ -30,9 +29,8 @@ void Complain(const std::string& text) {
 
 int Export(const ExportReportRequest& request) {
     // The path as the report shows it: whole, from the root.
-    const QString setupPath =
-        QFileInfo(QFile::decodeName(request.setupPath.c_str())).absoluteFilePath();
-    const std::string path = QFile::encodeName(setupPath).toStdString();
+    const QString setupPath = QFileInfo(FromFileSystemName(request.setupPath)).absoluteFilePath();
+    const std::string path = ToFileSystemName(setupPath);
     CPxcconfigDoc setup;
     std::string failure;
     if (!setup.ReadFile(path, failure)) {
@@ -43,7 +41,7 @@ int Export(const ExportReportRequest& request) {
     // Nothing was learned from a controller: this run never talked to one.
     const CControllerFacts nothingLearned;
     QString error;
-    const QString pdfPath = QFile::decodeName(request.pdfPath.c_str());
+    const QString pdfPath = FromFileSystemName(request.pdfPath);
     if (!ExportReportPdf(pdfPath,
                          BuildInstallationReport(setup, nothingLearned, std::time(nullptr)),
                          LayOutInstallation(setup), error)) {
@@ -73,8 +71,7 @@ ExportReportRequest ParseExportReport(const std::vector<std::string>& arguments)
     return request;
 }
 
-std::optional<int> RunExportReportCommand(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+std::optional<int> RunExportReportCommand(const std::vector<std::string>& arguments) {
     const ExportReportRequest request = ParseExportReport(arguments);
     if (!request.requested)
         return std::nullopt;
@@ -88,7 +85,7 @@ std::optional<int> RunExportReportCommand(int argc, char** argv) {
     qInstallMessageHandler(KeepSeriousMessages);
     static char name[] = "pxcconfig";
     int qtArgc = 1;
-    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
+    char* qtArgv[] = {name, nullptr};
     QGuiApplication application(qtArgc, qtArgv);
     std::setlocale(LC_ALL, "");
     return Export(request);

@@ -28,4 +28,4 @@ ExportReportRequest ParseExportReport(const std::vector<std::string>& arguments)
 
 // Runs the export when the command line asks for it and gives the program's exit code;
 // nullopt leaves the command line to the program. Creates its own Qt application.
-std::optional<int> RunExportReportCommand(int argc, char** argv);
+std::optional<int> RunExportReportCommand(const std::vector<std::string>& arguments);

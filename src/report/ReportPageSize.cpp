@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <utility>
+#ifdef __GLIBC__
+#include <langinfo.h>
+#endif
 
 namespace {
 

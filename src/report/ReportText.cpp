@@ -1,6 +1,8 @@
 #include "ReportText.h"
 
-#include <QFile>
+#include "FileSystemName.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -24,7 +26,7 @@ QFont BaseFont(bool bold) {
 QString ReportString(const std::string& text, TextEncoding encoding) {
     const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
     QString string =
-        encoding == TextEncoding::Latin1 ? QString::fromLatin1(bytes) : QFile::decodeName(bytes);
+        encoding == TextEncoding::Latin1 ? QString::fromLatin1(bytes) : FromFileSystemName(text);
     for (QChar& c : string)
         if (c.category() == QChar::Other_Control)
             c = QLatin1Char(' ');

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kStatusOffset = 4;
 constexpr int kRecordsOffset = 5;
 
 const char* const kAlarmNames[] = {"NORMAL", "TROUBLE", "ACTIVE", nullptr};
@@ -85,7 +84,7 @@ void ReportSplitter(LinkMessageView message, int offset, int available, int spli
 int ReportFirmwareVersions(LinkMessageView message) {
     if (!BodyHolds(message, kRecordsOffset, "ReportFirmwareVersions"))
         return 0;
-    if (message.At(kStatusOffset) != ZC_OK)
+    if (message.At(BODY_OFFSET_STATUS) != ZC_OK)
         return 0;
     // Whole records of unit, major, minor; a shorter tail is ignored.
     const int records = (message.Length() - kRecordsOffset) / 3;
@@ -108,7 +107,7 @@ int ReportFirmwareVersions(LinkMessageView message) {
 int ReportSplitterStatus(LinkMessageView message) {
     if (!BodyHolds(message, kRecordsOffset, "ReportSplitterStatus"))
         return 0;
-    const int status = message.At(kStatusOffset);
+    const int status = message.At(BODY_OFFSET_STATUS);
     if (status == ZC_NO_DEVICES)
         AppendLine("Splitter Status Result(s): No splitters were detected.");
     if (status != ZC_OK)
@@ -124,7 +123,7 @@ int ReportSplitterStatus(LinkMessageView message) {
 int ReportSerialNumbers(LinkMessageView message) {
     if (!BodyHolds(message, kRecordsOffset, "ReportSerialNumbers"))
         return 0;
-    const int status = message.At(kStatusOffset);
+    const int status = message.At(BODY_OFFSET_STATUS);
     if (status == ZC_NO_DEVICES)
         ShowMessageBox("No splitters were detected.", BoxIcon::Information);
     if (status != ZC_OK)

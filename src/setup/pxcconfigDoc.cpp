@@ -3,6 +3,7 @@
 #include "CurrentSetup.h"
 #include "LogFile.h"
 #include "MessageBox.h"
+#include "PlatformFiles.h"
 #include "SetupArchive.h"
 #include "SetupFile.h"
 
@@ -181,7 +182,7 @@ void CPxcconfigDoc::SetPathName(const std::string& path, bool addToRecent) {
 std::string CPxcconfigDoc::GetTitle() const {
     if (m_pathName.empty())
         return kDefaultTitle;
-    std::string name = m_pathName.substr(m_pathName.rfind('/') + 1);
+    std::string name = FileNameOf(m_pathName);
     const std::string extension = kExtension;
     if (name.size() > extension.size()) {
         const auto tail = name.end() - static_cast<std::ptrdiff_t>(extension.size());

@@ -1,6 +1,7 @@
 #include "PortMenu.h"
 
 #include "ControllerLink.h"
+#include "FileSystemName.h"
 #include "LinkAccess.h"
 #include "LogFile.h"
 #include "RecentFileList.h"
@@ -8,7 +9,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QFile>
 #include <QMenu>
 #include <QSettings>
 
@@ -30,7 +30,7 @@ CPortMenu::Lister& CurrentLister() {
 }
 
 QString Decoded(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
+    return FromFileSystemName(name);
 }
 
 QString Escaped(QString text) {
@@ -88,10 +88,10 @@ void CPortMenu::Rebuild(const std::vector<SerialPortInfo>& ports) {
         delete action;
     }
     const QString saved = SavedChoice();
-    if (const QByteArray named = qgetenv(kPortVariable); !named.isEmpty()) {
-        QAction* note = m_menu->addAction(
-            QStringLiteral("%1=%2 overrides this choice")
-                .arg(QString::fromLatin1(kPortVariable), Escaped(QFile::decodeName(named))));
+    if (const QString named = qEnvironmentVariable(kPortVariable); !named.isEmpty()) {
+        QAction* note =
+            m_menu->addAction(QStringLiteral("%1=%2 overrides this choice")
+                                  .arg(QString::fromLatin1(kPortVariable), Escaped(named)));
         note->setEnabled(false);
         m_menu->addSeparator();
     }
@@ -135,7 +135,7 @@ void CPortMenu::Choose(const QString& port) {
         settings.remove(kChoiceKey);
     else
         settings.setValue(kChoiceKey, port);
-    const std::string chosen = QFile::encodeName(port).toStdString();
+    const std::string chosen = ToFileSystemName(port);
     g_logFile.WriteEntry("Port chosen: %s", port.isEmpty() ? "Automatic" : chosen.c_str());
     if (CControllerLink* link = GetLink())
         link->SetChosenPort(chosen);

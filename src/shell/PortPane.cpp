@@ -1,9 +1,9 @@
 #include "PortPane.h"
 
+#include "FileSystemName.h"
 #include "FrameLinkNotify.h"
 #include "ResponseOutput.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,8 +43,7 @@ QString CPortPane::TextFor(const PortState& state) {
     const QString words = QString::fromLatin1(PortStateWords(state));
     if (state.port.empty())
         return words;
-    return QFile::decodeName(QByteArray::fromStdString(state.port)) + QStringLiteral(" \u2013 ") +
-           words;
+    return FromFileSystemName(state.port) + QStringLiteral(" \u2013 ") + words;
 }
 
 void CPortPane::SetState(const PortState& state) {
@@ -55,7 +54,7 @@ void CPortPane::SetState(const PortState& state) {
     m_failureReported = true;
     // The output list holds 8-bit text; the port is a file name and is converted on its own.
     PortState shown = state;
-    shown.port = QFile::decodeName(QByteArray::fromStdString(state.port)).toLatin1().toStdString();
+    shown.port = FromFileSystemName(state.port).toLatin1().toStdString();
     AppendLine(PortFailureAdvice(shown));
 }
 

@@ -3,6 +3,7 @@
 #include "ControllerLink.h"
 #include "CurrentSetup.h"
 #include "Dispatcher.h"
+#include "FileSystemName.h"
 #include "FocusFrames.h"
 #include "FrameLinkNotify.h"
 #include "IdleDispatcher.h"
@@ -22,7 +23,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 
@@ -106,7 +106,7 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
     m_notify->SetMessageReceiver(m_requests.get());
     m_notify->SetPortStateReceiver(m_frame->PortPane());
     m_link = std::make_unique<CControllerLink>(m_notify.get());
-    m_link->SetChosenPort(QFile::encodeName(CPortMenu::SavedChoice()).toStdString());
+    m_link->SetChosenPort(ToFileSystemName(CPortMenu::SavedChoice()));
     SetLink(m_link.get());
     m_idle = std::make_unique<CIdleDispatcher>(
         [this] { return m_link ? m_link->PopMessage() : LinkMessage{}; },

@@ -1,5 +1,6 @@
 #include "QtMessageBox.h"
 
+#include "FileSystemName.h"
 #include "MessageBox.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ QWidget* BoxOwner() {
 
 // Box texts are system texts: the file names' encoding (MessageBox.h).
 QString SystemText(const std::string& text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+    return FromFileSystemName(text);
 }
 
 BoxAnswer ShowOnThisThread(const BoxRequest& request) {

@@ -1,23 +1,23 @@
 #include "SetupFiles.h"
 
 #include "FilePrompt.h"
+#include "FileSystemName.h"
 #include "MessageBox.h"
 #include "RecentFileList.h"
 #include "pxcconfigDoc.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 CSetupFiles::CSetupFiles(CPxcconfigDoc& doc, CRecentFileList& recent, QWidget* window)
     : m_doc(doc), m_recent(recent), m_window(window) {}
 
 std::string CSetupFiles::ToPath(const QString& path) {
-    return QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
+    return ToFileSystemName(path);
 }
 
 QString CSetupFiles::FromPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return FromFileSystemName(path);
 }
 
 bool CSetupFiles::SaveModified() {

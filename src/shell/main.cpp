@@ -1,22 +1,25 @@
 #include "CommandLine.h"
 #include "ExportReportCommand.h"
+#include "FileSystemName.h"
+#include "GuardedApplication.h"
 #include "MainFrm.h"
-#include "PxcApplication.h"
+#include "ProgramArguments.h"
 #include "PxcconfigApp.h"
 #include "TerminationSignals.h"
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> exported = RunExportReportCommand(argc, argv))
+    const std::vector<std::string> named = ProgramArguments(argc, argv);
+    if (const std::optional<int> exported = RunExportReportCommand(named))
         return *exported;
     // --help and --version answer before Qt starts, so they need no display.
     QStringList given;
-    for (int i = 1; i < argc; ++i)
-        given.append(QString::fromLocal8Bit(argv[i]));
+    for (const std::string& argument : named)
+        given.append(FromFileSystemName(argument));
     if (const CommandLine early = ParseCommandLine(given);
         early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version)
         return AnswerCommandLine(early);
 
-    CPxcApplication application(argc, argv);
+    CGuardedApplication application(argc, argv);
     // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -28,7 +31,7 @@ int main(int argc, char** argv) {
     if (!theApp.InitInstance(line.setup))
         return theApp.ExitInstance();
     CloseOnTerminationSignals(theApp.MainFrame());
-    const int result = CPxcApplication::exec();
+    const int result = CGuardedApplication::exec();
     const int exitCode = theApp.ExitInstance();
     return result != 0 ? result : exitCode;
 }

@@ -1,5 +1,6 @@
 #include "OutputList.h"
 
+#include "FileSystemName.h"
 #include "LogFile.h"
 #include "MessageBox.h"
 #include "SetupFile.h"
@@ -7,7 +8,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -135,9 +135,7 @@ bool COutputList::OnOutputSaveAs() {
         bytes.insert(bytes.end(), line.cbegin(), line.cend());
         bytes.push_back('\n');
     }
-    const std::string path =
-        QFile::encodeName(QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()))
-            .toStdString();
+    const std::string path = ToFileSystemName(QFileInfo(chosen).absoluteFilePath());
     std::string reason;
     if (!CSetupFile::Replace(path, bytes, reason)) {
         ShowMessageBox("Cannot save the output list to \"" + path + "\": " + reason + ".",

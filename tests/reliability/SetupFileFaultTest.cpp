@@ -272,7 +272,8 @@ protected:
 // in a child that has given up root.
 TEST_F(FailingSave, FolderWithoutWritePermission) {
     ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0555), 0);
-    ASSERT_EQ(::chmod(m_path.c_str(), 0644), 0);
+    // The file itself is writable for anyone: the folder alone stops the save.
+    ASSERT_EQ(::chmod(m_path.c_str(), 0666), 0);
     const ChildResult child = RunInChild([this] {
         if (!DropRootPrivileges())
             return std::string("cannot give up root");
@@ -284,6 +285,27 @@ TEST_F(FailingSave, FolderWithoutWritePermission) {
     EXPECT_TRUE(child.exited);
     EXPECT_EQ(child.failure, "");
     ExpectPreviousFileIntact();
+}
+
+// A file the user may not write is not replaced, though the folder would let the rename
+// through: refused before anything is written, as the report's export refuses it.
+TEST_F(FailingSave, ReadOnlyFileInAWritableFolder) {
+    ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(m_path.c_str(), 0444), 0);
+    const ChildResult child = RunInChild([this] {
+        if (!DropRootPrivileges())
+            return std::string("cannot give up root");
+        if (m_other.OnSaveDocument(m_path))
+            return std::string("the save succeeded");
+        return CheckRefusal(m_other, m_path, m_boxes.Boxes(), "it is not writable");
+    });
+    ::chmod(m_folder.Path().c_str(), 0700);
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.failure, "");
+    ExpectPreviousFileIntact();
+    struct stat info {};
+    ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
 }
 
 // The file size limit makes the write stop part-way, as a full disk does.

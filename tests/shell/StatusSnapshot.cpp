@@ -5,7 +5,7 @@
 #include "EventLoopWait.h"
 #include "MainFrm.h"
 #include "PortPane.h"
-#include "PxcApplication.h"
+#include "GuardedApplication.h"
 #include "PxcconfigApp.h"
 #include "PxcconfigView.h"
 #include "ZcsimProcess.h"
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("PXCCONFIG_NOSPLASH", "1", 1);
     const QString output = QString::fromLocal8Bit(argv[1]);
-    CPxcApplication application(argc, argv);
+    CGuardedApplication application(argc, argv);
     // Nothing of the user's: settings, log and setup live in a folder of their own.
     QTemporaryDir folder;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());

@@ -1,5 +1,5 @@
 #ifdef PXC_TEST_WHOLE_PROGRAM
-#include "PxcApplication.h"
+#include "GuardedApplication.h"
 #endif
 
 #include <QApplication>
@@ -13,9 +13,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef PXC_TEST_WHOLE_PROGRAM
-    CPxcApplication application(argc, argv);
+    CGuardedApplication application(argc, argv);
     // Tests close and show the main window again; that must not end the program.
-    CPxcApplication::setQuitOnLastWindowClosed(false);
+    CGuardedApplication::setQuitOnLastWindowClosed(false);
 #else
     QApplication application(argc, argv);
 #endif

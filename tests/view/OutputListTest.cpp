@@ -1,16 +1,35 @@
 #include "OutputList.h"
+#include "FileSystemName.h"
+#include "PlatformFiles.h"
 #include "ViewFixture.h"
 #include "resource.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#ifdef _WIN32
+#include "Win32Text.h"
+
+#include <windows.h>
+#endif
+
 namespace {
+
+// The system's reason for a file in a folder that is not there.
+std::string MissingFolder() {
+#ifdef _WIN32
+    return WindowsErrorText(ERROR_PATH_NOT_FOUND);
+#else
+    return SystemErrorText(ENOENT);
+#endif
+}
 
 class OutputListTest : public ViewTest {
 protected:
@@ -36,8 +55,8 @@ protected:
             SetOutputFilePrompt([path](QWidget*, const QString&) { return path; });
         view->OutputList()->OnOutputSaveAs();
         SetOutputFilePrompt(previous);
-        std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     }
 };
 
@@ -131,8 +150,7 @@ TEST_F(OutputListTest, SaveOutputAsWritesEveryLineAsItsBytes) {
     const QString path = folder.filePath(QString::fromUtf8("Z\xC3\xBCrich output.txt"));
     EXPECT_EQ(SavedAs(path), "A\nB 100% \xE9\ntwo\nlines\n");
     EXPECT_TRUE(recorder.Boxes().empty());
-    const std::string native = QFile::encodeName(path).toStdString();
-    EXPECT_EQ(log.Entries().back(), "Saved 3 output lines to " + native);
+    EXPECT_EQ(log.Entries().back(), "Saved 3 output lines to " + ToFileSystemName(path));
     // A second save replaces the file.
     view->OnClearOutput();
     view->AppendOutput("only");
@@ -149,8 +167,8 @@ TEST_F(OutputListTest, SaveOutputAsWritesEveryLineAsItsBytes) {
     SavedAs(missing);
     ASSERT_EQ(recorder.Boxes().size(), 1u);
     EXPECT_EQ(recorder.Boxes()[0].text, "Cannot save the output list to \"" +
-                                            QFile::encodeName(missing).toStdString() +
-                                            "\": No such file or directory.");
+                                            ToFileSystemName(missing) + "\": " + MissingFolder() +
+                                            ".");
     EXPECT_EQ(recorder.Boxes()[0].icon, BoxIcon::Stop);
 }
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,21 +31,16 @@
 class LogCapture {
 public:
     LogCapture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pxcview-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_dir = pattern;
         g_logFile.FlushPending();
         m_savedFolder = g_logFile.m_folder;
         m_savedName = g_logFile.m_fileName;
-        g_logFile.m_folder = m_dir.string();
+        g_logFile.m_folder = m_dir.path().toStdString();
         g_logFile.m_fileName = "/keystrokes.txt";
     }
     ~LogCapture() {
         g_logFile.FlushPending();
         g_logFile.m_folder = m_savedFolder;
         g_logFile.m_fileName = m_savedName;
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -52,7 +48,9 @@ public:
     // The entries written since the capture began, without their time stamps.
     std::vector<std::string> Entries() const {
         g_logFile.FlushPending();
-        std::ifstream in(m_dir / "keystrokes.txt", std::ios::binary);
+        std::ifstream in(std::filesystem::path(
+                             m_dir.filePath(QStringLiteral("keystrokes.txt")).toStdU16String()),
+                         std::ios::binary);
         std::vector<std::string> entries;
         std::string line;
         while (std::getline(in, line)) {
@@ -64,7 +62,7 @@ public:
     }
 
 private:
-    std::filesystem::path m_dir;
+    QTemporaryDir m_dir;
     std::string m_savedFolder;
     std::string m_savedName;
 };

@@ -176,6 +176,8 @@ Commands on standard input or the control path, one per line; each is answered
   store-differs FIELD     as the option, for the configurations sent from now on
   ignore K                the K-th request from now (1: the next) gets no answer
   unplug-at K             unplug when the K-th request from now arrives, unanswered
+  status K N              the answer to the K-th request from now carries status N (0-255)
+                          in place of its own, the rest of it unchanged
   quit                    remove the link and exit
 
 Standard output also reports "link PATH" and "control PATH" at start, "plugged TERMINAL",

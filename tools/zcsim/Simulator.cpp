@@ -236,6 +236,14 @@ std::string CSimulator::HandleCommand(const std::string& line) {
         ok = static_cast<bool>(args >> count) && count > 0;
         if (ok)
             (word == "ignore" ? m_ignoreIn : m_unplugIn) = count;
+    } else if (word == "status") {
+        int status = -1;
+        ok =
+            static_cast<bool>(args >> count >> status) && count > 0 && status >= 0 && status <= 255;
+        if (ok) {
+            m_statusIn = count;
+            m_status = static_cast<std::uint8_t>(status);
+        }
     } else if (word == "unprogram") {
         ok = rest.empty() || rest == "blank";
         if (ok)
@@ -271,10 +279,15 @@ void CSimulator::ReadTerminal() {
             Unplug();
             return;
         }
-        if (ignore)
+        const bool restatus = m_statusIn > 0 && --m_statusIn == 0;
+        if (ignore) {
             Say("ignored");
-        else
-            Respond(m_model.Answer(body));
+            continue;
+        }
+        std::vector<std::uint8_t> answer = m_model.Answer(body);
+        if (restatus && answer.size() > static_cast<std::size_t>(BODY_OFFSET_STATUS))
+            answer[BODY_OFFSET_STATUS] = m_status;
+        Respond(answer);
     }
 }
 

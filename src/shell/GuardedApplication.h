@@ -4,10 +4,10 @@
 
 // The Qt application: an exception that escapes an event handler is logged, its text is
 // shown in a stop box, and the program carries on.
-class CPxcApplication : public QApplication {
+class CGuardedApplication : public QApplication {
     Q_OBJECT
 public:
-    CPxcApplication(int& argc, char** argv);
+    CGuardedApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 };

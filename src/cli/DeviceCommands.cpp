@@ -15,6 +15,7 @@
 #include "RequestBodies.h"
 #include "RequestTimeouts.h"
 #include "SendChecks.h"
+#include "SendVerifySteps.h"
 #include "SetupBackupFile.h"
 #include "SetupBackups.h"
 #include "SetupJson.h"
@@ -58,11 +59,6 @@ private:
     COutputSink* m_previousView;
     BoxHandler m_previousBoxes;
 };
-
-int StatusOf(const LinkMessage& answer) {
-    const LinkMessageView view{answer.get()};
-    return view.Has(4) ? view.At(4) : -1;
-}
 
 // The configuration the controller holds: its answer to the configuration query, read
 // whatever its status (a backup wants it even when the controller found a mismatch).
@@ -127,22 +123,38 @@ int Load(const std::string& path, CPxcconfigDoc& doc, CCliOutput& out) {
     return kExitFile;
 }
 
+// The step's answer as the window would take it; a stop is said in one line and is exit 3.
+int Decide(CControllerSession& session, CCliOutput& out, SendStep step,
+           const std::vector<std::uint8_t>& body, StepDecision* decision,
+           const char* stopped = "") {
+    LinkMessage answer;
+    if (const int result = session.Ask(body, &answer); result != kExitDone)
+        return result;
+    *decision = DecideStep(step, LinkMessageView{answer.get()});
+    if (decision->action != StepAction::Stop)
+        return kExitDone;
+    out.Error(std::string(SendStepName(step)) + ": " + decision->words + stopped);
+    return kExitRefused;
+}
+
 // The window's restore point: what the controller held before this send, with the labels of
 // the setup being sent. None for a controller that was never programmed.
 int Backup(CControllerSession& session, CCliOutput& out, const CPxcconfigDoc& doc,
            const std::string& path) {
-    std::optional<ControllerConfiguration> held;
-    if (const int result = AskConfiguration(session, out, &held); result != kExitDone)
+    StepDecision decision;
+    if (const int result = Decide(session, out, SendStep::ReadBefore, ConfigQueryBody(), &decision,
+                                  " Nothing was sent; --no-backup sends without a backup.");
+        result != kExitDone)
         return result;
-    if (IsNeverProgrammed(*held) || !CarriesConfiguration(held->status)) {
-        out.Line(ConfigStatusWords(held->status) + " No backup was made.");
+    if (!decision.words.empty())
+        out.Line(decision.words);
+    if (decision.action != StepAction::BackUp)
         return kExitDone;
-    }
     // The setup's name, as the window names it: the file name without its extension.
     const CSetupBackups backups(WindowDataFolder(), std::filesystem::path(path).stem().string());
     std::string reason;
     const std::string written =
-        backups.Write(BackupFileBytes(doc, *held), std::time(nullptr), reason);
+        backups.Write(BackupFileBytes(doc, *decision.held), std::time(nullptr), reason);
     if (written.empty()) {
         out.Error("Cannot write the backup into " + backups.Folder() + ": " + reason +
                   ". Nothing was sent.");
@@ -177,10 +189,11 @@ int RunInfo(const Arguments& args, CCliOutput& out) {
             words.lines.push_back(box.text);
         // A status the window shows nothing for is a refusal here: saying nothing would pass
         // for an empty report.
-        if (words.lines.empty() && StatusOf(answer) != ZC_OK) {
+        const int status = LinkMessageView{answer.get()}.Status();
+        if (words.lines.empty() && status != ZC_OK) {
             out.Error(std::string(RequestName(*ResponseKindOf(LinkMessageView{answer.get()}))) +
                       ": the Zone Controller answered with the status " +
-                      StatusCodeName(static_cast<unsigned>(StatusOf(answer))) + ".");
+                      StatusCodeName(static_cast<unsigned>(status)) + ".");
             return kExitRefused;
         }
         JsonValue lines = JsonValue::Array();
@@ -201,6 +214,11 @@ int RunGet(const Arguments& args, CCliOutput& out) {
     if (!args.into.empty()) {
         if (const int result = Load(args.into, doc, out); result != kExitDone)
             return result;
+    }
+    // A file that cannot be written is found before the controller is asked.
+    if (std::string error; !CanSaveSetup(args.output, &error)) {
+        out.Error(error);
+        return kExitFile;
     }
     CControllerSession session(args, out);
     if (const int result = session.Open(); result != kExitDone)
@@ -262,31 +280,20 @@ int RunSend(const Arguments& args, CCliOutput& out) {
     }
     const ConfigSettings settings = SettingsFromSetup(doc);
     const int activeZones = ActiveZoneCount(settings);
-    LinkMessage answer;
-    if (const int result = session.Ask(BuildConfigCommand(settings, activeZones), &answer);
+    StepDecision decision;
+    if (const int result = Decide(session, out, SendStep::Send,
+                                  BuildConfigCommand(settings, activeZones), &decision);
         result != kExitDone)
         return result;
-    const int status = StatusOf(answer);
-    const char* verdict = CommandVerdictText(status);
-    if (status != ZC_OK) {
-        out.Error(verdict ? verdict
-                          : "Send Configuration: the Zone Controller answered with the status " +
-                                StatusCodeName(static_cast<unsigned>(status)) + ".");
-        return kExitRefused;
-    }
-    out.Line(verdict);
+    out.Line(decision.words);
     if (!args.verify)
         return kExitDone;
-    std::optional<ControllerConfiguration> held;
-    if (const int result = AskConfiguration(session, out, &held); result != kExitDone)
+    if (const int result = Decide(session, out, SendStep::ReadBack, ConfigQueryBody(), &decision);
+        result != kExitDone)
         return result;
-    if (!CarriesConfiguration(held->status)) {
-        out.Error("Verify: " + ConfigStatusWords(held->status));
-        return kExitRefused;
-    }
     const int result = Differences(out, args, path, ControllerName(session),
-                                   CompareWithHeld(settings, activeZones, *held));
+                                   CompareWithHeld(settings, activeZones, *decision.held));
     if (result == kExitDone)
-        out.Line("Verified: the Zone Controller holds the configuration sent.");
+        out.Line(kVerifiedWords);
     return result;
 }

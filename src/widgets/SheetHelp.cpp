@@ -1,3 +1,4 @@
+// Qt stand-in for the framework's F1 help in a property sheet: who shows the help for a page.
 #include "SheetHelp.h"
 
 #include <utility>

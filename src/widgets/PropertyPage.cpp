@@ -1,3 +1,4 @@
+// Qt stand-in for the framework's property page (CPropertyPage) with its sheet hooks.
 #include "PropertyPage.h"
 
 #include "PropertySheet.h"

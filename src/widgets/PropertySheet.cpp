@@ -1,3 +1,4 @@
+// Qt stand-in for the framework's property sheet (CPropertySheet), plain and in wizard mode.
 #include "PropertySheet.h"
 
 #include "PropertyPage.h"
