@@ -44,6 +44,7 @@ constexpr Topic kTopics[] = {
     {HID_BASE_COMMAND + ID_PORT_PANE, "connecting.html"},
     {HID_BASE_COMMAND + ID_FILE_EXPORT_REPORT, "report.html"},
     {HID_BASE_COMMAND + ID_FILE_PRINT_REPORT, "report.html"},
+    {HID_BASE_COMMAND + ID_FILE_OPEN_REPORT, "report.html"},
     {HID_BASE_COMMAND + ID_VIEW_INSTALLATION, "report.html"},
     {HID_BASE_COMMAND + ID_CONTROLLER_SENDVERIFY, "safety.html"},
     {HID_BASE_COMMAND + ID_CONTROLLER_COMPARE, "safety.html"},

@@ -23,6 +23,7 @@
 #include "SplashWindow.h"
 #include "StatusIndicators.h"
 #include "StringTable.h"
+#include "WindowPlace.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
@@ -44,6 +45,8 @@
 namespace {
 
 constexpr int kRequestedHeight = 1200;
+// How long the status bar offers to open a report just written.
+constexpr int kReportMessageMs = 15000;
 
 const char* const kConnected = LoadStringResource(IDS_ZC_CONNECTED);
 const char* const kNotConnected = LoadStringResource(IDS_ZC_NOT_CONNECTED);
@@ -87,6 +90,12 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
     connect(&m_view->History().Stack(), &QUndoStack::cleanChanged, this,
             &CMainFrame::UpdateEditCommands);
     m_files.SetSavedHook([this] { m_view->History().MarkSaved(); });
+    m_report->SetWrittenHook([this](const QString& path) {
+        Command(ID_FILE_OPEN_REPORT)->setEnabled(true);
+        statusBar()->showMessage(QStringLiteral("Report written: %1. File > Open Report shows it.")
+                                     .arg(QFileInfo(path).fileName()),
+                                 kReportMessageMs);
+    });
     m_doc.SetPathChangedHook([this](const std::string& path, bool addToRecent) {
         if (addToRecent)
             m_recent.Add(CSetupFiles::FromPath(path));
@@ -189,6 +198,10 @@ void CMainFrame::CreateFileMenu() {
     AddCommand(menu, ID_FILE_PRINT_REPORT, "&Print...",
                "Print the installation report of the active setup", {},
                [this] { m_report->OnFilePrintReport(); });
+    AddCommand(menu, ID_FILE_OPEN_REPORT, "Open Rep&ort",
+               "Show the installation report written last in the desktop's PDF viewer", {},
+               [this] { m_report->OnFileOpenReport(); })
+        ->setEnabled(false);
     menu->addSeparator();
     AddCommand(menu, ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents", {},
                [this] { close(); });
@@ -526,9 +539,10 @@ bool CMainFrame::event(QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (m_files.SaveModified())
+    if (m_files.SaveModified()) {
+        RememberPlace(*this);
         event->accept();
-    else
+    } else
         event->ignore();
 }
 

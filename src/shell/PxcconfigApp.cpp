@@ -18,6 +18,7 @@
 #include "RecentFileList.h"
 #include "RequestWatch.h"
 #include "SplashWindow.h"
+#include "WindowPlace.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
@@ -95,7 +96,7 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
         return false;
     }
 
-    m_frame->showMaximized();
+    ShowWhereLeft(*m_frame);
     m_frame->repaint();
     m_frame->setAcceptDrops(true);
 

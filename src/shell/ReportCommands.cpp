@@ -6,23 +6,26 @@
 #include "InstallationView.h"
 #include "LogFile.h"
 #include "MessageBox.h"
+#include "OutputList.h"
 #include "PxcconfigView.h"
 #include "ReportExport.h"
 #include "ReportPrompts.h"
 #include "SetupFiles.h"
 #include "pxcconfigDoc.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QUrl>
 
 #include <ctime>
 
 namespace {
 
-// Beside the setup's file, with its name; in the current folder before it has one.
+// Beside the setup's file, named after it; in the current folder before it has one.
 QString SuggestedPdfPath(const CPxcconfigDoc& doc) {
-    const QString name = CSetupFiles::FromPath(doc.GetTitle()) + QStringLiteral(".pdf");
+    const QString name = CSetupFiles::FromPath(doc.GetTitle()) + QStringLiteral(" report.pdf");
     const QString path = CSetupFiles::FromPath(doc.GetPathName());
     const QDir folder = path.isEmpty() ? QDir::current() : QFileInfo(path).dir();
     return folder.filePath(name);
@@ -68,6 +71,26 @@ void CReportCommands::OnFileExportReport() {
         return;
     }
     g_logFile.WriteText("Installation report written to " + CSetupFiles::ToPath(path));
+    m_written = QFileInfo(path).absoluteFilePath();
+    // The path is a file-system name, not an 8-bit device text.
+    m_view.OutputList()->Append(QStringLiteral("Installation report written to %1.")
+                                    .arg(QDir::toNativeSeparators(m_written)));
+    if (m_writtenHook)
+        m_writtenHook(m_written);
+}
+
+void CReportCommands::OnFileOpenReport() {
+    g_logFile.WriteText("OnFileOpenReport");
+    if (m_written.isEmpty())
+        return;
+    if (!QFileInfo::exists(m_written)) {
+        m_view.OutputList()->Append(QStringLiteral("The report %1 is no longer there.")
+                                        .arg(QDir::toNativeSeparators(m_written)));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(m_written)))
+        m_view.OutputList()->Append(QStringLiteral("No viewer could be started for %1.")
+                                        .arg(QDir::toNativeSeparators(m_written)));
 }
 
 void CReportCommands::OnFilePrintReport() {

@@ -442,6 +442,11 @@ bool CPxcconfigView::IsZoneCodeField(const QObject* object) const {
            m_controls.zoneCodes.end();
 }
 
+void CPxcconfigView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_controls.FitOutput(size());
+}
+
 // Ctrl+Z and Ctrl+Y in a field are the window's Undo and Redo, not the field's own: there is
 // one history of the setup, whichever field has the focus.
 static bool IsHistoryKey(const QEvent* event) {
