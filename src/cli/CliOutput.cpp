@@ -49,7 +49,7 @@ bool CCliOutput::Finish() {
 
 void CCliOutput::Line(const std::string& latin1) {
     Log(latin1);
-    if (m_quiet)
+    if (!Shows())
         return;
     std::fputs(Latin1ToUtf8(OneLine(latin1)).c_str(), m_out);
     std::fputc('\n', m_out);
@@ -58,7 +58,7 @@ void CCliOutput::Line(const std::string& latin1) {
 
 void CCliOutput::Message(const std::string& text) {
     Log(text);
-    if (m_quiet)
+    if (!Shows())
         return;
     std::fputs(OneLine(text).c_str(), m_out);
     std::fputc('\n', m_out);
@@ -74,6 +74,7 @@ void CCliOutput::Block(const std::string& text) {
 
 void CCliOutput::Error(const std::string& text) {
     Log(text);
-    std::fprintf(m_err, "pxcctl: %s\n", OneLine(text).c_str());
+    m_lastError = OneLine(text);
+    std::fprintf(m_err, "pxcctl: %s\n", m_lastError.c_str());
     std::fflush(m_err);
 }

@@ -23,11 +23,19 @@ public:
     // written (a full disk, a closed pipe, /dev/full).
     bool Finish();
 
+    // With --json the result is the one block: lines and messages are only logged.
+    void ResultsAsJson() { m_json = true; }
+    // The last error line, as standard error shows it; empty when there was none.
+    const std::string& LastError() const { return m_lastError; }
+
 private:
     void Log(const std::string& text) const;
     void Flush();
+    bool Shows() const { return !m_quiet && !m_json; }
 
     bool m_quiet;
+    bool m_json = false;
+    std::string m_lastError;
     bool m_logged;
     std::FILE* m_out;
     std::FILE* m_err;

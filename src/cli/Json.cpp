@@ -1,8 +1,9 @@
 #include "Json.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <unordered_set>
+#include <numeric>
 
 namespace {
 
@@ -219,8 +220,8 @@ private:
             ++m_pos;
             return true;
         }
-        // The keys seen, so that a duplicate is found in constant time, not by a search.
-        std::unordered_set<std::string> keys;
+        // Where each key ends, to name the place of a duplicate found once all are read.
+        std::vector<std::size_t> keyEnds;
         for (;;) {
             SkipSpace();
             if (Peek() != '"')
@@ -228,8 +229,7 @@ private:
             std::string key;
             if (!ParseString(key))
                 return false;
-            if (!keys.insert(key).second)
-                return Fail("the key \"" + key + "\" comes twice");
+            keyEnds.push_back(m_pos);
             SkipSpace();
             if (Peek() != ':')
                 return Fail("expected ':'");
@@ -245,10 +245,30 @@ private:
             }
             if (Peek() == '}') {
                 ++m_pos;
-                return true;
+                return NoKeyTwice(value.m_members, keyEnds);
             }
             return Fail("expected ',' or '}'");
         }
+    }
+
+    // The keys sorted (n log n, where a search for each would be quadratic); the first key
+    // that repeats an earlier one is named at its place.
+    bool NoKeyTwice(const std::vector<JsonValue::Member>& members,
+                    const std::vector<std::size_t>& keyEnds) {
+        std::vector<std::size_t> order(members.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return members[a].first < members[b].first;
+        });
+        std::size_t repeat = members.size();
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            if (members[order[i]].first == members[order[i - 1]].first)
+                repeat = std::min(repeat, order[i]);
+        }
+        if (repeat == members.size())
+            return true;
+        m_pos = keyEnds[repeat];
+        return Fail("the key \"" + members[repeat].first + "\" comes twice");
     }
 
     bool ParseArray(JsonValue& value, int depth) {

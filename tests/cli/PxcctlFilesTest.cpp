@@ -6,6 +6,7 @@
 #include "pxcconfigDoc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -73,8 +75,10 @@ protected:
         m_folder = name;
         // An ordinary user works in it too.
         ASSERT_EQ(::chmod(m_folder.c_str(), 0777), 0);
-        fs::create_directory(Path("logs"));
-        ASSERT_EQ(::chmod(Path("logs").c_str(), 0777), 0);
+        for (const char* folder : {"logs", "runs"}) {
+            fs::create_directory(Path(folder));
+            ASSERT_EQ(::chmod(Path(folder).c_str(), 0777), 0);
+        }
     }
     void TearDown() override {
         sim.Stop();
@@ -85,9 +89,11 @@ protected:
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
 
     Ended Run(const Strings& args, const Conditions& conditions = {}) {
+        // Each run's own files, so that runs at the same time keep apart.
+        const std::string run = Path("runs/" + std::to_string(m_runs++));
         const std::string outPath =
-            conditions.stdoutPath.empty() ? Path("stdout.txt") : conditions.stdoutPath;
-        const std::string errPath = Path("stderr.txt");
+            conditions.stdoutPath.empty() ? run + ".out" : conditions.stdoutPath;
+        const std::string errPath = run + ".err";
         const pid_t child = ::fork();
         if (child == 0) {
             const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -155,6 +161,7 @@ protected:
 
     CZcsimProcess sim;
     std::string m_folder;
+    std::atomic<int> m_runs{0};
 };
 
 void ExpectOneErrorLine(const Ended& ended, int status, const std::string& part,
@@ -197,8 +204,7 @@ TEST_F(PxcctlFilesTest, ReadOnlyTargetsAreRefusedBeforeAnythingIsWritten) {
     for (const auto& entry : fs::directory_iterator(m_folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names,
-              (Strings{"logs", "old.pxc", "site.json", "site.pxc", "stderr.txt", "stdout.txt"}));
+    EXPECT_EQ(names, (Strings{"logs", "old.pxc", "runs", "site.json", "site.pxc"}));
 }
 
 // A full disk or /dev/full under standard output: the results are lost, so the run failed.
@@ -284,4 +290,41 @@ TEST_F(PxcctlFilesTest, RunningOutOfMemoryIsExitSixWithOneLine) {
     small.addressSpace = rlim_t{16} << 20;
     ExpectOneErrorLine(Run({"show", path}, small), 6,
                        "pxcctl: There is not enough memory to finish the command.", "16 MB");
+}
+
+// The README's loop run in parallel: two pxcctl send to two controllers at once, round after
+// round, each backup of its own. Backups in the same second get -2, never the same name.
+TEST_F(PxcctlFilesTest, TwoSendsAtOnceKeepBothBackups) {
+    CZcsimProcess other;
+    ASSERT_TRUE(sim.Start({"--splitters", "2", "--programmed"}));
+    ASSERT_TRUE(other.Start({"--splitters", "2", "--programmed"}));
+    const std::string setup = WriteSetup("workshop.pxc");
+    const std::string backups = Path("data") + "/pxcconfig/backups/workshop";
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        Ended ended[2];
+        {
+            std::jthread first([&] {
+                Conditions at;
+                at.stdoutPath = Path("first.txt");
+                ended[0] = Run({"send", setup, "--port", sim.LinkPath()}, at);
+            });
+            Conditions at;
+            at.stdoutPath = Path("second.txt");
+            ended[1] = Run({"send", setup, "--port", other.LinkPath()}, at);
+        }
+        std::string written[2];
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(ended[i].status, 0) << ended[i].err;
+            const std::string out = Slurp(Path(i == 0 ? "first.txt" : "second.txt"));
+            const std::string line = "Backup of the Zone Controller's configuration: ";
+            const std::size_t at = out.find(line);
+            ASSERT_NE(at, std::string::npos) << out;
+            written[i] = out.substr(at + line.size(), out.find('\n', at) - at - line.size());
+            EXPECT_TRUE(fs::is_regular_file(written[i])) << written[i];
+        }
+        EXPECT_NE(written[0], written[1]) << "round " << round;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(backups), fs::directory_iterator()),
+              2 * kRounds);
 }

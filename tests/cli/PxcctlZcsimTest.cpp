@@ -120,34 +120,57 @@ TEST_F(PxcctlZcsimTest, InfoGivesTheWindowsLinesAndLogsTheFrames) {
     StartSim({"--splitters", "2", "--unreachable", "2"});
     const PxcctlResult result = Run({"info"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "Zone Controller Firmware version: 02.05\n"
-                          "Splitter Unit 1 Firmware version: 01.03\n"
-                          "Splitter Unit 2 Firmware version: 01.03\n"
-                          "Splitter Unit 1 Status Information is as follows\n"
-                          "- Alarm Contact In: NORMAL, Alarm Contact Out: NORMAL\n"
-                          "- RS485 In Port: NORMAL, RS485 Out Port: NORMAL\n"
-                          "- Zone 1: NORMAL, Zone 2: NORMAL, Zone 3: NORMAL, Zone 4: NORMAL\n"
-                          "- Expansion EX1: NORMAL, Expansion EX2: NORMAL\n"
-                          "\n"
-                          "Zone Controller failed to communicate with Splitter Unit 2. No status "
-                          "information available for this splitter.\n"
-                          "Splitter Unit 1 Serial Number: 230001-QR-101\n"
-                          "Splitter Unit 2 Serial Number: 230002-QR-102\n");
+    // Who the controller is comes first, as the window's port pane says it.
+    EXPECT_EQ(result.out,
+              sim.LinkPath() +
+                  " \u2013 controller 02.05, 2 splitters (230001-QR-101 \u2026)\n"
+                  "Zone Controller Firmware version: 02.05\n"
+                  "Splitter Unit 1 Firmware version: 01.03\n"
+                  "Splitter Unit 2 Firmware version: 01.03\n"
+                  "Splitter Unit 1 Status Information is as follows\n"
+                  "- Alarm Contact In: NORMAL, Alarm Contact Out: NORMAL\n"
+                  "- RS485 In Port: NORMAL, RS485 Out Port: NORMAL\n"
+                  "- Zone 1: NORMAL, Zone 2: NORMAL, Zone 3: NORMAL, Zone 4: NORMAL\n"
+                  "- Expansion EX1: NORMAL, Expansion EX2: NORMAL\n"
+                  "\n"
+                  "Zone Controller failed to communicate with Splitter Unit 2. No status "
+                  "information available for this splitter.\n"
+                  "Splitter Unit 1 Serial Number: 230001-QR-101\n"
+                  "Splitter Unit 2 Serial Number: 230002-QR-102\n");
     EXPECT_TRUE(result.err.empty()) << result.err;
     const std::string log = RunLogs();
     EXPECT_TRUE(Has(log, "This keystroke log was opened as:/pxcctl_")) << log;
     EXPECT_TRUE(Has(log, "-> : Sent: 00 FD 06 01\n")) << log;
     EXPECT_TRUE(Has(log, "-> : Received: 00 FD 06 01 00 00 02 05 01 01 03 02 01 03\n")) << log;
     EXPECT_TRUE(Has(log, "-> : pxcctl exit status 0\n")) << log;
+    EXPECT_TRUE(Has(log, ": controller 02.05, splitters 230001-QR-101, 230002-QR-102 "
+                         "(230001-QR-101_0252497f)\n"))
+        << log;
 
     const PxcctlResult json = Run({"info", "--json"});
     JsonValue value;
     JsonError error;
     ASSERT_TRUE(ParseJson(json.out, &value, &error)) << error.Text();
     EXPECT_EQ(value.Find("kind")->AsText(), "info");
-    EXPECT_EQ(value.Find("firmwareVersions")->Items()[0].AsText(),
-              "Zone Controller Firmware version: 02.05");
-    EXPECT_EQ(value.Find("serialNumbers")->Items().size(), 2u);
+    EXPECT_EQ(value.Find("controllerFirmware")->Find("minor")->AsInteger(), 5);
+    const std::vector<JsonValue>& splitters = value.Find("splitters")->Items();
+    ASSERT_EQ(splitters.size(), 2u);
+    EXPECT_EQ(splitters[0].Find("serialNumber")->Find("text")->AsText(), "230001-QR-101");
+    EXPECT_EQ(splitters[0].Find("status")->Find("zone2")->AsText(), "NORMAL");
+    // The unreachable one: no status, and why.
+    EXPECT_FALSE(splitters[1].Find("reached")->AsBool());
+    EXPECT_EQ(splitters[1].Find("status")->GetType(), JsonValue::Type::Null);
+    EXPECT_EQ(splitters[1].Find("statusReason")->AsText(),
+              "The Zone Controller failed to communicate with this splitter.");
+    EXPECT_EQ(splitters[1].Find("firmware")->Find("text")->AsText(), "01.03");
+    const JsonValue* identity = value.Find("identity");
+    ASSERT_EQ(identity->GetType(), JsonValue::Type::Object);
+    EXPECT_EQ(identity->Find("text")->AsText(),
+              "controller 02.05, 2 splitters (230001-QR-101 \u2026)");
+    EXPECT_EQ(identity->Find("firmware")->AsText(), "02.05");
+    EXPECT_EQ(identity->Find("serialNumbers")->Items()[1].AsText(), "230002-QR-102");
+    EXPECT_TRUE(identity->Find("identified")->AsBool());
+    EXPECT_EQ(identity->Find("fingerprint")->AsText(), "230001-QR-101_0252497f");
 
     const PxcctlResult quiet = Run({"info", "-q"});
     EXPECT_EQ(quiet.status, 0);
@@ -206,8 +229,14 @@ TEST_F(PxcctlZcsimTest, GetTakesTheLabelsFromIntoAndWritesEitherFormat) {
 
     const PxcctlResult json = Run({"get", "-o", Path("got.json"), "--json"});
     EXPECT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out, Read(Path("got.json")));
-    EXPECT_TRUE(Has(json.out, "\"kind\": \"setup\"")) << json.out;
+    JsonValue record;
+    JsonValue written;
+    JsonError error;
+    ASSERT_TRUE(ParseJson(json.out, &record, &error)) << error.Text();
+    ASSERT_TRUE(ParseJson(Read(Path("got.json")), &written, &error)) << error.Text();
+    EXPECT_EQ(record.Find("verdict")->AsText(), "written");
+    // The record holds the setup as the file does.
+    EXPECT_EQ(WriteJson(*record.Find("setup")), WriteJson(written));
 }
 
 TEST_F(PxcctlZcsimTest, TheControllersRefusalIsExitThreeInTheWindowsWords) {
@@ -302,10 +331,12 @@ TEST_F(PxcctlZcsimTest, DifferencesAreExitFiveByPlainName) {
     JsonValue value;
     JsonError error;
     ASSERT_TRUE(ParseJson(compared.out, &value, &error)) << error.Text();
-    EXPECT_EQ(value.Find("kind")->AsText(), "differences");
+    EXPECT_EQ(value.Find("kind")->AsText(), "compare");
+    EXPECT_EQ(value.Find("verdict")->AsText(), "different");
     ASSERT_EQ(value.Find("differences")->Items().size(), 1u);
-    EXPECT_EQ(value.Find("differences")->Items()[0].Find("field")->AsText(),
-              "Silence detection timeout");
+    const JsonValue& difference = value.Find("differences")->Items()[0];
+    EXPECT_EQ(difference.Find("field")->AsText(), "Silence detection timeout");
+    EXPECT_EQ(difference.Find("sent")->AsText(), "10 seconds");
 
     const std::string other = WriteSetup("other.pxc", 2, 1);
     EXPECT_EQ(Offline({"diff", setup, setup}).status, 0);
@@ -337,6 +368,69 @@ TEST_F(PxcctlZcsimTest, APortThatCannotBeHadIsExitTwo) {
     EXPECT_EQ(ports.status, 0) << ports.err;
     EXPECT_TRUE(Has(ports.out, "* " + sim.LinkPath() + "  (named, not a USB serial converter)"))
         << ports.out;
+}
+
+// A port that cannot be had is told how to put right the way it was named.
+TEST_F(PxcctlZcsimTest, APortThatCannotBeOpenedNamesWhereItCameFrom) {
+    const std::string missing = Path("gone");
+    fs::create_directories(Path("config/Vornakel QR7 Paxmere Programmer 2"));
+    std::ofstream(Path("config/Vornakel QR7 Paxmere Programmer 2/pxcconfig.conf"))
+        << "[Settings]\nPort=" << missing << "\n";
+    const std::string base = Logs();
+    const struct {
+        Strings args;
+        std::string variable; // PXCCONFIG_PORT
+        std::string advice;
+    } cases[] = {
+        {{"info", "--port", missing}, "", "Check --port: pxcctl ports lists the converters found."},
+        {{"info"}, missing, "The port is the one PXCCONFIG_PORT names: correct it or unset it"},
+        {{"info"}, "", "The port is the one chosen in the window (System Info > Port)"},
+    };
+    for (const auto& c : cases) {
+        const PxcctlResult result =
+            RunPxcctl(c.args,
+                      {"PXCCONFIG_LOG_DIR=" + base, "PXCCONFIG_PORT=" + c.variable,
+                       "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")},
+                      m_folder);
+        ExpectOneErrorLine(result, 2,
+                           "Cannot open the Zone Controller port " + missing + ": not found. " +
+                               c.advice);
+    }
+}
+
+// A time-out says which step of the send it ended, and so what happened to the controller.
+TEST_F(PxcctlZcsimTest, ATimeOutSaysWhichStepOfTheSendItWas) {
+    StartSim({"--splitters", "2", "--programmed"});
+    const std::string setup = WriteSetup("site.pxc");
+    const struct {
+        std::string ignore; // the request left unanswered
+        Strings options;
+        std::string said;
+    } cases[] = {
+        {"ignore 1",
+         {},
+         "Get Configuration within 0.2 s. This was the backup step, before the "
+         "send: nothing was sent."},
+        {"ignore 2",
+         {},
+         "Send Configuration within 0.2 s. This was the send: whether the Zone "
+         "Controller took the configuration is not known (pxcctl compare tells)."},
+        {"ignore 1",
+         {"--no-backup", "--verify"},
+         "Send Configuration within 0.2 s. This was the "
+         "send"},
+        {"ignore 2",
+         {"--no-backup", "--verify"},
+         "Get Configuration within 0.2 s. This was the "
+         "read-back after the send, which the Zone "
+         "Controller had accepted."},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(sim.Command(c.ignore));
+        Strings args = {"send", setup, "--timeout", "0.2"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ExpectOneErrorLine(Run(args), 4, c.said);
+    }
 }
 
 TEST_F(PxcctlZcsimTest, BadFilesAreExitSixWithOneLine) {
@@ -432,6 +526,13 @@ TEST_F(PxcctlZcsimTest, WrongCommandLinesAreExitOne) {
     const PxcctlResult help = Offline({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(Has(help.out, "Exit status:")) << help.out;
+    // One command's help, asked either way: its usage, not the whole text.
+    for (const Strings& asked : {Strings{"help", "send"}, Strings{"send", "--help"}}) {
+        const PxcctlResult one = Offline(asked);
+        EXPECT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(one.out.rfind("Usage: pxcctl send SETUP", 0), 0u) << one.out;
+        EXPECT_FALSE(Has(one.out, "convert IN OUT")) << one.out;
+    }
 }
 
 TEST_F(PxcctlZcsimTest, ConvertGoesToJsonAndBackByteForByte) {

@@ -6,6 +6,7 @@
 #include "CurrentSetup.h"
 #include "MessageBox.h"
 #include "SetupArchive.h"
+#include "SetupFile.h"
 #include "TempFolder.h"
 #include "pxcconfigDoc.h"
 
@@ -160,6 +161,37 @@ TEST_F(SetupFileFaults, OversizedCountsAreRefusedBeforeAnyAllocation) {
         std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + static_cast<long>(c.offset));
         ExpectRefused(bytes, c.what);
     }
+}
+
+// Files within what their bytes can hold that still hold more than a setup: a label count
+// of empty labels beyond the stores' bound (each a byte in the file, tens in memory), and a
+// file larger than any setup, refused before it is read.
+TEST_F(SetupFileFaults, HugeStoresAndFilesAreRefusedBeforeTheyTakeMemory) {
+    Bytes labels(m_sampleBytes.begin(), m_sampleBytes.begin() + 274);
+    const std::uint32_t count = kMostStoreElements + 1;
+    labels.insert(labels.end(), {0xFF, 0xFF});
+    for (int i = 0; i < 4; ++i)
+        labels.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
+    labels.resize(labels.size() + count, 0);
+    ExpectRefused(labels, "1048577 empty labels");
+    CPxcconfigDoc many;
+    m_boxes.Clear();
+    EXPECT_FALSE(many.OnOpenDocument(m_folder.PathOf("damaged.pxc")));
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_NE(m_boxes.Texts()[0].find("is more than a setup holds (1048576 at most)"),
+              std::string::npos)
+        << m_boxes.Texts()[0];
+
+    const std::string path = m_folder.PathOf("huge.pxc");
+    Bytes huge = m_sampleBytes;
+    huge.resize(kMostSetupFileBytes + 1, 0);
+    TempFolder::WriteFile(path, huge);
+    CPxcconfigDoc doc;
+    m_boxes.Clear();
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Cannot open the setup file \"" + path +
+                                                        "\": it is larger than any setup file "
+                                                        "(16 MB at most)."});
 }
 
 // Random files and randomly damaged copies of a good one: each either opens into stores

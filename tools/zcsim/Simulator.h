@@ -58,6 +58,7 @@ private:
     bool m_stdinOpen = true;
     bool m_running = true;
     int m_responses = 0;
+    std::size_t m_requestBytes = 0; // the frame of the request being answered, for --line-speed
     int m_corruptNext = 0;
     int m_splitNext = 0;
     int m_floodCount = 0;
