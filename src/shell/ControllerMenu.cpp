@@ -1,6 +1,7 @@
 // The main window's Controller menu: programming the Zone Controller with a backup before and
 // a check after, comparing with it, restoring a backup and showing where the backups are.
 #include "ControllerCommands.h"
+#include "FileSystemName.h"
 #include "FrameLinkNotify.h"
 #include "LogFile.h"
 #include "MainFrm.h"
@@ -51,6 +52,5 @@ void CMainFrame::OnControllerBackupsFolder() {
     if (line.isEmpty())
         return;
     // The folder's name is a file-system name, not an 8-bit device text.
-    m_view->OutputList()->Append(line);
-    g_logFile.WriteText(line.toStdString());
+    m_view->AppendSystemOutput(ToFileSystemName(line));
 }

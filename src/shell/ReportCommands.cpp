@@ -1,12 +1,12 @@
 #include "ReportCommands.h"
 
 #include "ControllerFacts.h"
+#include "FileSystemName.h"
 #include "InstallationPicture.h"
 #include "InstallationReport.h"
 #include "InstallationView.h"
 #include "LogFile.h"
 #include "MessageBox.h"
-#include "OutputList.h"
 #include "PxcconfigView.h"
 #include "ReportExport.h"
 #include "ReportPrompts.h"
@@ -70,11 +70,9 @@ void CReportCommands::OnFileExportReport() {
         ReportFailure("The installation report could not be written", error);
         return;
     }
-    g_logFile.WriteText("Installation report written to " + CSetupFiles::ToPath(path));
     m_written = QFileInfo(path).absoluteFilePath();
-    // The path is a file-system name, not an 8-bit device text.
-    m_view.OutputList()->Append(QStringLiteral("Installation report written to %1.")
-                                    .arg(QDir::toNativeSeparators(m_written)));
+    m_view.AppendSystemOutput(ToFileSystemName(QStringLiteral("Installation report written to %1.")
+                                                   .arg(QDir::toNativeSeparators(m_written))));
     if (m_writtenHook)
         m_writtenHook(m_written);
 }
@@ -84,13 +82,15 @@ void CReportCommands::OnFileOpenReport() {
     if (m_written.isEmpty())
         return;
     if (!QFileInfo::exists(m_written)) {
-        m_view.OutputList()->Append(QStringLiteral("The report %1 is no longer there.")
-                                        .arg(QDir::toNativeSeparators(m_written)));
+        m_view.AppendSystemOutput(
+            ToFileSystemName(QStringLiteral("The report %1 is no longer there.")
+                                 .arg(QDir::toNativeSeparators(m_written))));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(m_written)))
-        m_view.OutputList()->Append(QStringLiteral("No viewer could be started for %1.")
-                                        .arg(QDir::toNativeSeparators(m_written)));
+        m_view.AppendSystemOutput(
+            ToFileSystemName(QStringLiteral("No viewer could be started for %1.")
+                                 .arg(QDir::toNativeSeparators(m_written))));
 }
 
 void CReportCommands::OnFilePrintReport() {

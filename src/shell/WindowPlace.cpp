@@ -1,6 +1,6 @@
 #include "WindowPlace.h"
 
-#include "RecentFileList.h"
+#include "ProgramNames.h"
 
 #include <QSettings>
 #include <QWidget>
@@ -10,7 +10,7 @@ namespace {
 const QString kGeometryKey = QStringLiteral("Window/Geometry");
 
 QSettings Settings() {
-    return QSettings(QString::fromLatin1(kSettingsKey), QStringLiteral("pxcconfig"));
+    return QSettings(QString::fromLatin1(kSettingsKey), QString::fromLatin1(kProgramName));
 }
 
 } // namespace
