@@ -337,12 +337,16 @@ TEST_F(ProgrammingTest, TheControllerMenuShowsPromptsLogsSelectionsAndHasItsHelp
          "Show where this setup and the Zone Controller's configuration differ"},
         {ID_CONTROLLER_RESTORE, "&Restore Backup...",
          "Send a backup of the Zone Controller's configuration back to it"},
+        {ID_CONTROLLER_BACKUPS_FOLDER, "Open &Backups Folder",
+         "Show this setup's backups in the file manager"},
     };
     menu->popup(Frame()->mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
-    ASSERT_EQ(menu->actions().size(), 3);
+    QList<QAction*> entries = menu->actions();
+    entries.removeIf([](const QAction* action) { return action->isSeparator(); });
+    ASSERT_EQ(entries.size(), static_cast<qsizetype>(std::size(commands)));
     for (std::size_t i = 0; i < std::size(commands); ++i) {
-        QAction* action = menu->actions()[static_cast<int>(i)];
+        QAction* action = entries[static_cast<int>(i)];
         EXPECT_EQ(action, Frame()->Command(commands[i].id));
         EXPECT_EQ(action->text(), commands[i].text);
         menu->setActiveAction(action);

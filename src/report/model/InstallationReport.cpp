@@ -14,7 +14,7 @@ namespace {
 using Row = std::vector<ReportCell>;
 
 ReportSection List(std::string title) {
-    return {std::move(title), {}, {2, 5}, {}};
+    return {std::move(title), {}, {2, 5}, {}, false};
 }
 
 Row Pair(std::string caption, std::string value, TextEncoding encoding = TextEncoding::Latin1) {
@@ -191,6 +191,7 @@ private:
 
     ReportSection StatusSection() const {
         ReportSection section = List("Splitter status");
+        section.keepBlocks = true;
         section.rows.push_back(
             Pair("Read", ReportTime(m_learned.splitterStatusTime), TextEncoding::Local));
         for (const LearnedSplitterStatus& splitter : m_learned.splitterStatus) {
