@@ -189,14 +189,6 @@ const CommandSpec* FindCommand(const std::string& name) {
     return nullptr;
 }
 
-const OptionSpec& OptionOf(Option option) {
-    for (const OptionSpec& spec : Options()) {
-        if (spec.option == option)
-            return spec;
-    }
-    return Options().front();
-}
-
 const OptionSpec* FindOption(const std::string& name) {
     for (const OptionSpec& spec : Options()) {
         if (name == spec.name || (spec.shortName && name == spec.shortName))

@@ -24,8 +24,7 @@ std::string OpenFailureText(const PortState& state) {
     const std::string advice = PortFailureAdvice(state, PortChooser::CommandLine);
     if (!advice.empty())
         return advice;
-    return "Cannot open the Zone Controller port " + state.port + ": " + PortStateWords(state) +
-           ".";
+    return CannotOpenPortText(state.port, PortStateWords(state) + ".");
 }
 
 // How to name another port, by where this one came from.

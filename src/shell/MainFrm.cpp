@@ -14,6 +14,7 @@
 #include "OptionsPage.h"
 #include "PortMenu.h"
 #include "PortPane.h"
+#include "ProgramNames.h"
 #include "PropertySheet.h"
 #include "ProtocolCodes.h"
 #include "PxcconfigView.h"
@@ -55,7 +56,7 @@ QString Text(const char* text) {
 
 bool IsSetupFile(const QUrl& url) {
     return url.isLocalFile() &&
-           url.toLocalFile().endsWith(QStringLiteral(".pxc"), Qt::CaseInsensitive);
+           url.toLocalFile().endsWith(QString::fromLatin1(kSetupExtension), Qt::CaseInsensitive);
 }
 
 } // namespace

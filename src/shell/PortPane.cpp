@@ -67,10 +67,8 @@ void CPortPane::SetState(const PortState& state) {
     if (!IsOpenFailure(state.condition) || m_failureReported)
         return;
     m_failureReported = true;
-    // The output list holds 8-bit text; the port is a file name and is converted on its own.
-    PortState shown = state;
-    shown.port = FromFileSystemName(state.port).toLatin1().toStdString();
-    AppendLine(PortFailureAdvice(shown));
+    // The port is a file-system name, so the line goes in as the system's text.
+    AppendSystemLine(PortFailureAdvice(state));
 }
 
 bool CPortPane::event(QEvent* event) {

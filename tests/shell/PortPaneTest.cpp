@@ -4,6 +4,7 @@
 #include "PortDiscovery.h"
 #include "PortLock.h"
 #include "PortMenu.h"
+#include "ProgramNames.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
 #include "ShellTestSupport.h"
