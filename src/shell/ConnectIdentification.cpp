@@ -3,6 +3,7 @@
 #include "Dispatcher.h"
 #include "FrameLinkNotify.h"
 #include "LogFile.h"
+#include "ProgramNames.h"
 #include "ProtocolCodes.h"
 #include "RecentFileList.h"
 #include "RequestBodies.h"
@@ -26,7 +27,7 @@ constexpr Step kAsked[] = {
 };
 
 QSettings Settings() {
-    return QSettings(QString::fromLatin1(kSettingsKey), QStringLiteral("pxcconfig"));
+    return QSettings(QString::fromLatin1(kSettingsKey), QString::fromLatin1(kProgramName));
 }
 
 } // namespace
