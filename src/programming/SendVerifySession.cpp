@@ -135,6 +135,7 @@ void CSendVerifySession::SaveBackup() {
         return;
     }
     AppendSystemLine("Backup of the Zone Controller's configuration written: " + path);
+    m_backupPath = path;
     Run(Step::Check);
 }
 
@@ -156,7 +157,8 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
 void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint8_t>& message) {
     // The controller took the configuration; the installation report tells how the check went.
     const auto record = [this](bool verified, const std::string& result) {
-        LearnedFromController().RecordSend(m_title, verified, result);
+        LearnedFromController().RecordSend(m_title, verified, result, std::time(nullptr),
+                                           m_backupPath);
     };
     if (outcome != Outcome::Answered) {
         record(false, "programmed, not read back: " + NoAnswerReason(outcome));

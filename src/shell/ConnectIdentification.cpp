@@ -84,18 +84,19 @@ bool CConnectIdentification::event(QEvent* event) {
         return QObject::event(event);
     const LinkMessageView message = static_cast<CMessageReceivedEvent*>(event)->Message();
     State state = m_state;
-    state.heard = true;
     state.silent = false;
     if (IsIdentifying() && ResponseKindOf(message) == kAsked[m_step].kind) {
         m_timer.stop();
         m_reader.Take(message);
-        state.identity = m_reader.Identity();
-        if (++m_step < kSteps)
+        // Shown once whole: a part would read as a controller without splitters.
+        if (++m_step < kSteps) {
             Ask();
-        else
+        } else {
+            state.identity = m_reader.Identity();
             g_logFile.WriteEntry("Zone Controller on %s: %s (%s)", m_port.c_str(),
                                  state.identity.Description().c_str(),
                                  state.identity.Fingerprint().c_str());
+        }
     }
     Update(state);
     return true;

@@ -67,6 +67,7 @@ TEST_F(ProgrammingTest, AnUnprogrammedControllerIsVerifiedWithoutABackup) {
     EXPECT_EQ(LearnedFromController().lastSend.command, "Send and Verify");
     EXPECT_TRUE(LearnedFromController().lastSend.succeeded);
     EXPECT_EQ(LearnedFromController().lastSend.result, kVerified);
+    EXPECT_TRUE(LearnedFromController().lastSend.backup.empty());
     // The answers were Send and Verify's own: nothing reached the setup or Get
     // Configuration's boxes.
     EXPECT_FALSE(m_app->Setup()->IsModified());
@@ -80,6 +81,8 @@ TEST_F(ProgrammingTest, AProgrammedControllersConfigurationIsBackedUpAsItWasHeld
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(OutputLines().contains(QString::fromStdString(
         "Backup of the Zone Controller's configuration written: " + files[0])));
+    // The installation report names it as the backup before this programming.
+    EXPECT_EQ(LearnedFromController().lastSend.backup, files[0]);
 
     // Read again, the backup gives the controller's first answer, byte for byte, and keeps the
     // open setup's labels.
