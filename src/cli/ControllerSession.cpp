@@ -24,8 +24,7 @@ std::string OpenFailureText(const PortState& state) {
     const std::string advice = PortFailureAdvice(state, PortChooser::CommandLine);
     if (!advice.empty())
         return advice;
-    return "Cannot open the Zone Controller port " + state.port + ": " + PortStateWords(state) +
-           ".";
+    return CannotOpenPortText(state.port, PortStateWords(state) + ".");
 }
 
 // How to name another port, by where this one came from.
@@ -115,4 +114,10 @@ int CControllerSession::Ask(const std::vector<std::uint8_t>& body, LinkMessage* 
             return kExitDone;
         }
     }
+}
+
+void CControllerSession::SetIdentity(const ControllerIdentity& identity) {
+    m_identity = identity;
+    g_logFile.WriteEntry("Zone Controller on %s: %s (%s)", m_path.c_str(),
+                         identity.Description().c_str(), identity.Fingerprint().c_str());
 }

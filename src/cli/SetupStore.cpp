@@ -52,12 +52,9 @@ bool LoadSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error, 
         return true;
     }
     // As the window opens it: an empty file is a setup with nothing set.
-    if (!bytes.empty()) {
-        CSetupArchive archive(bytes.data(), bytes.size());
-        if (!doc.Serialize(archive)) {
-            *error = CannotReadSetupText(path, archive.FailureText());
-            return false;
-        }
+    if (!doc.ReadBytes(bytes, reason)) {
+        *error = CannotReadSetupText(path, reason);
+        return false;
     }
     if (canonical)
         *canonical = PxcBytes(doc) == bytes;

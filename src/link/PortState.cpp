@@ -62,6 +62,10 @@ std::string PortStateWords(const PortState& state) {
     return {};
 }
 
+std::string CannotOpenPortText(const std::string& port, const std::string& why) {
+    return "Cannot open the Zone Controller port " + port + ": " + why;
+}
+
 std::string PortFailureAdvice(const PortState& state, PortChooser chooser) {
     const std::string& port = state.port;
     const char* const choose =
@@ -71,15 +75,14 @@ std::string PortFailureAdvice(const PortState& state, PortChooser chooser) {
               "ports).";
     switch (state.condition) {
     case PortCondition::PermissionDenied:
-        return "Cannot open the Zone Controller port " + port +
-               ": permission denied. Add yourself to the dialout group with "
-               "\"sudo usermod -aG dialout $USER\", then log out and in again.";
+        return CannotOpenPortText(port, "permission denied. Add yourself to the dialout group "
+                                        "with \"sudo usermod -aG dialout $USER\", then log "
+                                        "out and in again.");
     case PortCondition::Busy:
         if (state.leftExclusive)
-            return "Cannot open the Zone Controller port " + port + ": it was " + kLeftExclusive +
-                   ".";
-        return "Cannot open the Zone Controller port " + port + ": " + HolderOf(state) +
-               " holds it. Close that program; the port is taken as soon as it is free.";
+            return CannotOpenPortText(port, std::string("it was ") + kLeftExclusive + ".");
+        return CannotOpenPortText(port, HolderOf(state) + " holds it. Close that program; the "
+                                                          "port is taken as soon as it is free.");
     case PortCondition::NotATerminal:
         return "Cannot use " + port + " for the Zone Controller: it is not a serial port." + choose;
     case PortCondition::Folder:

@@ -37,6 +37,9 @@ bool IsOpenFailure(PortCondition condition);
 // found" when there is no port at all.
 std::string PortStateWords(const PortState& state);
 
+// "Cannot open the Zone Controller port <port>: <why>", as every failure to open it starts.
+std::string CannotOpenPortText(const std::string& port, const std::string& why);
+
 // Busy: "/dev/ttyUSB0 is in use by pxcconfig (pid 1234)", or "... by another program", or
 // that it was left exclusive.
 std::string PortInUseText(const PortState& state);

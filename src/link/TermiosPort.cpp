@@ -2,6 +2,7 @@
 
 #include "PortDiscovery.h"
 #include "PortLock.h"
+#include "PortState.h"
 
 #include <atomic>
 #include <cerrno>
@@ -79,7 +80,7 @@ bool CTermiosPort::ChoosePort(const std::string& chosen) {
 void CTermiosPort::NotePermissionFailure(int error) {
     if (g_permissionNoted.exchange(true))
         return;
-    m_logLine = "Cannot open the Zone Controller port " + m_path + ": " + std::strerror(error);
+    m_logLine = CannotOpenPortText(m_path, std::strerror(error));
 }
 
 std::string CTermiosPort::TakeLogLine() {

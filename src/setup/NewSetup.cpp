@@ -1,6 +1,7 @@
 #include "NewSetup.h"
 
 #include "LogFile.h"
+#include "ProgramNames.h"
 #include "ZoneChecks.h"
 #include "pxcconfigDoc.h"
 
@@ -15,7 +16,7 @@ void ApplySystemChoices(CPxcconfigDoc& setup, const SystemChoices& system) {
 void FinishNewSetup(CPxcconfigDoc& setup, const NewSetupChoices& choices) {
     for (int zone = 0; zone < kZoneCount; ++zone)
         setup.SetBgMusicZone(zone, choices.bgMusic[zone]);
-    setup.SetPathName(choices.folder + choices.name + ".pxc", true);
+    setup.SetPathName(choices.folder + choices.name + kSetupExtension, true);
     setup.SetAudioClass(choices.system.audioClass);
     setup.SetSplitterCount(choices.system.splitters);
     setup.SetZonePaging(choices.system.zonePaging);

@@ -1,6 +1,7 @@
 #include "SetupBackups.h"
 
 #include "PlatformFiles.h"
+#include "ProgramNames.h"
 #include "SetupFile.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kExtension = ".pxc";
 constexpr std::size_t kStampLength = 19; // YYYY-MM-DD_HH-MM-SS
 // Where the stamp has its separators; every other place holds a digit.
 constexpr const char* kStampShape = "dddd-dd-dd_dd-dd-dd";
@@ -91,6 +91,9 @@ std::string SetupBackup::DisplayTime() const {
     if (stamp.size() != kStampLength)
         return stamp;
     std::string text = utc ? LocalStampOf(MomentOfUtcStamp(stamp)) : stamp;
+    // A name no clock wrote (year 0, month 13) is shown as it is.
+    if (text.size() != kStampLength)
+        text = stamp;
     text[10] = ' ';
     text[13] = ':';
     text[16] = ':';
@@ -103,7 +106,7 @@ CSetupBackups::CSetupBackups(const std::string& dataFolder, const std::string& s
     : m_folder(dataFolder + "/backups/" + FolderNameOf(setupName)) {}
 
 bool CSetupBackups::ParseName(const std::string& name, SetupBackup& backup) {
-    const std::string extension = kExtension;
+    const std::string extension = kSetupExtension;
     if (name.size() < kStampLength + extension.size() ||
         name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
         return false;
@@ -168,7 +171,7 @@ std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::ti
     const std::string stamp = m_folder + "/" + UtcStampOf(when) + kUtcMark;
     for (int sequence = 1; sequence <= kMostInOneSecond; ++sequence) {
         const std::string path =
-            stamp + (sequence > 1 ? "-" + std::to_string(sequence) : std::string()) + kExtension;
+            stamp + (sequence > 1 ? "-" + std::to_string(sequence) : std::string()) + kSetupExtension;
         switch (CSetupFile::WriteNew(path, bytes, reason)) {
         case CSetupFile::NewFile::Written:
             RemoveOldest(path);

@@ -2,6 +2,7 @@
 
 #include "LogFile.h"
 #include "MessageBox.h"
+#include "ProgramNames.h"
 
 #include <exception>
 #include <new>
@@ -16,7 +17,7 @@ constexpr std::size_t kExceptionTextLength = 1024;
 
 CGuardedApplication::CGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Ties the windows to the installed desktop entry (its name and icon on Wayland).
-    setDesktopFileName(QStringLiteral("pxcconfig"));
+    setDesktopFileName(QString::fromLatin1(kProgramName));
 }
 
 bool CGuardedApplication::notify(QObject* receiver, QEvent* event) {
