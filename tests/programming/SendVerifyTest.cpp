@@ -127,6 +127,40 @@ TEST_F(ProgrammingTest, SendAndVerifyRunsTheChecksOfSendFirst) {
     EXPECT_EQ(third->text(), "0");
 }
 
+// Codes the installation (two CLASS_A splitters: zones 1-4, splitter codes 71 and 72) has no
+// place for are reset with the form's box before anything is sent, as Send resets duplicates.
+TEST_F(ProgrammingTest, SendAndVerifyResetsCodesOutsideTheInstallationFirst) {
+    StartOn({});
+    QLineEdit* outside = Frame()->GetActiveView()->Controls().ZoneCode(1, 0);
+    outside->setText("73");
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(), kVerified);
+    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text.rfind(
+                  "Logical Zone Group 92, component 1: Zone Code 73 is out of range.", 0),
+              0u);
+    EXPECT_EQ(outside->text(), "0");
+}
+
+// Unplugged while the duplicate box is open: nothing went out, so nothing is in doubt.
+TEST_F(ProgrammingTest, AControllerGoneBeforeTheSendSaysNothingWasSent) {
+    StartOn({});
+    Frame()->GetActiveView()->Controls().ZoneCode(0, 2)->setText("1");
+    m_boxes.SetAnswer([this](const BoxRequest& box) {
+        if (box.text.find("Duplicate Zone Code") != std::string::npos) {
+            EXPECT_TRUE(m_sim.Command("unplug"));
+            EXPECT_TRUE(WaitUntil([this] {
+                return Frame()->PaneText() == QStringLiteral("Zone Controller is NOT connected.");
+            }));
+        }
+        return BoxAnswer::Ok;
+    });
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(), "Send and Verify stopped at step 4 of 5, Sending the "
+                               "configuration:\nThe Zone Controller was not detected.\nNothing "
+                               "further was sent to the Zone Controller.");
+}
+
 struct StepFault {
     const char* command; // zcsim's, with the request it hits
     int step;            // 1-based, of 5
@@ -185,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepFault{"ignore 3",
                   5,
                   "Reading the configuration back",
-                  "No answer from the Zone Controller within 3 s.",
+                  "No answer from the Zone Controller within 3 s.\nThe Zone Controller accepted "
+                  "the configuration; it was not read back.",
                   {kConfigQuery, kConfigCommand, kConfigQuery}},
         StepFault{"unplug-at 1",
                   1,
@@ -195,12 +230,14 @@ INSTANTIATE_TEST_SUITE_P(
         StepFault{"unplug-at 2",
                   4,
                   "Sending the configuration",
-                  "The Zone Controller was disconnected.",
+                  "The Zone Controller was disconnected.\nWhether the Zone Controller took the "
+                  "configuration is not known",
                   {kConfigQuery, kConfigCommand}},
         StepFault{"unplug-at 3",
                   5,
                   "Reading the configuration back",
-                  "The Zone Controller was disconnected.",
+                  "The Zone Controller was disconnected.\nThe Zone Controller accepted the "
+                  "configuration; it was not read back.",
                   {kConfigQuery, kConfigCommand, kConfigQuery}},
         // The controller's own status at each step, decided as pxcctl decides it.
         StepFault{"status 1 11",
@@ -218,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                   5,
                   "Reading the configuration back",
                   "The Zone Controller detected an audio class of wiring mismatch with its "
-                  "configuration.",
+                  "configuration.\nThe Zone Controller accepted the configuration; it was not "
+                  "read back.",
                   {kConfigQuery, kConfigCommand, kConfigQuery}}),
     FaultName);
 
