@@ -64,7 +64,6 @@ const std::vector<CommandSpec>& Commands();
 const std::vector<ExitSpec>& ExitStatuses();
 
 const CommandSpec* FindCommand(const std::string& name);
-const OptionSpec& OptionOf(Option option);
 // The option of this spelling ("--port", "-j"), or nullptr.
 const OptionSpec* FindOption(const std::string& name);
 

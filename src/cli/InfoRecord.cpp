@@ -9,6 +9,41 @@
 
 namespace {
 
+// {"major": 2, "minor": 5, "text": "02.05"}.
+JsonValue VersionJson(int major, int minor) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d", major, minor);
+    JsonValue json = JsonValue::Object();
+    json.Set("major", JsonValue::Integer(major));
+    json.Set("minor", JsonValue::Integer(minor));
+    json.Set("text", JsonValue::Text(text));
+    return json;
+}
+
+// "Alarm Contact In" -> "alarmContactIn": a status field's name as a record's member.
+std::string MemberName(const std::string& words) {
+    std::string name;
+    bool first = true;
+    std::size_t start = 0;
+    while (start < words.size()) {
+        std::size_t end = words.find(' ', start);
+        if (end == std::string::npos)
+            end = words.size();
+        std::string word = words.substr(start, end - start);
+        if (!word.empty()) {
+            if (first)
+                std::transform(word.begin(), word.end(), word.begin(),
+                               [](unsigned char c) { return std::tolower(c); });
+            else
+                word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+            name += word;
+            first = false;
+        }
+        start = end + 1;
+    }
+    return name;
+}
+
 // A nullable field and, when it is null, why.
 void SetOrReason(JsonValue& object, const char* name, JsonValue value, const std::string& reason) {
     const bool missing = value.GetType() == JsonValue::Type::Null;
@@ -50,39 +85,6 @@ JsonValue SerialJson(const LearnedSerialNumber& serial) {
 }
 
 } // namespace
-
-JsonValue VersionJson(int major, int minor) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d.%02d", major, minor);
-    JsonValue json = JsonValue::Object();
-    json.Set("major", JsonValue::Integer(major));
-    json.Set("minor", JsonValue::Integer(minor));
-    json.Set("text", JsonValue::Text(text));
-    return json;
-}
-
-std::string MemberName(const std::string& words) {
-    std::string name;
-    bool first = true;
-    std::size_t start = 0;
-    while (start < words.size()) {
-        std::size_t end = words.find(' ', start);
-        if (end == std::string::npos)
-            end = words.size();
-        std::string word = words.substr(start, end - start);
-        if (!word.empty()) {
-            if (first)
-                std::transform(word.begin(), word.end(), word.begin(),
-                               [](unsigned char c) { return std::tolower(c); });
-            else
-                word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
-            name += word;
-            first = false;
-        }
-        start = end + 1;
-    }
-    return name;
-}
 
 void AddInfoFields(JsonValue& record, const CControllerFacts& facts, const InfoNotes& notes) {
     const auto firmwareOf = [&facts](int unit) {

@@ -17,9 +17,3 @@ struct InfoNotes {
 };
 
 void AddInfoFields(JsonValue& record, const CControllerFacts& facts, const InfoNotes& notes);
-
-// {"major": 2, "minor": 5, "text": "02.05"}.
-JsonValue VersionJson(int major, int minor);
-
-// "Alarm Contact In" -> "alarmContactIn": a status field's name as a record's member.
-std::string MemberName(const std::string& words);

@@ -89,6 +89,32 @@ JsonValue RecordOf(const ChildRun& run, const char* kind, const std::string& por
     return record;
 }
 
+// The table of the runs' records: a header and one line per run, in columns.
+std::vector<std::string> RunsTable(const std::vector<JsonValue>& records) {
+    std::vector<std::vector<std::string>> rows = {{"PORT", "IDENTITY", "BACKUP", "VERDICT"}};
+    for (const JsonValue& record : records) {
+        const JsonValue* identity = record.Find("identity");
+        rows.push_back({Text(record, "port", "-"), identity ? IdentityText(*identity) : "-",
+                        Text(record, "backup", "-"), Text(record, "verdict", "-")});
+    }
+    std::vector<std::size_t> widths(4, 0);
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], row[i].size());
+    }
+    std::vector<std::string> lines;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            line += row[i];
+            if (i + 1 < row.size())
+                line += std::string(widths[i] - row[i].size() + 2, ' ');
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 } // namespace
 
 std::vector<std::string> AllFtdiPorts(const std::vector<SerialPortInfo>& ports) {
@@ -118,31 +144,6 @@ int WorseStatus(int a, int b) {
         return status == kExitDone ? 0 : status == kExitDifferent ? 1 : 2 + status;
     };
     return rank(a) >= rank(b) ? a : b;
-}
-
-std::vector<std::string> RunsTable(const std::vector<JsonValue>& records) {
-    std::vector<std::vector<std::string>> rows = {{"PORT", "IDENTITY", "BACKUP", "VERDICT"}};
-    for (const JsonValue& record : records) {
-        const JsonValue* identity = record.Find("identity");
-        rows.push_back({Text(record, "port", "-"), identity ? IdentityText(*identity) : "-",
-                        Text(record, "backup", "-"), Text(record, "verdict", "-")});
-    }
-    std::vector<std::size_t> widths(4, 0);
-    for (const auto& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], row[i].size());
-    }
-    std::vector<std::string> lines;
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            line += row[i];
-            if (i + 1 < row.size())
-                line += std::string(widths[i] - row[i].size() + 2, ' ');
-        }
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 int RunOnMany(const Arguments& args, CCliOutput& out) {

@@ -27,6 +27,3 @@ std::vector<std::string> OneControllerArguments(const Arguments& args, const std
 // The worse of two exit statuses: any failure before differences before done; between two
 // failures the higher number.
 int WorseStatus(int a, int b);
-
-// The table of the runs' records: a header and one line per run, in columns.
-std::vector<std::string> RunsTable(const std::vector<JsonValue>& records);

@@ -4,13 +4,9 @@
 #include "ExitCode.h"
 #include "SetupJson.h"
 
-JsonValue RecordHead(const char* kind, const std::string& port, std::time_t when) {
-    JsonValue record = SchemaObject(kind);
-    record.Set("time", JsonValue::Text(UtcTimeText(when)));
-    record.Set("port", port.empty() ? JsonValue() : JsonValue::Text(port));
-    return record;
-}
+namespace {
 
+// "2026-05-14T09:30:00Z".
 std::string UtcTimeText(std::time_t when) {
     const std::tm utc = UtcTime(when);
     char text[32];
@@ -18,6 +14,8 @@ std::string UtcTimeText(std::time_t when) {
     return text;
 }
 
+// How the run ended, as the record says it: doneWord ("programmed", "same") for 0, else the
+// word for the exit status.
 std::string VerdictWord(int status, const char* doneWord) {
     switch (status) {
     case kExitDone:
@@ -35,6 +33,15 @@ std::string VerdictWord(int status, const char* doneWord) {
     default:
         return "command line";
     }
+}
+
+} // namespace
+
+JsonValue RecordHead(const char* kind, const std::string& port, std::time_t when) {
+    JsonValue record = SchemaObject(kind);
+    record.Set("time", JsonValue::Text(UtcTimeText(when)));
+    record.Set("port", port.empty() ? JsonValue() : JsonValue::Text(port));
+    return record;
 }
 
 void FinishRecord(JsonValue& record, int status, const char* doneWord, const std::string& error) {

@@ -12,12 +12,7 @@
 JsonValue RecordHead(const char* kind, const std::string& port,
                      std::time_t when = std::time(nullptr));
 
-// "2026-05-14T09:30:00Z".
-std::string UtcTimeText(std::time_t when);
-
-// How the run ended, as the record says it: doneWord ("programmed", "same") for 0, else the
-// word for the exit status ("different", "no port", "refused", "no answer", "file").
-std::string VerdictWord(int status, const char* doneWord);
-
-// Adds "verdict", "exitStatus" and "error" (the line that said why, or null) to the record.
+// Adds "verdict", "exitStatus" and "error" (the line that said why, or null) to the record:
+// the verdict is doneWord ("programmed", "same") for 0, else the word for the exit status
+// ("different", "no port", "refused", "no answer", "file").
 void FinishRecord(JsonValue& record, int status, const char* doneWord, const std::string& error);

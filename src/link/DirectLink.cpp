@@ -23,12 +23,16 @@ void CDirectLink::DropReceived() {
     std::uint32_t queued = 0;
     std::uint32_t sending = 0;
     std::uint32_t events = 0;
+    // A failing device is left for Receive to notice. What comes in meanwhile is kept: a
+    // controller that never stops talking must not hold the request back.
+    if (!m_device.GetStatus(&queued, &sending, &events))
+        return;
     std::uint8_t buffer[256];
-    // A failing device is left for Receive to notice.
-    while (m_device.GetStatus(&queued, &sending, &events) && queued > 0) {
+    while (queued > 0) {
         const std::uint32_t count = std::min<std::uint32_t>(queued, sizeof buffer);
         if (m_device.Read(buffer, count) != count)
             break;
+        queued -= count;
     }
     m_codec.ResetReceive();
 }
@@ -51,7 +55,8 @@ LinkMessage CDirectLink::Receive(Clock::time_point deadline) {
             m_lost = true;
             return nullptr;
         }
-        if (queued > 0 && ReadFrameBytes(m_device, m_codec, queued)) {
+        if (queued > 0) {
+            ReadFrameBytes(m_device, m_codec, queued);
             if (LinkMessage message = TakeFrame(m_codec))
                 return message;
         }

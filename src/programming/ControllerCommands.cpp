@@ -98,7 +98,7 @@ void CControllerCommands::OnControllerRestore() {
         // Accepted once the dialog has closed.
         connect(dialog, &QDialog::accepted, this, [this, dialog] {
             const ConfigSettings settings = dialog->ChosenSettings();
-            AppendLine(std::string(kRestore) + ": " + dialog->Chosen().path);
+            AppendSystemLine(std::string(kRestore) + ": " + dialog->Chosen().path);
             RunSession(kRestore, [settings] {
                 return OutgoingConfiguration{settings, ActiveZoneCount(settings)};
             });

@@ -134,7 +134,7 @@ void CSendVerifySession::SaveBackup() {
              "The backup could not be written in " + backups.Folder() + ": " + reason + ".");
         return;
     }
-    AppendLine("Backup of the Zone Controller's configuration written: " + path);
+    AppendSystemLine("Backup of the Zone Controller's configuration written: " + path);
     Run(Step::Check);
 }
 

@@ -91,6 +91,9 @@ std::string SetupBackup::DisplayTime() const {
     if (stamp.size() != kStampLength)
         return stamp;
     std::string text = utc ? LocalStampOf(MomentOfUtcStamp(stamp)) : stamp;
+    // A name no clock wrote (year 0, month 13) is shown as it is.
+    if (text.size() != kStampLength)
+        text = stamp;
     text[10] = ' ';
     text[13] = ':';
     text[16] = ':';

@@ -95,7 +95,8 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
 
     m_notify = std::make_unique<CFrameLinkNotify>(m_frame.get());
     m_requests = std::make_unique<CRequestWatch>(kPollingPeriodMs);
-    m_notify->SetMessageReceiver(m_requests.get());
+    m_notify->AddMessageReceiver(m_requests.get());
+    m_notify->AddMessageReceiver(m_frame->Identification());
     m_notify->SetPortStateReceiver(m_frame->PortPane());
     m_link = std::make_unique<CControllerLink>(m_notify.get());
     m_link->SetChosenPort(ToFileSystemName(CPortMenu::SavedChoice()));

@@ -43,6 +43,7 @@ public:
     void OnUpdate();
 
     int AppendOutput(const std::string& text) override;
+    int AppendSystemOutput(const std::string& text) override;
 
     // Reads the form and copies it into the setup (before a save).
     void UpdateSetupFromForm();

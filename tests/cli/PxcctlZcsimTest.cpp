@@ -120,25 +120,32 @@ TEST_F(PxcctlZcsimTest, InfoGivesTheWindowsLinesAndLogsTheFrames) {
     StartSim({"--splitters", "2", "--unreachable", "2"});
     const PxcctlResult result = Run({"info"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "Zone Controller Firmware version: 02.05\n"
-                          "Splitter Unit 1 Firmware version: 01.03\n"
-                          "Splitter Unit 2 Firmware version: 01.03\n"
-                          "Splitter Unit 1 Status Information is as follows\n"
-                          "- Alarm Contact In: NORMAL, Alarm Contact Out: NORMAL\n"
-                          "- RS485 In Port: NORMAL, RS485 Out Port: NORMAL\n"
-                          "- Zone 1: NORMAL, Zone 2: NORMAL, Zone 3: NORMAL, Zone 4: NORMAL\n"
-                          "- Expansion EX1: NORMAL, Expansion EX2: NORMAL\n"
-                          "\n"
-                          "Zone Controller failed to communicate with Splitter Unit 2. No status "
-                          "information available for this splitter.\n"
-                          "Splitter Unit 1 Serial Number: 230001-QR-101\n"
-                          "Splitter Unit 2 Serial Number: 230002-QR-102\n");
+    // Who the controller is comes first, as the window's port pane says it.
+    EXPECT_EQ(result.out,
+              sim.LinkPath() +
+                  " \u2013 controller 02.05, 2 splitters (230001-QR-101 \u2026)\n"
+                  "Zone Controller Firmware version: 02.05\n"
+                  "Splitter Unit 1 Firmware version: 01.03\n"
+                  "Splitter Unit 2 Firmware version: 01.03\n"
+                  "Splitter Unit 1 Status Information is as follows\n"
+                  "- Alarm Contact In: NORMAL, Alarm Contact Out: NORMAL\n"
+                  "- RS485 In Port: NORMAL, RS485 Out Port: NORMAL\n"
+                  "- Zone 1: NORMAL, Zone 2: NORMAL, Zone 3: NORMAL, Zone 4: NORMAL\n"
+                  "- Expansion EX1: NORMAL, Expansion EX2: NORMAL\n"
+                  "\n"
+                  "Zone Controller failed to communicate with Splitter Unit 2. No status "
+                  "information available for this splitter.\n"
+                  "Splitter Unit 1 Serial Number: 230001-QR-101\n"
+                  "Splitter Unit 2 Serial Number: 230002-QR-102\n");
     EXPECT_TRUE(result.err.empty()) << result.err;
     const std::string log = RunLogs();
     EXPECT_TRUE(Has(log, "This keystroke log was opened as:/pxcctl_")) << log;
     EXPECT_TRUE(Has(log, "-> : Sent: 00 FD 06 01\n")) << log;
     EXPECT_TRUE(Has(log, "-> : Received: 00 FD 06 01 00 00 02 05 01 01 03 02 01 03\n")) << log;
     EXPECT_TRUE(Has(log, "-> : pxcctl exit status 0\n")) << log;
+    EXPECT_TRUE(Has(log, ": controller 02.05, splitters 230001-QR-101, 230002-QR-102 "
+                         "(230001-QR-101_0252497f)\n"))
+        << log;
 
     const PxcctlResult json = Run({"info", "--json"});
     JsonValue value;
@@ -156,6 +163,14 @@ TEST_F(PxcctlZcsimTest, InfoGivesTheWindowsLinesAndLogsTheFrames) {
     EXPECT_EQ(splitters[1].Find("statusReason")->AsText(),
               "The Zone Controller failed to communicate with this splitter.");
     EXPECT_EQ(splitters[1].Find("firmware")->Find("text")->AsText(), "01.03");
+    const JsonValue* identity = value.Find("identity");
+    ASSERT_EQ(identity->GetType(), JsonValue::Type::Object);
+    EXPECT_EQ(identity->Find("text")->AsText(),
+              "controller 02.05, 2 splitters (230001-QR-101 \u2026)");
+    EXPECT_EQ(identity->Find("firmware")->AsText(), "02.05");
+    EXPECT_EQ(identity->Find("serialNumbers")->Items()[1].AsText(), "230002-QR-102");
+    EXPECT_TRUE(identity->Find("identified")->AsBool());
+    EXPECT_EQ(identity->Find("fingerprint")->AsText(), "230001-QR-101_0252497f");
 
     const PxcctlResult quiet = Run({"info", "-q"});
     EXPECT_EQ(quiet.status, 0);

@@ -385,3 +385,31 @@ TEST_F(ProgrammingTest, AnAnswerReceivedBeforeTheRequestIsNotTaken) {
     EXPECT_TRUE(OutputLines().contains(
         "An earlier answer of the Zone Controller to Get Configuration was not used."));
 }
+
+// Lines built from file-system names (the backup's path holds the setup's name) show them as
+// the file system has them; a line of the controller's 8-bit text keeps the bytes it sent.
+TEST_F(ProgrammingTest, OutputLinesShowNonAsciiNamesAndKeepTheControllersBytes) {
+    ASSERT_TRUE(m_sim.Start({"--programmed"}));
+    qputenv("PXCCONFIG_PORT", QByteArray::fromStdString(m_sim.LinkPath()));
+    const QString name = QString::fromUtf8("\xE6\x9D\xB1\xE4\xBA\xAC Z\xC3\xBCrich"); // 東京 Zürich
+    ASSERT_TRUE(Start({WriteSetup(name + ".pxc", "Lobby")}));
+    ASSERT_TRUE(WaitUntil(
+        [this] { return Frame()->PaneText() == QStringLiteral("Zone Controller is connected."); }));
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(), kVerified);
+    const std::string folder =
+        CControllerCommands::DataFolder() + "/backups/" + QFile::encodeName(name).toStdString();
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    const std::string backup = std::filesystem::directory_iterator(folder)->path().string();
+    const std::string line = "Backup of the Zone Controller's configuration written: " + backup;
+    EXPECT_TRUE(OutputLines().contains(QString::fromUtf8(line)))
+        << OutputLines().join('\n').toStdString();
+
+    const std::string kitchen = "K\xFC"
+                                "che ready";
+    ASSERT_TRUE(m_sim.Command("diag " + kitchen));
+    ASSERT_TRUE(WaitUntil([&] { return OutputLines().contains(QString::fromLatin1(kitchen)); }));
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("-> : " + line + "\n"), std::string::npos);
+    EXPECT_NE(log.find("-> : " + kitchen + "\n"), std::string::npos);
+}

@@ -119,6 +119,12 @@ TEST_F(SetupBackupsTest, NamesHoldUtcAndTheUserSeesLocalTime) {
         EXPECT_EQ(list[0].DisplayTime(), c.shown) << c.zone;
         EXPECT_EQ(list[1].DisplayTime(), "2024-05-01 07:00:00") << c.zone;
     }
+    // Names no clock wrote are still shown whole.
+    for (const char* name : {"0000-00-00_00-00-00Z.pxc", "9999-99-99_99-99-99Z.pxc"}) {
+        SetupBackup odd;
+        ASSERT_TRUE(CSetupBackups::ParseName(name, odd)) << name;
+        EXPECT_EQ(odd.DisplayTime().size(), 19u) << name;
+    }
 }
 
 TEST_F(SetupBackupsTest, BackupsOfTheSameSecondAreKeptApartAndListedNewestFirst) {

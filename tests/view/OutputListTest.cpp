@@ -84,6 +84,27 @@ TEST_F(OutputListTest, NewLinesStayInSightOnlyWhileTheListShowsItsEnd) {
     EXPECT_TRUE(ShowsLastLine());
 }
 
+// A flood of diagnostics must not grow the list without end: the newest lines stay, the note
+// comes once, and after Clear output the count starts again.
+TEST_F(OutputListTest, KeepsTheNewestLinesWithOneNoteSayingSo) {
+    constexpr int kMax = COutputList::kMaxLines;
+    AddLines(kMax);
+    EXPECT_EQ(List()->count(), kMax);
+    EXPECT_EQ(List()->item(0)->text(), "Splitter 1: Ok");
+    for (int i = 0; i < 5; ++i)
+        view->AppendOutput("flood " + std::to_string(i + 1));
+    ASSERT_EQ(List()->count(), kMax + 1);
+    EXPECT_EQ(List()->item(0)->text(), COutputList::kOlderLinesNote);
+    EXPECT_EQ(List()->item(1)->text(), "Splitter 6: Ok");
+    EXPECT_EQ(List()->item(kMax)->text(), "flood 5");
+    EXPECT_TRUE(ShowsLastLine());
+
+    view->OnClearOutput();
+    AddLines(kMax);
+    EXPECT_EQ(List()->count(), kMax);
+    EXPECT_NE(List()->item(0)->text(), COutputList::kOlderLinesNote);
+}
+
 TEST_F(OutputListTest, CtrlCCopiesTheSelectedLinesInListOrder) {
     view->AppendOutput("A");
     view->AppendOutput("B 100% \xE9");
