@@ -3,6 +3,8 @@
 #include "Dispatcher.h"
 #include "FrameLinkNotify.h"
 #include "LogFile.h"
+#include "ProgramNames.h"
+#include "ProgramSettings.h"
 #include "ProtocolCodes.h"
 #include "RecentFileList.h"
 #include "RequestBodies.h"
@@ -12,7 +14,8 @@
 
 namespace {
 
-const QString kEnabledKey = QStringLiteral("Settings/IdentifyOnConnect");
+const QString kEnabledKey =
+    QString::fromLatin1(kSettingsGroup) + QStringLiteral("/IdentifyOnConnect");
 
 struct Step {
     std::uint8_t functionCode;
@@ -25,10 +28,6 @@ constexpr Step kAsked[] = {
     {QRY_DEV_SNUM, RequestKind::SerialNumbers},
 };
 
-QSettings Settings() {
-    return QSettings(QString::fromLatin1(kSettingsKey), QStringLiteral("pxcconfig"));
-}
-
 } // namespace
 
 CConnectIdentification::CConnectIdentification(Changed changed, QObject* parent)
@@ -40,11 +39,11 @@ CConnectIdentification::CConnectIdentification(Changed changed, QObject* parent)
 }
 
 bool CConnectIdentification::IsEnabled() {
-    return Settings().value(kEnabledKey, true).toBool();
+    return ProgramSettings().value(kEnabledKey, true).toBool();
 }
 
 void CConnectIdentification::SetEnabled(bool enabled) {
-    Settings().setValue(kEnabledKey, enabled);
+    ProgramSettings().setValue(kEnabledKey, enabled);
     g_logFile.WriteEntry("Identify on Connect: %s", enabled ? "on" : "off");
 }
 

@@ -2,6 +2,7 @@
 #include "ControllerFacts.h"
 #include "MainFrm.h"
 #include "PortPane.h"
+#include "ProgramSettings.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
 #include "ShellTestSupport.h"
@@ -127,7 +128,7 @@ TEST_F(ConnectIdentificationTest, TurnedOffNothingIsSentAndTheChoiceIsKept) {
     QAction* identify = nullptr;
     {
         // On unless turned off.
-        QSettings(QString::fromLatin1(kSettingsKey), "pxcconfig").clear();
+        ProgramSettings().clear();
         EXPECT_TRUE(CConnectIdentification::IsEnabled());
     }
     CConnectIdentification::SetEnabled(false);
