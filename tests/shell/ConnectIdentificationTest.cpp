@@ -2,7 +2,7 @@
 #include "ControllerFacts.h"
 #include "MainFrm.h"
 #include "PortPane.h"
-#include "ProgramNames.h"
+#include "ProgramSettings.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
 #include "ShellTestSupport.h"
@@ -149,7 +149,7 @@ TEST_F(ConnectIdentificationTest, TurnedOffNothingIsSentAndTheChoiceIsKept) {
     QAction* identify = nullptr;
     {
         // On unless turned off.
-        QSettings(QString::fromLatin1(kSettingsKey), QString::fromLatin1(kProgramName)).clear();
+        ProgramSettings().clear();
         EXPECT_TRUE(CConnectIdentification::IsEnabled());
     }
     CConnectIdentification::SetEnabled(false);
