@@ -51,6 +51,9 @@ inline constexpr int ID_CONTROLLER_SENDVERIFY = 32830;
 inline constexpr int ID_CONTROLLER_COMPARE = 32831;
 inline constexpr int ID_CONTROLLER_RESTORE = 32832;
 
+// Knowing which controller is attached (32870 to 32879).
+inline constexpr int ID_SYSTEMINFO_IDENTIFY = 32870;
+
 // The form's buttons, also reached by the Ctrl+Alt accelerators.
 inline constexpr int IDC_SEND_CONFIG = 1001;
 inline constexpr int IDC_GET_CONFIG = 1002;
@@ -73,3 +76,10 @@ inline constexpr unsigned HID_BASE_RESOURCE = 0x20000;
 inline constexpr int ID_FILE_EXPORT_REPORT = 32850;
 inline constexpr int ID_FILE_PRINT_REPORT = 32851;
 inline constexpr int ID_VIEW_INSTALLATION = 32852;
+
+// The window's own commands: Redo, Revert to Saved, Open Report, Open Backups Folder
+// (32860 to 32869).
+inline constexpr int ID_EDIT_REDO = 32860;
+inline constexpr int ID_FILE_REVERT = 32861;
+inline constexpr int ID_FILE_OPEN_REPORT = 32862;
+inline constexpr int ID_CONTROLLER_BACKUPS_FOLDER = 32863;

@@ -83,7 +83,9 @@ const std::vector<CommandSpec>& Commands() {
          kManyControllers | kOptJson,
          {kExitDone, kExitUsage, kExitPort, kExitRefused, kExitNoAnswer},
          "firmware versions, splitter status and serial numbers",
-         "Firmware versions, splitter status and serial numbers, in the window's words; with "
+         "Which controller answered (its firmware and its splitters' serial numbers, as the "
+         "window's port pane names it; the log records its fingerprint), then firmware "
+         "versions, splitter status and serial numbers, in the window's words; with "
          "--json as a record of fields. With several controllers, a table of them; --json gives "
          "each one's record.",
          "pxcctl info --json > site-record.json"},

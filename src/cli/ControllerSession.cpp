@@ -115,3 +115,9 @@ int CControllerSession::Ask(const std::vector<std::uint8_t>& body, LinkMessage* 
         }
     }
 }
+
+void CControllerSession::SetIdentity(const ControllerIdentity& identity) {
+    m_identity = identity;
+    g_logFile.WriteEntry("Zone Controller on %s: %s (%s)", m_path.c_str(),
+                         identity.Description().c_str(), identity.Fingerprint().c_str());
+}

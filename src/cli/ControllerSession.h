@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Arguments.h"
+#include "ControllerIdentity.h"
 #include "DirectLink.h"
 #include "LinkMessage.h"
 #include "WindowSettings.h"
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,11 @@ public:
     const std::string& Port() const { return m_path; }
     std::chrono::milliseconds Timeout() const { return m_timeout; }
 
+    // Who the controller said it is, once it has answered the three System Info questions;
+    // the log records it as the window's does.
+    void SetIdentity(const ControllerIdentity& identity);
+    const std::optional<ControllerIdentity>& Identity() const { return m_identity; }
+
 private:
     const Arguments& m_args;
     CCliOutput& m_out;
@@ -40,6 +47,7 @@ private:
     std::string m_path;
     PortSource m_source = PortSource::Option;
     std::string m_step;
+    std::optional<ControllerIdentity> m_identity;
     CFtPort* m_port = nullptr; // owned by m_link, which is made after it
     CDirectLink m_link;
 };

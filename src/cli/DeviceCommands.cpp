@@ -4,6 +4,7 @@
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
 #include "ControllerFacts.h"
+#include "ControllerIdentity.h"
 #include "ControllerSession.h"
 #include "Dispatcher.h"
 #include "ExitCode.h"
@@ -206,10 +207,14 @@ int InfoSteps(CControllerSession& session, CCliOutput& out, InfoNotes& notes) {
     const Report reports[] = {{QRY_CODE_VERS, nullptr},
                               {QRY_DEV_STATES, &notes.splitterStatus},
                               {QRY_DEV_SNUM, &notes.serialNumbers}};
+    CIdentityReader identity;
+    // Shown once the controller has said who it is, after that.
+    std::vector<std::string> lines;
     for (const Report& report : reports) {
         LinkMessage answer;
         if (const int result = session.Ask(QueryBody(report.code), &answer); result != kExitDone)
             return result;
+        identity.Take(LinkMessageView{answer.get()});
         CCollectedWords words;
         ProcessIncomming(LinkMessageView{answer.get()});
         for (const BoxRequest& box : words.boxes)
@@ -223,11 +228,14 @@ int InfoSteps(CControllerSession& session, CCliOutput& out, InfoNotes& notes) {
                       StatusCodeName(static_cast<unsigned>(status)) + ".");
             return kExitRefused;
         }
-        for (const std::string& line : words.lines)
-            out.Line(line);
+        lines.insert(lines.end(), words.lines.begin(), words.lines.end());
         if (report.note && status != ZC_OK && !words.lines.empty())
             *report.note = words.lines.back();
     }
+    session.SetIdentity(identity.Identity());
+    out.Message(session.Port() + " \u2013 " + session.Identity()->Summary());
+    for (const std::string& line : lines)
+        out.Line(line);
     return kExitDone;
 }
 
@@ -288,7 +296,7 @@ int SendSteps(const Arguments& args, CControllerSession& session, CCliOutput& ou
     CPxcconfigDoc doc;
     if (const int result = Load(path, doc, out); result != kExitDone)
         return result;
-    const std::vector<std::string> failures = SendCheckFailures(doc);
+    const std::vector<std::string> failures = SendCheckFailures(SettingsFromSetup(doc));
     if (!failures.empty()) {
         for (const std::string& failure : failures)
             out.Error(failure);

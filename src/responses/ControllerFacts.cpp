@@ -1,5 +1,11 @@
 #include "ControllerFacts.h"
 
+std::string LearnedSerialNumber::Text() const {
+    if (!IsValid())
+        return "Invalid";
+    return std::to_string(first) + "-" + letters[0] + letters[1] + "-" + std::to_string(last);
+}
+
 void CControllerFacts::StartFirmware(std::time_t when) {
     firmwareTime = when;
     firmware.clear();
@@ -36,9 +42,10 @@ void CControllerFacts::AddSplitterDetail(const std::string& line) {
 }
 
 void CControllerFacts::RecordSend(const std::string& command, bool succeeded,
-                                  const std::string& result, std::time_t when) {
+                                  const std::string& result, std::time_t when,
+                                  const std::string& backup) {
     hasSend = true;
-    lastSend = {command, when, succeeded, result};
+    lastSend = {command, when, succeeded, result, backup};
 }
 
 bool CControllerFacts::IsEmpty() const {

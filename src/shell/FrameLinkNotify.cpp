@@ -13,6 +13,9 @@ void CFrameLinkNotify::PostConnected() {
 
 void CFrameLinkNotify::PostDisconnected() {
     Post(kControllerLostEvent);
+    // After the messages received before it, so that an answer that came still counts.
+    for (QObject* receiver : m_messageReceivers)
+        QCoreApplication::postEvent(receiver, new QEvent(kControllerLostEvent));
 }
 
 void CFrameLinkNotify::PostMessageQueued() {
@@ -20,8 +23,8 @@ void CFrameLinkNotify::PostMessageQueued() {
 }
 
 void CFrameLinkNotify::PostMessageReceived(LinkMessageView message) {
-    if (m_messageReceiver)
-        QCoreApplication::postEvent(m_messageReceiver, new CMessageReceivedEvent(message));
+    for (QObject* receiver : m_messageReceivers)
+        QCoreApplication::postEvent(receiver, new CMessageReceivedEvent(message));
 }
 
 void CFrameLinkNotify::PostPortState(const PortState& state) {

@@ -105,6 +105,46 @@ protected:
         return text;
     }
 
+    // The window on zcsim's port with a setup to open, so start-up asks nothing and goes on to
+    // start the link; its pid, or -1.
+    pid_t StartWindow() {
+        std::vector<std::string> args = {PXC_PXCCONFIG_PATH, WriteSetup("site.pxc")};
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry; ++entry)
+            env.emplace_back(*entry);
+        env.insert(env.end(),
+                   {"QT_QPA_PLATFORM=offscreen", "PXCCONFIG_NOSPLASH=1",
+                    "PXCCONFIG_PORT=" + sim.LinkPath(), "PXCCONFIG_LOG_DIR=" + Logs(),
+                    "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")});
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addchdir_np(&actions, m_folder.c_str());
+        pid_t window = -1;
+        if (::posix_spawn(&window, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            window = -1;
+        ::posix_spawn_file_actions_destroy(&actions);
+        return window;
+    }
+    // pxcctl info until it finds the port held (exit 2), for at most 10 s.
+    PxcctlResult WaitForTheWindowsPort() {
+        PxcctlResult result;
+        for (int tries = 0; tries < 100; ++tries) {
+            result = Run({"info"});
+            if (result.status == 2)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return result;
+    }
+
     CZcsimProcess sim;
     std::string m_folder;
 };
@@ -120,25 +160,32 @@ TEST_F(PxcctlZcsimTest, InfoGivesTheWindowsLinesAndLogsTheFrames) {
     StartSim({"--splitters", "2", "--unreachable", "2"});
     const PxcctlResult result = Run({"info"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "Zone Controller Firmware version: 02.05\n"
-                          "Splitter Unit 1 Firmware version: 01.03\n"
-                          "Splitter Unit 2 Firmware version: 01.03\n"
-                          "Splitter Unit 1 Status Information is as follows\n"
-                          "- Alarm Contact In: NORMAL, Alarm Contact Out: NORMAL\n"
-                          "- RS485 In Port: NORMAL, RS485 Out Port: NORMAL\n"
-                          "- Zone 1: NORMAL, Zone 2: NORMAL, Zone 3: NORMAL, Zone 4: NORMAL\n"
-                          "- Expansion EX1: NORMAL, Expansion EX2: NORMAL\n"
-                          "\n"
-                          "Zone Controller failed to communicate with Splitter Unit 2. No status "
-                          "information available for this splitter.\n"
-                          "Splitter Unit 1 Serial Number: 230001-QR-101\n"
-                          "Splitter Unit 2 Serial Number: 230002-QR-102\n");
+    // Who the controller is comes first, as the window's port pane says it.
+    EXPECT_EQ(result.out,
+              sim.LinkPath() +
+                  " \u2013 controller 02.05, 2 splitters (230001-QR-101 \u2026)\n"
+                  "Zone Controller Firmware version: 02.05\n"
+                  "Splitter Unit 1 Firmware version: 01.03\n"
+                  "Splitter Unit 2 Firmware version: 01.03\n"
+                  "Splitter Unit 1 Status Information is as follows\n"
+                  "- Alarm Contact In: NORMAL, Alarm Contact Out: NORMAL\n"
+                  "- RS485 In Port: NORMAL, RS485 Out Port: NORMAL\n"
+                  "- Zone 1: NORMAL, Zone 2: NORMAL, Zone 3: NORMAL, Zone 4: NORMAL\n"
+                  "- Expansion EX1: NORMAL, Expansion EX2: NORMAL\n"
+                  "\n"
+                  "Zone Controller failed to communicate with Splitter Unit 2. No status "
+                  "information available for this splitter.\n"
+                  "Splitter Unit 1 Serial Number: 230001-QR-101\n"
+                  "Splitter Unit 2 Serial Number: 230002-QR-102\n");
     EXPECT_TRUE(result.err.empty()) << result.err;
     const std::string log = RunLogs();
     EXPECT_TRUE(Has(log, "This keystroke log was opened as:/pxcctl_")) << log;
     EXPECT_TRUE(Has(log, "-> : Sent: 00 FD 06 01\n")) << log;
     EXPECT_TRUE(Has(log, "-> : Received: 00 FD 06 01 00 00 02 05 01 01 03 02 01 03\n")) << log;
     EXPECT_TRUE(Has(log, "-> : pxcctl exit status 0\n")) << log;
+    EXPECT_TRUE(Has(log, ": controller 02.05, splitters 230001-QR-101, 230002-QR-102 "
+                         "(230001-QR-101_0252497f)\n"))
+        << log;
 
     const PxcctlResult json = Run({"info", "--json"});
     JsonValue value;
@@ -156,6 +203,14 @@ TEST_F(PxcctlZcsimTest, InfoGivesTheWindowsLinesAndLogsTheFrames) {
     EXPECT_EQ(splitters[1].Find("statusReason")->AsText(),
               "The Zone Controller failed to communicate with this splitter.");
     EXPECT_EQ(splitters[1].Find("firmware")->Find("text")->AsText(), "01.03");
+    const JsonValue* identity = value.Find("identity");
+    ASSERT_EQ(identity->GetType(), JsonValue::Type::Object);
+    EXPECT_EQ(identity->Find("text")->AsText(),
+              "controller 02.05, 2 splitters (230001-QR-101 \u2026)");
+    EXPECT_EQ(identity->Find("firmware")->AsText(), "02.05");
+    EXPECT_EQ(identity->Find("serialNumbers")->Items()[1].AsText(), "230002-QR-102");
+    EXPECT_TRUE(identity->Find("identified")->AsBool());
+    EXPECT_EQ(identity->Find("fingerprint")->AsText(), "230001-QR-101_0252497f");
 
     const PxcctlResult quiet = Run({"info", "-q"});
     EXPECT_EQ(quiet.status, 0);
@@ -532,42 +587,36 @@ TEST_F(PxcctlZcsimTest, ConvertGoesToJsonAndBackByteForByte) {
 // The window holds the port while it runs; pxcctl says so and leaves it alone.
 TEST_F(PxcctlZcsimTest, TheWindowRunningHoldsThePort) {
     StartSim({"--splitters", "2"});
-    // With a setup to open, start-up asks nothing and goes on to start the link.
-    std::vector<std::string> args = {PXC_PXCCONFIG_PATH, WriteSetup("site.pxc")};
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry)
-        env.emplace_back(*entry);
-    env.insert(env.end(), {"QT_QPA_PLATFORM=offscreen", "PXCCONFIG_NOSPLASH=1",
-                           "PXCCONFIG_PORT=" + sim.LinkPath(), "PXCCONFIG_LOG_DIR=" + Logs(),
-                           "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")});
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addchdir_np(&actions, m_folder.c_str());
-    pid_t window = -1;
-    ASSERT_EQ(::posix_spawn(&window, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    ::posix_spawn_file_actions_destroy(&actions);
+    const pid_t window = StartWindow();
+    ASSERT_GT(window, 0);
     const std::string inUse =
         sim.LinkPath() + " is in use by pxcconfig (pid " + std::to_string(window) + ")";
-    PxcctlResult result;
-    for (int tries = 0; tries < 100; ++tries) {
-        result = Run({"info"});
-        if (result.status == 2)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ExpectOneErrorLine(result, 2, inUse);
+    ExpectOneErrorLine(WaitForTheWindowsPort(), 2, inUse);
     ::kill(window, SIGTERM);
     int status = 0;
     ::waitpid(window, &status, 0);
     EXPECT_EQ(Run({"info", "-q"}).status, 0);
+}
+
+// The window ended by a signal closes as its close button does, and so lets go of the port's
+// exclusive flag; the terminal closing (SIGHUP) included.
+TEST_F(PxcctlZcsimTest, TheWindowEndedByASignalLeavesThePortAsItFoundIt) {
+    StartSim({"--splitters", "2"});
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const pid_t window = StartWindow();
+        ASSERT_GT(window, 0);
+        ASSERT_EQ(WaitForTheWindowsPort().status, 2);
+        ::kill(window, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(window, &status, 0), window);
+        EXPECT_TRUE(WIFEXITED(status)) << ::strsignal(signal);
+        const int fd = ::open(sim.LinkPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        int exclusive = -1;
+        ASSERT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 0) << ::strsignal(signal);
+        ::close(fd);
+    }
 }
 
 // Bytes the port held before pxcctl opened it answer nothing it asks: a verdict or a

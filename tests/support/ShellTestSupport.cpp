@@ -1,10 +1,13 @@
 #include "ShellTestSupport.h"
 
+#include "ConnectIdentification.h"
 #include "LogFile.h"
 #include "PxcconfigView.h"
 #include "pxcconfigDoc.h"
 
+#include "ConnectIdentification.h"
 #include <QDir>
+
 #include <QSettings>
 
 #include <fstream>
@@ -58,6 +61,9 @@ void ShellTest::SetUp() {
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        m_folder.filePath(QStringLiteral("settings")));
+    // A program that sends nothing unasked, so that a test sees only what it asks for; the
+    // tests of identification on connect turn it on.
+    CConnectIdentification::SetEnabled(false);
 }
 
 void ShellTest::TearDown() {
