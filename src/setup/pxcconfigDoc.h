@@ -118,6 +118,8 @@ public:
     bool OnSaveDocument(const std::string& path);
     // Stamps version 2.0 and gives the bytes a save writes (the form is not copied in).
     std::vector<std::uint8_t> StampedFileBytes();
+    // The stores in the .pxc layout as they are, version slots included.
+    std::vector<std::uint8_t> FileBytes();
     void OnCloseDocument();
 
     // Writes the four stores, or reads them; a read replaces the stores only when the whole

@@ -249,8 +249,12 @@ int CPxcconfigView::ApplyResets(const ZoneCodeResets& resets) {
 }
 
 int CPxcconfigView::CheckZoneRanges() {
-    const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
     ReadForm();
+    return ResetCodesOutOfRange();
+}
+
+int CPxcconfigView::ResetCodesOutOfRange() {
+    const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
     ZoneCodeGrid codes = m_zoneCodeFields;
     return ApplyResets(
         ::CheckZoneRanges(codes, m_controls.audioClass->currentIndex(), m_splitterCount));
@@ -372,13 +376,19 @@ void CPxcconfigView::UpdateSetupFromForm() {
     m_doc.SetAudioClass(m_classIndex);
 }
 
-OutgoingConfiguration CPxcconfigView::ReadOutgoing(bool checkDuplicates) {
+OutgoingConfiguration CPxcconfigView::ReadOutgoing(bool checkCodes) {
     OutgoingConfiguration outgoing;
     // The active zones count as the setup stands before the form is read.
     outgoing.activeZones = ActiveZoneCount(m_doc.GetSplitterCount(), m_doc.GetAudioClass());
     ReadForm();
-    if (checkDuplicates)
+    // Every sending path checks the same way: the codes against the installation, then
+    // duplicates (a code reset to 0 by the first is no duplicate). A count the prompt refused
+    // is no installation to check the codes against.
+    if (checkCodes) {
+        if (SplitterCountTaken())
+            ResetCodesOutOfRange();
         CheckAllDuplicates();
+    }
     // The options and background music come from the setup, the rest from the form.
     outgoing.settings = SettingsFromSetup(m_doc);
     ConfigSettings& settings = outgoing.settings;

@@ -57,13 +57,16 @@ public:
     void EnableZoneGrid(bool enable);
 
     // What Send Configuration would send: the form read (with its prompts), the class,
-    // splitters, paging and zone codes from the form, the rest from the setup. With
-    // checkDuplicates every duplicate zone code is reset first, with its box, as Send does.
-    OutgoingConfiguration ReadOutgoing(bool checkDuplicates);
+    // splitters, paging and zone codes from the form, the rest from the setup. With checkCodes
+    // every code out of the installation's range, then every duplicate, is reset first, with
+    // its box, as Send does.
+    OutgoingConfiguration ReadOutgoing(bool checkCodes);
 
     // The checks on the form; each returns 1 when nothing was reset, else 0. The duplicate
     // check of one field takes its group (91..99) and component (1..5).
     int CheckZoneRanges();
+    // The same on the form as last read.
+    int ResetCodesOutOfRange();
     int CheckLastEditDuplicates(int group, int component);
     int CheckAllDuplicates();
 

@@ -1,6 +1,7 @@
 #include "InstallationReport.h"
 
 #include "ControllerFacts.h"
+#include "ControllerIdentity.h"
 #include "Installation.h"
 #include "PlatformFiles.h"
 #include "ProtocolCodes.h"
@@ -156,6 +157,15 @@ private:
     }
 
     void AddLearnedSections(std::vector<ReportSection>& sections) const {
+        if (m_learned.firmwareTime != 0 || m_learned.serialNumbersTime != 0) {
+            // Which controller this report describes.
+            const ControllerIdentity identity = IdentityFromFacts(m_learned);
+            ReportSection section = List("Zone Controller");
+            section.rows.push_back(Pair("Firmware", identity.FirmwareText()));
+            section.rows.push_back(Pair("Identity", identity.Description()));
+            section.rows.push_back(Pair("Fingerprint", identity.Fingerprint()));
+            sections.push_back(std::move(section));
+        }
         if (m_learned.firmwareTime != 0) {
             ReportSection section = List("Firmware versions");
             section.rows.push_back(
@@ -186,6 +196,11 @@ private:
             section.rows.push_back(
                 {{send.command}, {ReportTime(send.when), TextEncoding::Local}, {send.result}});
             sections.push_back(std::move(section));
+            ReportSection backup = List("Backup before the last programming");
+            backup.rows.push_back(send.backup.empty()
+                                      ? Pair("File", "none was made")
+                                      : Pair("File", send.backup, TextEncoding::Local));
+            sections.push_back(std::move(backup));
         }
     }
 
