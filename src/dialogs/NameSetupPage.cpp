@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "NameBoxValidator.h"
 #include "NewSetupChecks.h"
+#include "PlatformFiles.h"
 #include "PropertySheet.h"
 #include "WizardStaging.h"
 #include "pxcconfigDoc.h"
@@ -68,10 +69,9 @@ CMyPropertyPage3::CMyPropertyPage3() : CPropertyPage(QStringLiteral("Name Setup"
 void CMyPropertyPage3::OnInitDialog() {
     if (CPxcconfigDoc* setup = GetCurrentSetup()) {
         const std::string& path = setup->GetPathName();
-        const std::size_t slash = path.rfind('/');
-        const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-        m_setupName = WithoutLastFourCharacters(path.substr(nameStart));
-        m_setupFolder = path.substr(0, nameStart);
+        const std::string file = FileNameOf(path);
+        m_setupName = WithoutLastFourCharacters(file);
+        m_setupFolder = path.substr(0, path.size() - file.size());
     }
     m_loading = true;
     UpdateData(false);
