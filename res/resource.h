@@ -51,6 +51,9 @@ inline constexpr int ID_CONTROLLER_SENDVERIFY = 32830;
 inline constexpr int ID_CONTROLLER_COMPARE = 32831;
 inline constexpr int ID_CONTROLLER_RESTORE = 32832;
 
+// Knowing which controller is attached (32870 to 32879).
+inline constexpr int ID_SYSTEMINFO_IDENTIFY = 32870;
+
 // The form's buttons, also reached by the Ctrl+Alt accelerators.
 inline constexpr int IDC_SEND_CONFIG = 1001;
 inline constexpr int IDC_GET_CONFIG = 1002;

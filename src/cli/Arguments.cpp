@@ -5,35 +5,6 @@
 
 namespace {
 
-struct CommandEntry {
-    const char* name;
-    Command command;
-    std::size_t operands;
-    const char* operandNames; // for the error when they do not match
-    bool talks;               // uses the port (--port, --timeout)
-    bool json;                // takes --json
-};
-
-constexpr CommandEntry kCommands[] = {
-    {"ports", Command::Ports, 0, "no file", false, true},
-    {"info", Command::Info, 0, "no file", true, true},
-    {"get", Command::Get, 0, "no file (the output is -o OUT.pxc)", true, true},
-    {"send", Command::Send, 1, "one setup file", true, false},
-    {"compare", Command::Compare, 1, "one setup file", true, true},
-    {"diff", Command::Diff, 2, "two setup files", false, true},
-    {"show", Command::Show, 1, "one setup file", false, true},
-    {"convert", Command::Convert, 2, "an input and an output file", false, false},
-    {"help", Command::Help, 0, "nothing", false, false},
-};
-
-const CommandEntry* FindCommand(const std::string& name) {
-    for (const CommandEntry& entry : kCommands) {
-        if (name == entry.name)
-            return &entry;
-    }
-    return nullptr;
-}
-
 // An argument as it can stand inside a one-line message.
 std::string Shown(const std::string& text) {
     std::string shown;
@@ -84,17 +55,19 @@ public:
             if (!optionsEnded && arg == "--") {
                 optionsEnded = true;
             } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-                if (!Option(arg))
+                if (!ParseOption(arg))
                     return false;
             } else if (!Word(arg)) {
                 return false;
             }
         }
-        if (m_help) {
+        if (m_given & kOptHelp) {
+            // pxcctl COMMAND --help: that command's text; the rest of the line is not checked.
+            m_parsed->helpTopic = m_entry && m_entry->command != Command::Help ? m_entry->name : "";
             m_parsed->command = Command::Help;
             return true;
         }
-        if (m_version) {
+        if (m_given & kOptVersion) {
             m_parsed->command = Command::Version;
             return true;
         }
@@ -136,102 +109,134 @@ private:
         return true;
     }
 
-    bool Once(const std::string& name) {
-        if (std::find(m_seen.begin(), m_seen.end(), name) != m_seen.end())
-            return Fail(name + " is given twice");
-        m_seen.push_back(name);
-        return true;
-    }
-
-    bool Option(const std::string& arg) {
+    bool ParseOption(const std::string& arg) {
         const std::size_t equals = arg.find('=');
         const bool isLong = arg.compare(0, 2, "--") == 0;
-        std::string name = isLong ? arg.substr(0, equals) : arg;
-        // Short and long spellings are one option.
-        if (name == "-q")
-            name = "--quiet";
-        else if (name == "-h")
-            name = "--help";
+        const std::string typed = isLong ? arg.substr(0, equals) : arg;
+        const OptionSpec* spec = FindOption(typed);
+        if (!spec)
+            return Fail("unknown option \"" + Shown(typed) + "\" (see pxcctl --help)");
+        // Short and long spellings are one option; the messages use the one typed first.
+        const Option option = spec->option;
+        const std::string name =
+            option == kOptOutput ? "-o" : (spec->value || !spec->shortName ? typed : spec->name);
         std::string inlineValue;
         const std::string* inline_ = nullptr;
         if (isLong && equals != std::string::npos) {
             inlineValue = arg.substr(equals + 1);
             inline_ = &inlineValue;
         }
-        const auto flag = [&](bool* target) {
+        if ((m_given & option) && option != kOptPort)
+            return Fail(name + " is given twice");
+        m_given |= option;
+        m_names.push_back({option, name});
+        if (!spec->value) {
             if (inline_)
                 return Fail(name + " takes no value");
-            if (!Once(name))
-                return false;
-            *target = true;
+            Flag(option);
             return true;
-        };
-        if (name == "--help")
-            return flag(&m_help);
-        if (name == "--version")
-            return flag(&m_version);
-        if (name == "--quiet")
-            return flag(&m_parsed->quiet);
-        if (name == "--json")
-            return flag(&m_parsed->json);
-        if (name == "--verify")
-            return flag(&m_parsed->verify);
-        if (name == "--no-backup")
-            return flag(&m_parsed->noBackup);
+        }
         std::string value;
-        if (name == "--port")
-            return Once(name) && Value(name, inline_, &m_parsed->port);
-        if (name == "--into")
-            return Once(name) && Value(name, inline_, &m_parsed->into);
-        if (name == "-o" || name == "--output")
-            return Once("-o") && Value(name, inline_, &m_parsed->output);
-        if (name == "--timeout") {
-            if (!Once(name) || !Value(name, inline_, &value))
-                return false;
+        if (!Value(typed, inline_, &value))
+            return false;
+        return Valued(option, typed, value);
+    }
+
+    void Flag(Option option) {
+        switch (option) {
+        case kOptAll:
+            m_parsed->all = true;
+            break;
+        case kOptJson:
+            m_parsed->json = true;
+            break;
+        case kOptVerify:
+            m_parsed->verify = true;
+            break;
+        case kOptNoBackup:
+            m_parsed->noBackup = true;
+            break;
+        case kOptPaths:
+            m_parsed->paths = true;
+            break;
+        case kOptQuiet:
+            m_parsed->quiet = true;
+            break;
+        default: // --help and --version are read from m_given
+            break;
+        }
+    }
+
+    bool Valued(Option option, const std::string& name, const std::string& value) {
+        switch (option) {
+        case kOptPort:
+            if (std::find(m_parsed->ports.begin(), m_parsed->ports.end(), value) !=
+                m_parsed->ports.end())
+                return Fail("--port names " + Shown(value) + " twice");
+            m_parsed->ports.push_back(value);
+            return true;
+        case kOptInto:
+            m_parsed->into = value;
+            return true;
+        case kOptOutput:
+            m_parsed->output = value;
+            return true;
+        case kOptJobs:
+            if (value.size() > 2 ||
+                !std::all_of(value.begin(), value.end(),
+                             [](char c) { return c >= '0' && c <= '9'; }) ||
+                std::stoi(value) < 1 || std::stoi(value) > kMaxJobs)
+                return Fail(name + " takes a number of controllers from 1 to " +
+                            std::to_string(kMaxJobs) + ", not \"" + Shown(value) + "\"");
+            m_parsed->jobs = std::stoi(value);
+            return true;
+        case kOptTimeout:
             if (!ParseSeconds(value, &m_parsed->timeout))
                 return Fail("--timeout takes seconds above 0 and at most " +
                             std::to_string(kMaxTimeoutSeconds) + ", such as 3 or 0.5, not \"" +
                             Shown(value) + "\"");
             return true;
+        default:
+            return Fail(name + " takes no value");
         }
-        return Fail("unknown option \"" + Shown(name) + "\" (see pxcctl --help)");
     }
 
-    // Each option belongs to the commands that use it.
+    // Each option belongs to the commands the table gives it to.
     bool Check() {
         if (!m_entry)
             return Fail("no command given (see pxcctl --help)");
         const std::string command = m_entry->name;
-        if (m_parsed->operands.size() != m_entry->operands)
+        const std::size_t count = m_parsed->operands.size();
+        if (count < m_entry->minOperands || count > m_entry->maxOperands)
             return Fail(command + " takes " + m_entry->operandNames + ", not " +
-                        std::to_string(m_parsed->operands.size()));
-        const auto only = [&](bool given, const char* option, bool allowed, const char* owners) {
-            return !given || allowed ||
-                   Fail(std::string(option) + " is for " + owners + ", not " + command);
-        };
-        const Command c = m_entry->command;
-        return only(!m_parsed->port.empty(), "--port", m_entry->talks || c == Command::Ports,
-                    "ports, info, get, send and compare") &&
-               only(m_parsed->timeout.count() > 0, "--timeout", m_entry->talks,
-                    "info, get, send and compare") &&
-               only(m_parsed->json, "--json", m_entry->json,
-                    "ports, info, get, compare, diff and show") &&
-               only(m_parsed->verify, "--verify", c == Command::Send, "send") &&
-               only(m_parsed->noBackup, "--no-backup", c == Command::Send, "send") &&
-               only(!m_parsed->into.empty(), "--into", c == Command::Get, "get") &&
-               only(!m_parsed->output.empty(), "-o", c == Command::Get, "get") &&
-               (c != Command::Get || !m_parsed->output.empty() ||
-                Fail("get needs -o OUT.pxc, the file to write"));
+                        std::to_string(count));
+        for (const auto& [option, name] : m_names) {
+            if (!(option & (m_entry->options | kEveryCommand)))
+                return Fail(name + " is for " + CommandsTaking(option) + ", not " + command);
+        }
+        if (m_parsed->ports.size() > 1 && !(m_entry->options & kOptAll))
+            return Fail(command + " talks to one controller: give --port once (several are for " +
+                        CommandsTaking(kOptAll) + ")");
+        if (m_parsed->all && !m_parsed->ports.empty())
+            return Fail("--all and --port both name the controllers; give one of them");
+        if (m_entry->command == Command::Get && m_parsed->output.empty())
+            return Fail("get needs -o OUT.pxc, the file to write");
+        if (m_entry->command == Command::Help && count == 1) {
+            if (!FindCommand(m_parsed->operands[0]))
+                return Fail("help knows no command \"" + Shown(m_parsed->operands[0]) +
+                            "\" (see pxcctl --help)");
+            m_parsed->helpTopic = m_parsed->operands[0];
+        }
+        return true;
     }
 
     const std::vector<std::string>& m_args;
     Arguments* m_parsed;
     std::string* m_error;
     std::size_t m_index = 0;
-    const CommandEntry* m_entry = nullptr;
-    std::vector<std::string> m_seen;
-    bool m_help = false;
-    bool m_version = false;
+    const CommandSpec* m_entry = nullptr;
+    unsigned m_given = 0;
+    std::vector<std::pair<Option, std::string>> m_names; // as typed, in order
 };
 
 } // namespace
@@ -240,49 +245,4 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments* parsed, std
     *parsed = Arguments();
     Parser parser(args, parsed, error);
     return parser.Run();
-}
-
-std::string HelpText() {
-    return R"(Usage: pxcctl [OPTIONS] COMMAND [FILES]
-
-The command-line programmer of QR7 Paxmere Programmer 2 (pxcconfig), for scripts and
-workshops: the same port, checks and texts as the window.
-
-Commands:
-  ports                        every serial converter found; * marks the one used
-  info                         firmware versions, splitter status and serial numbers
-  get [--into SETUP] -o OUT    the controller's configuration into a setup file; the
-                               labels (which the controller does not hold) from SETUP
-  send SETUP [--verify] [--no-backup]
-                               the form's checks, a backup of the controller's
-                               configuration, the send and the controller's verdict;
-                               --verify reads it back and lists differences
-  compare SETUP                the differences between the file and the controller
-  diff A B                     the differences between two setup files
-  show SETUP                   the whole setup as readable text
-  convert IN OUT               .pxc to .json and back (by the names' endings)
-
-A setup file whose name ends in .json holds the setup as JSON; any other is a .pxc file.
-
-Options:
-  --port PATH      the converter to use (else PXCCONFIG_PORT, else the port chosen in the
-                   window, else the first FTDI converter)
-  --timeout SECS   how long the controller has to answer each request (default 3)
-  --json           JSON on standard output (ports, info, get, compare, diff, show)
-  -q, --quiet      nothing on standard output; errors still go to standard error
-  -h, --help       this text
-  --version        the program's version
-
-Exit status:
-  0  done (and no differences)
-  1  the command line is wrong
-  2  no port, or it cannot be opened (in use by another program, permission, gone)
-  3  the controller refused (its status named) or answered what cannot be used
-  4  no answer in time
-  5  verify, compare or diff found differences
-  6  a file cannot be read or written, or the setup fails the form's checks
-
-What pxcctl sends and receives is written to the keystroke log folder, one file per run.
-See man pxcctl.
-)";
 }

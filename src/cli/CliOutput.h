@@ -19,14 +19,27 @@ public:
     // A finished block (JSON, the text of show), written as it is and not logged.
     void Block(const std::string& text);
     void Error(const std::string& text);
+    // Flushes the results; false, with one error line, when any of them could not be
+    // written (a full disk, a closed pipe, /dev/full).
+    bool Finish();
+
+    // With --json the result is the one block: lines and messages are only logged.
+    void ResultsAsJson() { m_json = true; }
+    // The last error line, as standard error shows it; empty when there was none.
+    const std::string& LastError() const { return m_lastError; }
 
 private:
     void Log(const std::string& text) const;
+    void Flush();
+    bool Shows() const { return !m_quiet && !m_json; }
 
     bool m_quiet;
+    bool m_json = false;
+    std::string m_lastError;
     bool m_logged;
     std::FILE* m_out;
     std::FILE* m_err;
+    int m_outError = 0; // errno of the first failed write of a result
 };
 
 // The text on one line: line breaks become spaces, other control characters \xNN.

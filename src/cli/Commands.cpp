@@ -9,21 +9,17 @@
 #include "SetupText.h"
 #include "pxcconfigDoc.h"
 
-JsonValue DifferencesJson(const std::string& a, const std::string& b,
-                          const std::vector<ConfigDifference>& differences) {
-    JsonValue json = SchemaObject("differences");
-    json.Set("a", JsonValue::Text(a));
-    json.Set("b", JsonValue::Text(b));
+JsonValue DifferenceList(const std::vector<ConfigDifference>& differences, const char* first,
+                         const char* second) {
     JsonValue list = JsonValue::Array();
     for (const ConfigDifference& difference : differences) {
         JsonValue item = JsonValue::Object();
         item.Set("field", JsonValue::Text(difference.field));
-        item.Set("a", JsonValue::Text(difference.expected));
-        item.Set("b", JsonValue::Text(difference.held));
+        item.Set(first, JsonValue::Text(difference.expected));
+        item.Set(second, JsonValue::Text(difference.held));
         list.Add(std::move(item));
     }
-    json.Set("differences", std::move(list));
-    return json;
+    return list;
 }
 
 int RunShow(const Arguments& args, CCliOutput& out) {
@@ -47,7 +43,12 @@ int RunDiff(const Arguments& args, CCliOutput& out) {
     }
     const std::vector<ConfigDifference> differences = CompareSetups(a, b);
     if (args.json) {
-        out.Block(WriteJson(DifferencesJson(args.operands[0], args.operands[1], differences)));
+        JsonValue json = SchemaObject("differences");
+        json.Set("a", JsonValue::Text(args.operands[0]));
+        json.Set("b", JsonValue::Text(args.operands[1]));
+        json.Set("differences", DifferenceList(differences, "a", "b"));
+        json.Set("verdict", JsonValue::Text(differences.empty() ? "same" : "different"));
+        out.Block(WriteJson(json));
     } else {
         // Values are UTF-8 already (labels quoted); the names are file-system names.
         for (const ConfigDifference& d : differences)

@@ -22,6 +22,7 @@ int RunGet(const Arguments& args, CCliOutput& out);
 int RunSend(const Arguments& args, CCliOutput& out);
 int RunCompare(const Arguments& args, CCliOutput& out);
 
-// The differences as --json gives them: kind "differences", the two sides named.
-JsonValue DifferencesJson(const std::string& a, const std::string& b,
-                          const std::vector<ConfigDifference>& differences);
+// The differences as --json gives them: [{"field", first, second}], the two sides' values
+// under the names given ("a" and "b" between files, "sent" and "held" with a controller).
+JsonValue DifferenceList(const std::vector<ConfigDifference>& differences, const char* first,
+                         const char* second);

@@ -3,6 +3,7 @@
 #include "CliOutput.h"
 #include "ExitCode.h"
 #include "LogFile.h"
+#include "PortDiscovery.h"
 #include "PortState.h"
 #include "RequestTimeouts.h"
 #include "WindowSettings.h"
@@ -20,11 +21,28 @@ std::unique_ptr<CFtPort> NewPort(CFtPort** port) {
 std::string OpenFailureText(const PortState& state) {
     if (state.condition == PortCondition::Busy)
         return PortInUseText(state);
-    const std::string advice = PortFailureAdvice(state);
+    const std::string advice = PortFailureAdvice(state, PortChooser::CommandLine);
     if (!advice.empty())
         return advice;
-    return "Cannot open the Zone Controller port " + state.port + ": " + PortStateWords(state) +
-           ".";
+    return CannotOpenPortText(state.port, PortStateWords(state) + ".");
+}
+
+// How to name another port, by where this one came from.
+std::string SourceAdvice(PortSource source) {
+    switch (source) {
+    case PortSource::Option:
+        return " Check --port: pxcctl ports lists the converters found.";
+    case PortSource::Variable:
+        return std::string(" The port is the one ") + kPortVariable +
+               " names: correct it or "
+               "unset it (pxcctl ports lists the converters found).";
+    case PortSource::Saved:
+        return " The port is the one chosen in the window (System Info > Port): choose another "
+               "there, or name one with --port (pxcctl ports lists the converters found).";
+    case PortSource::Found:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -46,7 +64,7 @@ CControllerSession::CControllerSession(const Arguments& args, CCliOutput& out)
       m_link(NewPort(&m_port)) {}
 
 int CControllerSession::Open() {
-    m_path = PortToUse(m_args.port);
+    m_path = PortToUse(m_args.Port(), &m_source);
     if (m_path.empty()) {
         m_out.Error("No FTDI converter found (pxcctl ports lists the serial ports); name the "
                     "controller's port with --port PATH.");
@@ -54,7 +72,11 @@ int CControllerSession::Open() {
     }
     m_port->SetFixedPath(m_path);
     if (!m_link.Open()) {
-        m_out.Error(OpenFailureText(m_link.LastOpen()));
+        const PortState& state = m_link.LastOpen();
+        // Busy and permission have fixes of their own; anything else may be the wrong port.
+        const bool wrongPort = state.condition != PortCondition::Busy &&
+                               state.condition != PortCondition::PermissionDenied;
+        m_out.Error(OpenFailureText(state) + (wrongPort ? SourceAdvice(m_source) : ""));
         return kExitPort;
     }
     g_logFile.WriteText("Zone Controller port " + m_path + " opened.");
@@ -74,13 +96,15 @@ int CControllerSession::Ask(const std::vector<std::uint8_t>& body, LinkMessage* 
     for (;;) {
         LinkMessage message = m_link.Receive(deadline);
         if (!message) {
+            const std::string step = m_step.empty() ? "" : " This was " + m_step + ".";
             if (m_link.IsLost()) {
                 m_out.Error("The Zone Controller port " + m_path +
-                            " has gone (unplugged?) while waiting for " + name + ".");
+                            " has gone (unplugged?) while waiting for " + name + "." + step);
                 return kExitPort;
             }
-            m_out.Error(kind ? NoAnswerText(*kind, m_timeout)
-                             : "No answer from the Zone Controller.");
+            m_out.Error(
+                (kind ? NoAnswerText(*kind, m_timeout) : "No answer from the Zone Controller.") +
+                step);
             return kExitNoAnswer;
         }
         const LinkMessageView view{message.get()};
@@ -90,4 +114,10 @@ int CControllerSession::Ask(const std::vector<std::uint8_t>& body, LinkMessage* 
             return kExitDone;
         }
     }
+}
+
+void CControllerSession::SetIdentity(const ControllerIdentity& identity) {
+    m_identity = identity;
+    g_logFile.WriteEntry("Zone Controller on %s: %s (%s)", m_path.c_str(),
+                         identity.Description().c_str(), identity.Fingerprint().c_str());
 }

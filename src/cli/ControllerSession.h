@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Arguments.h"
+#include "ControllerIdentity.h"
 #include "DirectLink.h"
 #include "LinkMessage.h"
+#include "WindowSettings.h"
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,14 +28,26 @@ public:
     // kExitNoAnswer or kExitPort after the line that says why.
     int Ask(const std::vector<std::uint8_t>& body, LinkMessage* answer);
 
+    // What the requests from now on are for, said with a failure ("the backup before the
+    // send: nothing was sent"); empty: nothing more to say.
+    void SetStep(std::string step) { m_step = std::move(step); }
+
     const std::string& Port() const { return m_path; }
     std::chrono::milliseconds Timeout() const { return m_timeout; }
+
+    // Who the controller said it is, once it has answered the three System Info questions;
+    // the log records it as the window's does.
+    void SetIdentity(const ControllerIdentity& identity);
+    const std::optional<ControllerIdentity>& Identity() const { return m_identity; }
 
 private:
     const Arguments& m_args;
     CCliOutput& m_out;
     std::chrono::milliseconds m_timeout;
     std::string m_path;
+    PortSource m_source = PortSource::Option;
+    std::string m_step;
+    std::optional<ControllerIdentity> m_identity;
     CFtPort* m_port = nullptr; // owned by m_link, which is made after it
     CDirectLink m_link;
 };

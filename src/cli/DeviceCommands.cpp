@@ -3,10 +3,14 @@
 #include "CliOutput.h"
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
+#include "ControllerFacts.h"
+#include "ControllerIdentity.h"
 #include "ControllerSession.h"
 #include "Dispatcher.h"
 #include "ExitCode.h"
 #include "HeldConfiguration.h"
+#include "IdentityRecord.h"
+#include "InfoRecord.h"
 #include "Json.h"
 #include "Latin1.h"
 #include "MessageBox.h"
@@ -14,7 +18,9 @@
 #include "ProtocolCodes.h"
 #include "RequestBodies.h"
 #include "RequestTimeouts.h"
+#include "RunRecord.h"
 #include "SendChecks.h"
+#include "SendVerifySteps.h"
 #include "SetupBackupFile.h"
 #include "SetupBackups.h"
 #include "SetupJson.h"
@@ -59,11 +65,6 @@ private:
     BoxHandler m_previousBoxes;
 };
 
-int StatusOf(const LinkMessage& answer) {
-    const LinkMessageView view{answer.get()};
-    return view.Has(4) ? view.At(4) : -1;
-}
-
 // The configuration the controller holds: its answer to the configuration query, read
 // whatever its status (a backup wants it even when the controller found a mismatch).
 int AskConfiguration(CControllerSession& session, CCliOutput& out,
@@ -101,18 +102,41 @@ int AskUsableConfiguration(CControllerSession& session, CCliOutput& out,
     return kExitDone;
 }
 
-int Differences(CCliOutput& out, const Arguments& args, const std::string& expectedName,
+// Differences in the text or in the record; its status.
+int Differences(CCliOutput& out, JsonValue& fields, const std::string& expectedName,
                 const std::string& heldName, const HeldComparison& comparison) {
-    if (args.json) {
-        out.Block(WriteJson(DifferencesJson(expectedName, heldName, comparison.differences)));
-    } else {
-        for (const ConfigDifference& d : comparison.differences)
-            out.Message(d.field + ": " + d.expected + " in " + expectedName + ", " + d.held +
-                        " in " + heldName);
-    }
-    for (const std::string& line : comparison.unreadable)
+    for (const ConfigDifference& d : comparison.differences)
+        out.Message(d.field + ": " + d.expected + " in " + expectedName + ", " + d.held + " in " +
+                    heldName);
+    fields.Set("differences", DifferenceList(comparison.differences, "sent", "held"));
+    JsonValue unreadable = JsonValue::Array();
+    for (const std::string& line : comparison.unreadable) {
         out.Error(line);
+        unreadable.Add(JsonValue::Text(Latin1ToUtf8(line)));
+    }
+    fields.Set("unreadable", std::move(unreadable));
     return comparison.Matches() ? kExitDone : kExitDifferent;
+}
+
+// A member the run did not get as far as filling.
+void Default(JsonValue& fields, const char* name, JsonValue value) {
+    if (!fields.Find(name))
+        fields.Set(name, std::move(value));
+}
+
+// The record of a run with --json: the head, the command's fields, who and how it ended.
+int Finish(const Arguments& args, CCliOutput& out, const CControllerSession& session,
+           const char* kind, std::time_t started, JsonValue fields, int status,
+           const char* doneWord) {
+    if (!args.json)
+        return status;
+    JsonValue record = RecordHead(kind, session.Port(), started);
+    for (auto& [name, value] : fields.Members())
+        record.Set(name, value);
+    record.Set("identity", ControllerIdentityJson(session));
+    FinishRecord(record, status, doneWord, out.LastError());
+    out.Block(WriteJson(record));
+    return status;
 }
 
 std::string ControllerName(const CControllerSession& session) {
@@ -127,82 +151,107 @@ int Load(const std::string& path, CPxcconfigDoc& doc, CCliOutput& out) {
     return kExitFile;
 }
 
+// The step's answer as the window would take it; a stop is said in one line and is exit 3.
+int Decide(CControllerSession& session, CCliOutput& out, SendStep step,
+           const std::vector<std::uint8_t>& body, StepDecision* decision,
+           const char* stopped = "") {
+    LinkMessage answer;
+    if (const int result = session.Ask(body, &answer); result != kExitDone)
+        return result;
+    *decision = DecideStep(step, LinkMessageView{answer.get()});
+    if (decision->action != StepAction::Stop)
+        return kExitDone;
+    out.Error(std::string(SendStepName(step)) + ": " + decision->words + stopped);
+    return kExitRefused;
+}
+
 // The window's restore point: what the controller held before this send, with the labels of
 // the setup being sent. None for a controller that was never programmed.
 int Backup(CControllerSession& session, CCliOutput& out, const CPxcconfigDoc& doc,
-           const std::string& path) {
-    std::optional<ControllerConfiguration> held;
-    if (const int result = AskConfiguration(session, out, &held); result != kExitDone)
+           const std::string& path, JsonValue& fields) {
+    StepDecision decision;
+    if (const int result = Decide(session, out, SendStep::ReadBefore, ConfigQueryBody(), &decision,
+                                  " Nothing was sent; --no-backup sends without a backup.");
+        result != kExitDone)
         return result;
-    if (IsNeverProgrammed(*held) || !CarriesConfiguration(held->status)) {
-        out.Line(ConfigStatusWords(held->status) + " No backup was made.");
+    if (!decision.words.empty())
+        out.Line(decision.words);
+    if (decision.action != StepAction::BackUp) {
+        fields.Set("backup", JsonValue());
+        fields.Set("backupReason", JsonValue::Text(Latin1ToUtf8(decision.words)));
         return kExitDone;
     }
     // The setup's name, as the window names it: the file name without its extension.
     const CSetupBackups backups(WindowDataFolder(), std::filesystem::path(path).stem().string());
     std::string reason;
     const std::string written =
-        backups.Write(BackupFileBytes(doc, *held), std::time(nullptr), reason);
+        backups.Write(BackupFileBytes(doc, *decision.held), std::time(nullptr), reason);
     if (written.empty()) {
         out.Error("Cannot write the backup into " + backups.Folder() + ": " + reason +
                   ". Nothing was sent.");
         return kExitFile;
     }
     out.Message("Backup of the Zone Controller's configuration: " + written);
+    fields.Set("backup", JsonValue::Text(written));
+    fields.Set("backupReason", JsonValue());
     return kExitDone;
 }
 
-} // namespace
-
-int RunInfo(const Arguments& args, CCliOutput& out) {
-    CControllerSession session(args, out);
+int InfoSteps(CControllerSession& session, CCliOutput& out, InfoNotes& notes) {
     if (const int result = session.Open(); result != kExitDone)
         return result;
     struct Report {
         std::uint8_t code;
-        const char* key;
+        std::string* note; // what the window said when the report listed no splitter
     };
-    const Report reports[] = {{QRY_CODE_VERS, "firmwareVersions"},
-                              {QRY_DEV_STATES, "splitterStatus"},
-                              {QRY_DEV_SNUM, "serialNumbers"}};
-    JsonValue json = SchemaObject("info");
-    json.Set("port", JsonValue::Text(session.Port()));
+    const Report reports[] = {{QRY_CODE_VERS, nullptr},
+                              {QRY_DEV_STATES, &notes.splitterStatus},
+                              {QRY_DEV_SNUM, &notes.serialNumbers}};
+    CIdentityReader identity;
+    // Shown once the controller has said who it is, after that.
+    std::vector<std::string> lines;
     for (const Report& report : reports) {
         LinkMessage answer;
         if (const int result = session.Ask(QueryBody(report.code), &answer); result != kExitDone)
             return result;
+        identity.Take(LinkMessageView{answer.get()});
         CCollectedWords words;
         ProcessIncomming(LinkMessageView{answer.get()});
         for (const BoxRequest& box : words.boxes)
             words.lines.push_back(box.text);
         // A status the window shows nothing for is a refusal here: saying nothing would pass
         // for an empty report.
-        if (words.lines.empty() && StatusOf(answer) != ZC_OK) {
+        const int status = LinkMessageView{answer.get()}.Status();
+        if (words.lines.empty() && status != ZC_OK) {
             out.Error(std::string(RequestName(*ResponseKindOf(LinkMessageView{answer.get()}))) +
                       ": the Zone Controller answered with the status " +
-                      StatusCodeName(static_cast<unsigned>(StatusOf(answer))) + ".");
+                      StatusCodeName(static_cast<unsigned>(status)) + ".");
             return kExitRefused;
         }
-        JsonValue lines = JsonValue::Array();
-        for (const std::string& line : words.lines) {
-            if (!args.json)
-                out.Line(line);
-            lines.Add(JsonValue::Text(Latin1ToUtf8(line)));
-        }
-        json.Set(report.key, std::move(lines));
+        lines.insert(lines.end(), words.lines.begin(), words.lines.end());
+        if (report.note && status != ZC_OK && !words.lines.empty())
+            *report.note = words.lines.back();
     }
-    if (args.json)
-        out.Block(WriteJson(json));
+    session.SetIdentity(identity.Identity());
+    out.Message(session.Port() + " \u2013 " + session.Identity()->Summary());
+    for (const std::string& line : lines)
+        out.Line(line);
     return kExitDone;
 }
 
-int RunGet(const Arguments& args, CCliOutput& out) {
+int GetSteps(const Arguments& args, CControllerSession& session, CCliOutput& out,
+             JsonValue& fields) {
+    fields.Set("output", JsonValue::Text(args.output));
     CPxcconfigDoc doc;
     if (!args.into.empty()) {
         if (const int result = Load(args.into, doc, out); result != kExitDone)
             return result;
     }
-    CControllerSession session(args, out);
+    // A file that cannot be written is found before the controller is asked.
+    if (std::string error; !CanSaveSetup(args.output, &error)) {
+        out.Error(error);
+        return kExitFile;
+    }
     if (const int result = session.Open(); result != kExitDone)
         return result;
     ControllerConfiguration held;
@@ -215,18 +264,17 @@ int RunGet(const Arguments& args, CCliOutput& out) {
         out.Error(error);
         return kExitFile;
     }
-    if (args.json)
-        out.Block(WriteJson(SetupToJson(doc)));
-    else
-        out.Line("Successfully downloaded configuration from the Zone Controller.");
+    fields.Set("setup", SetupToJson(doc));
+    out.Line("Successfully downloaded configuration from the Zone Controller.");
     return kExitDone;
 }
 
-int RunCompare(const Arguments& args, CCliOutput& out) {
+int CompareSteps(const Arguments& args, CControllerSession& session, CCliOutput& out,
+                 JsonValue& fields) {
+    fields.Set("setup", JsonValue::Text(args.operands[0]));
     CPxcconfigDoc doc;
     if (const int result = Load(args.operands[0], doc, out); result != kExitDone)
         return result;
-    CControllerSession session(args, out);
     if (const int result = session.Open(); result != kExitDone)
         return result;
     std::optional<ControllerConfiguration> held;
@@ -237,12 +285,14 @@ int RunCompare(const Arguments& args, CCliOutput& out) {
         return kExitRefused;
     }
     const ConfigSettings expected = SettingsFromSetup(doc);
-    return Differences(out, args, args.operands[0], ControllerName(session),
+    return Differences(out, fields, args.operands[0], ControllerName(session),
                        CompareWithHeld(expected, ActiveZoneCount(expected), *held));
 }
 
-int RunSend(const Arguments& args, CCliOutput& out) {
+int SendSteps(const Arguments& args, CControllerSession& session, CCliOutput& out,
+              JsonValue& fields) {
     const std::string& path = args.operands[0];
+    fields.Set("setup", JsonValue::Text(path));
     CPxcconfigDoc doc;
     if (const int result = Load(path, doc, out); result != kExitDone)
         return result;
@@ -253,40 +303,86 @@ int RunSend(const Arguments& args, CCliOutput& out) {
         out.Error("Nothing was sent; " + path + " is as it was.");
         return kExitFile;
     }
-    CControllerSession session(args, out);
     if (const int result = session.Open(); result != kExitDone)
         return result;
-    if (!args.noBackup) {
-        if (const int result = Backup(session, out, doc, path); result != kExitDone)
+    if (args.noBackup) {
+        fields.Set("backup", JsonValue());
+        fields.Set("backupReason", JsonValue::Text("--no-backup"));
+    } else {
+        session.SetStep("the backup step, before the send: nothing was sent");
+        if (const int result = Backup(session, out, doc, path, fields); result != kExitDone)
             return result;
     }
+    session.SetStep("the send: whether the Zone Controller took the configuration is not known "
+                    "(pxcctl compare tells)");
     const ConfigSettings settings = SettingsFromSetup(doc);
     const int activeZones = ActiveZoneCount(settings);
-    LinkMessage answer;
-    if (const int result = session.Ask(BuildConfigCommand(settings, activeZones), &answer);
-        result != kExitDone)
-        return result;
-    const int status = StatusOf(answer);
-    const char* verdict = CommandVerdictText(status);
-    if (status != ZC_OK) {
-        out.Error(verdict ? verdict
-                          : "Send Configuration: the Zone Controller answered with the status " +
-                                StatusCodeName(static_cast<unsigned>(status)) + ".");
-        return kExitRefused;
-    }
-    out.Line(verdict);
+    StepDecision decision;
+    const int sent =
+        Decide(session, out, SendStep::Send, BuildConfigCommand(settings, activeZones), &decision);
+    if (sent == kExitDone || sent == kExitRefused)
+        fields.Set("controllerVerdict", JsonValue::Text(Latin1ToUtf8(decision.words)));
+    if (sent != kExitDone)
+        return sent;
+    out.Line(decision.words);
+    fields.Set("programmed", JsonValue::Bool(true));
     if (!args.verify)
         return kExitDone;
-    std::optional<ControllerConfiguration> held;
-    if (const int result = AskConfiguration(session, out, &held); result != kExitDone)
+    session.SetStep("the read-back after the send, which the Zone Controller had accepted");
+    if (const int result = Decide(session, out, SendStep::ReadBack, ConfigQueryBody(), &decision);
+        result != kExitDone)
         return result;
-    if (!CarriesConfiguration(held->status)) {
-        out.Error("Verify: " + ConfigStatusWords(held->status));
-        return kExitRefused;
-    }
-    const int result = Differences(out, args, path, ControllerName(session),
-                                   CompareWithHeld(settings, activeZones, *held));
+    const int result = Differences(out, fields, path, ControllerName(session),
+                                   CompareWithHeld(settings, activeZones, *decision.held));
     if (result == kExitDone)
-        out.Line("Verified: the Zone Controller holds the configuration sent.");
+        out.Line(kVerifiedWords);
     return result;
+}
+
+} // namespace
+
+int RunInfo(const Arguments& args, CCliOutput& out) {
+    const std::time_t started = std::time(nullptr);
+    CControllerSession session(args, out);
+    LearnedFromController().Clear();
+    InfoNotes notes;
+    const int status = InfoSteps(session, out, notes);
+    // What the reports gave before a failure is kept; the verdict says the run failed.
+    JsonValue fields = JsonValue::Object();
+    AddInfoFields(fields, LearnedFromController(), notes);
+    return Finish(args, out, session, "info", started, std::move(fields), status, "reported");
+}
+
+int RunGet(const Arguments& args, CCliOutput& out) {
+    const std::time_t started = std::time(nullptr);
+    CControllerSession session(args, out);
+    JsonValue fields = JsonValue::Object();
+    const int status = GetSteps(args, session, out, fields);
+    Default(fields, "setup", JsonValue());
+    return Finish(args, out, session, "get", started, std::move(fields), status, "written");
+}
+
+int RunCompare(const Arguments& args, CCliOutput& out) {
+    const std::time_t started = std::time(nullptr);
+    CControllerSession session(args, out);
+    JsonValue fields = JsonValue::Object();
+    const int status = CompareSteps(args, session, out, fields);
+    Default(fields, "differences", JsonValue());
+    Default(fields, "unreadable", JsonValue());
+    return Finish(args, out, session, "compare", started, std::move(fields), status, "same");
+}
+
+int RunSend(const Arguments& args, CCliOutput& out) {
+    const std::time_t started = std::time(nullptr);
+    CControllerSession session(args, out);
+    JsonValue fields = JsonValue::Object();
+    const int status = SendSteps(args, session, out, fields);
+    Default(fields, "backup", JsonValue());
+    Default(fields, "backupReason", JsonValue::Text("the run ended before the backup"));
+    Default(fields, "programmed", JsonValue::Bool(false));
+    Default(fields, "controllerVerdict", JsonValue());
+    Default(fields, "differences", JsonValue());
+    Default(fields, "unreadable", JsonValue());
+    return Finish(args, out, session, "send", started, std::move(fields), status,
+                  args.verify ? "verified" : "programmed");
 }

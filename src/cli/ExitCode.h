@@ -8,5 +8,6 @@ enum ExitCode : int {
     kExitRefused = 3,   // the controller refused, or answered what cannot be used
     kExitNoAnswer = 4,  // no answer in time
     kExitDifferent = 5, // verify or compare found differences (diff too)
-    kExitFile = 6,      // a file cannot be read or written, or fails the form's checks
+    kExitFile = 6,      // a file (standard output too) cannot be read or written, or fails the
+                        // form's checks; the memory ran out
 };

@@ -1,7 +1,9 @@
 #include "Json.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -135,6 +137,7 @@ public:
     explicit JsonReader(const std::string& text) : m_text(text) {}
 
     bool Parse(JsonValue* value, JsonError* error) {
+        m_values = 0;
         const bool ok = ParseValue(*value, 0) && (SkipSpace(), AtEnd() || Fail("unexpected text "
                                                                                "after the value"));
         if (!ok)
@@ -183,6 +186,8 @@ private:
         SkipSpace();
         if (AtEnd())
             return Fail("the text ends where a value should be");
+        if (++m_values > kMaxJsonValues)
+            return Fail("more than " + std::to_string(kMaxJsonValues) + " values");
         switch (Peek()) {
         case '{':
             return ParseObject(value, depth + 1);
@@ -215,6 +220,8 @@ private:
             ++m_pos;
             return true;
         }
+        // Where each key ends, to name the place of a duplicate found once all are read.
+        std::vector<std::size_t> keyEnds;
         for (;;) {
             SkipSpace();
             if (Peek() != '"')
@@ -222,8 +229,7 @@ private:
             std::string key;
             if (!ParseString(key))
                 return false;
-            if (value.Find(key))
-                return Fail("the key \"" + key + "\" comes twice");
+            keyEnds.push_back(m_pos);
             SkipSpace();
             if (Peek() != ':')
                 return Fail("expected ':'");
@@ -239,10 +245,30 @@ private:
             }
             if (Peek() == '}') {
                 ++m_pos;
-                return true;
+                return NoKeyTwice(value.m_members, keyEnds);
             }
             return Fail("expected ',' or '}'");
         }
+    }
+
+    // The keys sorted (n log n, where a search for each would be quadratic); the first key
+    // that repeats an earlier one is named at its place.
+    bool NoKeyTwice(const std::vector<JsonValue::Member>& members,
+                    const std::vector<std::size_t>& keyEnds) {
+        std::vector<std::size_t> order(members.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return members[a].first < members[b].first;
+        });
+        std::size_t repeat = members.size();
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            if (members[order[i]].first == members[order[i - 1]].first)
+                repeat = std::min(repeat, order[i]);
+        }
+        if (repeat == members.size())
+            return true;
+        m_pos = keyEnds[repeat];
+        return Fail("the key \"" + members[repeat].first + "\" comes twice");
     }
 
     bool ParseArray(JsonValue& value, int depth) {
@@ -420,6 +446,7 @@ private:
 
     const std::string& m_text;
     std::size_t m_pos = 0;
+    std::size_t m_values = 0;
     JsonError m_error;
 };
 

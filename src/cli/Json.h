@@ -1,14 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 // JSON as the command line reads and writes it. Strings hold UTF-8; the reader accepts
-// nothing else (no bad UTF-8, no lone surrogates, no duplicate keys, at most kMaxDepth levels)
-// and says where it stopped. The writer escapes every character outside printable ASCII as
-// \uXXXX, so what it writes is plain ASCII whatever the texts hold.
+// nothing else (no bad UTF-8, no lone surrogates, no duplicate keys, at most kMaxJsonDepth
+// levels, at most kMaxJsonValues values) and says where it stopped. The writer escapes every
+// character outside printable ASCII as \uXXXX, so what it writes is plain ASCII whatever the texts
+// hold.
 class JsonValue {
 public:
     enum class Type { Null, Bool, Number, String, Array, Object };
@@ -57,6 +59,9 @@ struct JsonError {
 };
 
 inline constexpr int kMaxJsonDepth = 64;
+// Far more than any setup or record holds, and few enough that a hostile file cannot make the
+// values take more than a few tens of megabytes.
+inline constexpr std::size_t kMaxJsonValues = 200000;
 
 // One JSON value and nothing after it but white space. False with the error on failure.
 bool ParseJson(const std::string& text, JsonValue* value, JsonError* error);

@@ -8,6 +8,7 @@
 #include "SetupJson.h"
 #include "WindowSettings.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -50,8 +51,21 @@ JsonValue PortJson(const SerialPortInfo& port, bool used) {
 
 int RunPorts(const Arguments& args, CCliOutput& out) {
     const std::vector<SerialPortInfo> ports = ListSerialPorts();
-    const std::string used = PortToUse(args.port);
+    const std::string used = PortToUse(args.Port());
     bool usedListed = false;
+    if (args.paths) {
+        // For completion and scripts: the names --port takes, nothing else.
+        for (const SerialPortInfo& port : ports) {
+            out.Message(port.device);
+            if (!port.byId.empty())
+                out.Message(port.byId);
+        }
+        if (!used.empty() && std::none_of(ports.begin(), ports.end(), [&](const auto& port) {
+                return SamePort(port.device, used);
+            }))
+            out.Message(used);
+        return used.empty() ? kExitPort : kExitDone;
+    }
     JsonValue list = JsonValue::Array();
     for (const SerialPortInfo& port : ports) {
         const bool isUsed = !used.empty() && SamePort(port.device, used);

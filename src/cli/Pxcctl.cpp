@@ -4,18 +4,24 @@
 #include "Commands.h"
 #include "ExitCode.h"
 #include "LogFile.h"
+#include "ManyControllers.h"
 #include "MessageBox.h"
 #include "PlatformFiles.h"
 
+#include <new>
 #include <string>
 
 namespace {
 
 constexpr const char* kVersion = "pxcctl 2.1.0.1";
 
-bool TalksToController(Command command) {
-    return command == Command::Info || command == Command::Get || command == Command::Send ||
-           command == Command::Compare;
+// One controller's run keeps a log; a run over many leaves that to each controller's own.
+bool KeepsALog(const Arguments& args) {
+    for (const CommandSpec& spec : Commands()) {
+        if (spec.command == args.command)
+            return (spec.options & kOptTimeout) && !args.ManyControllers();
+    }
+    return false;
 }
 
 // A keystroke log of its own for each run, beside the window's: the same folder and line
@@ -30,6 +36,8 @@ void OpenRunLog(const std::vector<std::string>& args) {
 }
 
 int Run(const Arguments& args, CCliOutput& out) {
+    if (args.ManyControllers())
+        return RunOnMany(args, out);
     switch (args.command) {
     case Command::Ports:
         return RunPorts(args, out);
@@ -48,7 +56,10 @@ int Run(const Arguments& args, CCliOutput& out) {
     case Command::Convert:
         return RunConvert(args, out);
     case Command::Help:
-        std::fputs(HelpText().c_str(), stdout);
+        if (const CommandSpec* topic = FindCommand(args.helpTopic))
+            std::fputs(CommandHelpText(*topic).c_str(), stdout);
+        else
+            std::fputs(HelpText().c_str(), stdout);
         return kExitDone;
     case Command::Version:
         std::printf("%s\n", kVersion);
@@ -68,8 +79,10 @@ int RunPxcctl(const std::vector<std::string>& argv) {
         CCliOutput(false, false).Error(error);
         return kExitUsage;
     }
-    const bool logged = TalksToController(args.command);
+    const bool logged = KeepsALog(args);
     CCliOutput output(args.quiet, logged);
+    if (args.json)
+        output.ResultsAsJson();
     // A box the shared code raises (a failing write, the log's own trouble) is an error line
     // here; nothing waits for an answer.
     const BoxHandler previous = SetMessageBoxHandler([&output](const BoxRequest& box) {
@@ -78,7 +91,17 @@ int RunPxcctl(const std::vector<std::string>& argv) {
     });
     if (logged)
         OpenRunLog(argv);
-    const int status = Run(args, output);
+    int status = kExitFile;
+    try {
+        status = Run(args, output);
+    } catch (const std::bad_alloc&) {
+        // Files and answers are bounded before anything is allocated for them; this is the
+        // system running out, and it ends the command like a file that cannot be read.
+        output.Error("There is not enough memory to finish the command.");
+    }
+    // A result that never reached its file is a failure, even if all else went well.
+    if (!output.Finish() && status == kExitDone)
+        status = kExitFile;
     if (logged) {
         g_logFile.WriteText("pxcctl exit status " + std::to_string(status));
         g_logFile.FlushPending();

@@ -275,8 +275,10 @@ bool SetupFromJson(const JsonValue& json, CPxcconfigDoc& doc, std::string* reaso
     const JsonValue* kind = in.Member("kind");
     if (!schema || !kind)
         return false;
-    if (schema->GetType() != JsonValue::Type::String || schema->AsText() != kJsonSchema)
-        return in.Fail("schema", std::string("must be \"") + kJsonSchema + "\"");
+    if (schema->GetType() != JsonValue::Type::String ||
+        (schema->AsText() != kJsonSchema && schema->AsText() != kJsonSchemaVersion1))
+        return in.Fail("schema", std::string("must be \"") + kJsonSchema + "\" (or \"" +
+                                     kJsonSchemaVersion1 + "\")");
     if (kind->GetType() != JsonValue::Type::String || kind->AsText() != "setup")
         return in.Fail("kind", "must be \"setup\" (this document is not a setup)");
 

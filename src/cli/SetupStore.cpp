@@ -52,16 +52,21 @@ bool LoadSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error, 
         return true;
     }
     // As the window opens it: an empty file is a setup with nothing set.
-    if (!bytes.empty()) {
-        CSetupArchive archive(bytes.data(), bytes.size());
-        if (!doc.Serialize(archive)) {
-            *error = CannotReadSetupText(path, archive.FailureText());
-            return false;
-        }
+    if (!doc.ReadBytes(bytes, reason)) {
+        *error = CannotReadSetupText(path, reason);
+        return false;
     }
     if (canonical)
         *canonical = PxcBytes(doc) == bytes;
     return true;
+}
+
+bool CanSaveSetup(const std::string& path, std::string* error) {
+    std::string reason;
+    if (CSetupFile::CanReplace(path, reason))
+        return true;
+    *error = CannotSaveSetupText(path, reason);
+    return false;
 }
 
 bool SaveSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error) {

@@ -15,5 +15,9 @@ bool IsJsonName(const std::string& path);
 bool LoadSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error,
                bool* canonical = nullptr);
 
+// Whether SaveSetup would refuse the file before writing (a read-only file): false with one
+// sentence in error.
+bool CanSaveSetup(const std::string& path, std::string* error);
+
 // Writes the stores as they are, version slots included, replacing the file in one step.
 bool SaveSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error);

@@ -1,6 +1,7 @@
 #include "WindowSettings.h"
 
 #include "PortDiscovery.h"
+#include "ProgramNames.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -37,11 +38,12 @@ std::string PortChoiceFromSettings(const std::string& text) {
     while (std::getline(in, line)) {
         line = Trim(line);
         if (!line.empty() && line.front() == '[') {
-            inSettings = line == "[Settings]";
+            inSettings = line == std::string("[") + kPortChoiceGroup + "]";
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (inSettings && equals != std::string::npos && Trim(line.substr(0, equals)) == "Port")
+        if (inSettings && equals != std::string::npos &&
+            Trim(line.substr(0, equals)) == kPortChoiceName)
             return Unquoted(Trim(line.substr(equals + 1)));
     }
     return {};
@@ -55,21 +57,33 @@ std::string SavedPortChoice() {
         folder = std::string(home) + "/.config";
     else
         return {};
-    std::ifstream in(folder + "/Vornakel QR7 Paxmere Programmer 2/pxcconfig.conf");
+    std::ifstream in(folder + "/" + kSettingsKey + "/" + kProgramName + ".conf");
     std::ostringstream text;
     text << in.rdbuf();
     return PortChoiceFromSettings(text.str());
 }
 
-std::string PortToUse(const std::string& option) {
-    return option.empty() ? ResolvePort(SavedPortChoice()) : option;
+std::string PortToUse(const std::string& option, PortSource* source) {
+    PortSource from = PortSource::Option;
+    std::string port = option;
+    if (port.empty()) {
+        const std::string saved = SavedPortChoice();
+        const char* named = std::getenv(kPortVariable);
+        from = named && *named  ? PortSource::Variable
+               : !saved.empty() ? PortSource::Saved
+                                : PortSource::Found;
+        port = ResolvePort(saved);
+    }
+    if (source)
+        *source = from;
+    return port;
 }
 
 std::string WindowDataFolder() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
-        return std::string(data) + "/pxcconfig";
+        return std::string(data) + "/" + kProgramName;
     if (const char* local = std::getenv("LOCALAPPDATA"); local && *local)
-        return std::string(local) + "/pxcconfig";
+        return std::string(local) + "/" + kProgramName;
     const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.local/share/pxcconfig";
+    return std::string(home ? home : "") + "/.local/share/" + kProgramName;
 }

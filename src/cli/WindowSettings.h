@@ -14,9 +14,12 @@ std::string SavedPortChoice();
 // The same read from the text of a settings file.
 std::string PortChoiceFromSettings(const std::string& text);
 
+// Where the port pxcctl uses came from, for the advice when it cannot be opened.
+enum class PortSource { Option, Variable, Saved, Found };
+
 // The port pxcctl uses: --port, else PXCCONFIG_PORT, else the saved choice, else the first
-// FTDI converter; empty when there is none.
-std::string PortToUse(const std::string& option);
+// FTDI converter; empty when there is none. source, when given, says which it was.
+std::string PortToUse(const std::string& option, PortSource* source = nullptr);
 
 // The window's data folder, where its Send and Verify keeps the setup backups: the folder Qt
 // gives the window for its data (QStandardPaths::AppLocalDataLocation of "pxcconfig"),

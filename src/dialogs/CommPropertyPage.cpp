@@ -3,6 +3,7 @@
 #include "CurrentSetup.h"
 #include "NewSetup.h"
 #include "NewSetupChecks.h"
+#include "ProgramNames.h"
 #include "PropertySheet.h"
 #include "WizardStaging.h"
 #include "pxcconfigDoc.h"
@@ -102,7 +103,7 @@ bool CCommPropertyPage::OnWizardFinish() {
     UpdateData(true);
     // Another setup's file under the new name is replaced only when the user says so;
     // otherwise the choices are kept and the name is asked for again.
-    if (!MayTakeSetupPath(g_newSetupFolder + g_newSetupName + ".pxc")) {
+    if (!MayTakeSetupPath(g_newSetupFolder + g_newSetupName + kSetupExtension)) {
         OnWizardBack();
         GetSheet()->SetActivePage(0);
         return false;

@@ -7,6 +7,7 @@
 #include "NameBoxValidator.h"
 #include "NewSetupChecks.h"
 #include "PlatformFiles.h"
+#include "ProgramNames.h"
 #include "PropertySheet.h"
 #include "WizardStaging.h"
 #include "pxcconfigDoc.h"
@@ -87,7 +88,7 @@ bool CMyPropertyPage3::OnApply() {
     if (!UpdateData(true))
         return false;
     if (CPxcconfigDoc* setup = GetCurrentSetup()) {
-        setup->SetPathName(m_setupFolder + m_setupName + ".pxc", true);
+        setup->SetPathName(m_setupFolder + m_setupName + kSetupExtension, true);
         setup->UpdateAllViews();
     }
     return true;

@@ -46,7 +46,16 @@ void CControllerLink::DoWork() {
         Publish({m_portState.port, PortCondition::Vanished, false});
         return;
     }
-    if (rxBytes > 0 && ReadBytes(rxBytes) && QueueFrame() > 0 && !m_portState.answering)
+    // Every frame already received is queued now; what arrives meanwhile waits for the next
+    // period, so a flood cannot keep the worker reading.
+    bool heard = false;
+    for (std::uint32_t left = rxBytes; left > 0;) {
+        left -= ReadFrameBytes(m_device, m_codec, left);
+        if (!m_codec.m_frameEnded)
+            break;
+        heard = QueueFrame() > 0 || heard;
+    }
+    if (heard && !m_portState.answering)
         Publish({m_portState.port, PortCondition::Opened, true});
 }
 
@@ -104,11 +113,6 @@ void CControllerLink::Publish(const PortState& state) {
         m_notify->PostPortState(state);
 }
 
-// The bytes behind a frame wait for the next period.
-bool CControllerLink::ReadBytes(std::uint32_t count) {
-    return ReadFrameBytes(m_device, m_codec, count);
-}
-
 int CControllerLink::QueueFrame() {
     LinkMessage message = TakeFrame(m_codec);
     if (!message)
@@ -134,6 +138,11 @@ LinkMessage CControllerLink::PopMessage() {
     LinkMessage head = std::move(m_queue.front());
     m_queue.pop_front();
     return head;
+}
+
+std::size_t CControllerLink::QueuedCount() const {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    return m_queue.size();
 }
 
 int CControllerLink::SendCommand(const std::uint8_t* body, int length) {

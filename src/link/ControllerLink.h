@@ -15,7 +15,7 @@
 
 // The connection to the Zone Controller. Every period the worker opens the device when
 // none is open (and announces it), notices when it has gone (and announces that), or feeds
-// the queued bytes through the frame decoder, completing at most one frame per period.
+// the queued bytes through the frame decoder, queuing every frame they complete.
 // Each valid frame becomes a LinkMessage on the receive queue. Every change of the port's state
 // (which port, opened or why not, first frame heard) is announced as well.
 class CControllerLink : public CWorkerThread {
@@ -31,6 +31,8 @@ public:
     int SendCommand(const std::uint8_t* body, int length);
     // The oldest received message, or none.
     LinkMessage PopMessage();
+    // How many received messages wait to be popped.
+    std::size_t QueuedCount() const;
     void PushMessage(LinkMessage m);
     void SetDetected(int flag);
     int IsDetected() const;
@@ -45,7 +47,6 @@ protected:
     void OnEnd() override;
 
 private:
-    bool ReadBytes(std::uint32_t count);
     int QueueFrame();
     // True when the choice has changed and the open port was closed for another one.
     bool ApplyChosenPort();
@@ -54,7 +55,7 @@ private:
     void Publish(const PortState& state);
 
     CLinkNotify* m_notify;
-    std::mutex m_queueLock;
+    mutable std::mutex m_queueLock;
     std::deque<LinkMessage> m_queue;
     std::atomic<int> m_detected{0};
     CUsbDevice m_device;

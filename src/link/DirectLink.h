@@ -21,7 +21,8 @@ public:
     bool Open();
     void Close();
     // Sends the body as one frame; false when it does not fit a frame or the device did not
-    // take all of it (Write has reported that).
+    // take all of it (Write has reported that). What was received before, and a frame begun,
+    // is dropped first: it cannot be the answer to this request.
     bool Send(const std::uint8_t* body, int length);
     // The next valid frame; none when the deadline passes first or the device fails, which
     // IsLost then tells. Frames that fail their checks are dropped, as the window drops them.
@@ -31,6 +32,8 @@ public:
     PortState LastOpen() const { return m_device.LastOpen(); }
 
 private:
+    void DropReceived();
+
     CUsbDevice m_device;
     FrameCodec m_codec;
     bool m_lost = false;

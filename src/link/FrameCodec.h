@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "LinkMessage.h"
+
 // Frame envelope of the Zone Controller link:
 //   0x1B 0x02 | address | length N | body[0..N-1] | CRC high | CRC low
 // After the start marker every 0x1B is sent twice. The CRC-16/XMODEM covers the body only.
@@ -20,10 +22,7 @@ inline constexpr int FRAME_BUFFER_SIZE = 200;
 // Body header: every body the program sends starts 00 FD, then message type and function code.
 inline constexpr std::uint8_t BODY_HEADER_0 = 0x00;
 inline constexpr std::uint8_t BODY_HEADER_1 = 0xFD;
-inline constexpr int BODY_OFFSET_TYPE = 2;
-inline constexpr int BODY_OFFSET_FCODE = 3;
-inline constexpr int BODY_OFFSET_STATUS = 4;
-inline constexpr int BODY_OFFSET_PAYLOAD = 5;
+// The offsets in a body are LinkMessage.h's.
 
 // Tokens of the escape layer (UnstuffByte).
 inline constexpr std::uint16_t TOKEN_NONE = 0x000;

@@ -4,18 +4,20 @@
 
 #include <cstring>
 
-bool ReadFrameBytes(CUsbDevice& device, FrameCodec& codec, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) {
+std::uint32_t ReadFrameBytes(CUsbDevice& device, FrameCodec& codec, std::uint32_t count) {
+    std::uint32_t read = 0;
+    while (read < count) {
         std::uint8_t byte = 0;
         // No byte although one was queued: the device failed meanwhile (Read has said so).
         if (device.Read(&byte, 1) != 1)
             break;
+        ++read;
         if (codec.DecodeRawByte(byte)) {
             codec.m_frameEnded = true;
             break;
         }
     }
-    return codec.m_frameEnded;
+    return read;
 }
 
 LinkMessage TakeFrame(FrameCodec& codec) {

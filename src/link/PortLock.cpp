@@ -1,5 +1,6 @@
 #include "PortLock.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,22 +68,8 @@ std::string ProcessName(const std::string& procRoot, long pid) {
     return name;
 }
 
-} // namespace
-
-bool LockPort(int fd) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return false;
-    // Not every device takes it (a pseudo-terminal does); the flock alone keeps our own out.
-    ::ioctl(fd, TIOCEXCL);
-    return true;
-}
-
-void UnlockPort(int fd) {
-    ::ioctl(fd, TIOCNXCL);
-    ::flock(fd, LOCK_UN);
-}
-
-std::optional<PortHolder> FindPortHolder(const std::string& path, const std::string& procRoot) {
+// The flock on the device behind path, as procRoot/locks lists it.
+std::optional<LockLine> FindPortLock(const std::string& path, const std::string& procRoot) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
@@ -91,15 +79,81 @@ std::optional<PortHolder> FindPortHolder(const std::string& path, const std::str
         LockLine line;
         if (!ParseLockLine(text, &line) || line.kind != "FLOCK")
             continue;
-        if (line.major != major(info.st_dev) || line.minor != minor(info.st_dev) ||
-            line.inode != info.st_ino)
-            continue;
-        const std::string name = ProcessName(procRoot, line.pid);
-        if (name.empty())
-            return std::nullopt;
-        return PortHolder{name, line.pid};
+        if (line.major == major(info.st_dev) && line.minor == minor(info.st_dev) &&
+            line.inode == info.st_ino)
+            return line;
     }
     return std::nullopt;
+}
+
+// The ports this program holds, for a signal handler: plain atomics, which it may touch.
+constexpr int kHeldSlots = 16;
+std::atomic<int> g_held[kHeldSlots] = {};
+std::atomic<bool> g_heldReady{false};
+
+void NoteHeld(int fd) {
+    if (!g_heldReady.exchange(true)) {
+        for (std::atomic<int>& slot : g_held)
+            slot.store(-1);
+    }
+    for (std::atomic<int>& slot : g_held) {
+        int empty = -1;
+        if (slot.compare_exchange_strong(empty, fd))
+            return;
+    }
+}
+
+void ForgetHeld(int fd) {
+    if (!g_heldReady.load())
+        return;
+    for (std::atomic<int>& slot : g_held) {
+        int held = fd;
+        if (slot.compare_exchange_strong(held, -1))
+            return;
+    }
+}
+
+} // namespace
+
+bool LockPort(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    // Not every device takes it (a pseudo-terminal does); the flock alone keeps our own out.
+    ::ioctl(fd, TIOCEXCL);
+    NoteHeld(fd);
+    return true;
+}
+
+void UnlockPort(int fd) {
+    ForgetHeld(fd);
+    ::ioctl(fd, TIOCNXCL);
+    ::flock(fd, LOCK_UN);
+}
+
+void ReleaseHeldPorts() {
+    if (!g_heldReady.load())
+        return;
+    for (std::atomic<int>& slot : g_held) {
+        const int fd = slot.exchange(-1);
+        if (fd < 0)
+            continue;
+        ::ioctl(fd, TIOCNXCL);
+        ::close(fd);
+    }
+}
+
+std::optional<PortHolder> FindPortHolder(const std::string& path, const std::string& procRoot) {
+    const std::optional<LockLine> line = FindPortLock(path, procRoot);
+    if (!line)
+        return std::nullopt;
+    const std::string name = ProcessName(procRoot, line->pid);
+    if (name.empty())
+        return std::nullopt;
+    return PortHolder{name, line->pid};
+}
+
+bool IsPortLocked(const std::string& path, const std::string& procRoot) {
+    return FindPortLock(path, procRoot).has_value();
 }
 
 std::string PortHolderText(const PortHolder& holder) {

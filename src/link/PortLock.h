@@ -26,5 +26,14 @@ void UnlockPort(int fd);
 std::optional<PortHolder> FindPortHolder(const std::string& path,
                                          const std::string& procRoot = "/proc");
 
+// True when some program holds the advisory lock on the device behind path. A port that
+// refuses us as exclusive while nobody holds the lock was left so by a program that ended
+// without letting go of it (killed outright).
+bool IsPortLocked(const std::string& path, const std::string& procRoot = "/proc");
+
+// Lets go of every port this program holds and closes them. Async-signal-safe: for a handler
+// of a signal that ends the program, since the exclusive flag outlives its holder.
+void ReleaseHeldPorts();
+
 // "pxcconfig (pid 1234)".
 std::string PortHolderText(const PortHolder& holder);

@@ -8,6 +8,9 @@ std::string HolderOf(const PortState& state) {
     return state.holder.empty() ? "another program" : state.holder;
 }
 
+const char* const kLeftExclusive =
+    "left exclusive by a program that ended; unplug and plug the converter";
+
 } // namespace
 
 PortCondition ConditionFromErrno(int error) {
@@ -22,6 +25,8 @@ PortCondition ConditionFromErrno(int error) {
     case ENOTTY:
     case EINVAL:
         return PortCondition::NotATerminal;
+    case EISDIR:
+        return PortCondition::Folder;
     case ENOENT:
     case ENODEV:
     case ENXIO:
@@ -46,29 +51,43 @@ std::string PortStateWords(const PortState& state) {
     case PortCondition::PermissionDenied:
         return "permission denied (see Help)";
     case PortCondition::Busy:
-        return "in use by " + HolderOf(state);
+        return state.leftExclusive ? kLeftExclusive : "in use by " + HolderOf(state);
     case PortCondition::NotATerminal:
         return "not a serial port";
+    case PortCondition::Folder:
+        return "a folder, not a serial port";
     case PortCondition::Vanished:
         return "gone (unplugged?)";
     }
     return {};
 }
 
-std::string PortFailureAdvice(const PortState& state) {
+std::string CannotOpenPortText(const std::string& port, const std::string& why) {
+    return "Cannot open the Zone Controller port " + port + ": " + why;
+}
+
+std::string PortFailureAdvice(const PortState& state, PortChooser chooser) {
     const std::string& port = state.port;
+    const char* const choose =
+        chooser == PortChooser::Window
+            ? " Choose the converter under System Info > Port (or correct PXCCONFIG_PORT)."
+            : " Name the controller's port with --port PATH (pxcctl ports lists the serial "
+              "ports).";
     switch (state.condition) {
     case PortCondition::PermissionDenied:
-        return "Cannot open the Zone Controller port " + port +
-               ": permission denied. Add yourself to the dialout group with "
-               "\"sudo usermod -aG dialout $USER\", then log out and in again.";
+        return CannotOpenPortText(port, "permission denied. Add yourself to the dialout group "
+                                        "with \"sudo usermod -aG dialout $USER\", then log "
+                                        "out and in again.");
     case PortCondition::Busy:
-        return "Cannot open the Zone Controller port " + port + ": " + HolderOf(state) +
-               " holds it. Close that program; the port is taken as soon as it is free.";
+        if (state.leftExclusive)
+            return CannotOpenPortText(port, std::string("it was ") + kLeftExclusive + ".");
+        return CannotOpenPortText(port, HolderOf(state) + " holds it. Close that program; the "
+                                                          "port is taken as soon as it is free.");
     case PortCondition::NotATerminal:
-        return "Cannot use " + port +
-               " for the Zone Controller: it is not a serial port. Choose the converter under "
-               "System Info > Port (or correct PXCCONFIG_PORT).";
+        return "Cannot use " + port + " for the Zone Controller: it is not a serial port." + choose;
+    case PortCondition::Folder:
+        return "Cannot use " + port + " for the Zone Controller: it is a folder, not a serial " +
+               "port." + choose;
     case PortCondition::Vanished:
         return "The Zone Controller port " + port +
                " has gone (unplugged?). Plug the converter in again; the program reconnects "
@@ -81,5 +100,7 @@ std::string PortFailureAdvice(const PortState& state) {
 }
 
 std::string PortInUseText(const PortState& state) {
+    if (state.leftExclusive)
+        return state.port + " was " + kLeftExclusive;
     return state.port + " is in use by " + HolderOf(state);
 }

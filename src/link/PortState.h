@@ -12,14 +12,16 @@ enum class PortCondition {
     PermissionDenied, // this user may not open it (not in the dialout group)
     Busy,             // another program holds it
     NotATerminal,     // it opened, but is no serial port
+    Folder,           // it is a folder, not a device at all
     Vanished,         // it was open and has gone (unplugged)
 };
 
 struct PortState {
     std::string port; // the device path in use or tried; empty when no converter was found
     PortCondition condition = PortCondition::NoConverter;
-    bool answering = false; // a valid frame has arrived since the port opened
-    std::string holder{};   // Busy: who holds it, "pxcctl (pid 1234)"; empty when not known
+    bool answering = false;     // a valid frame has arrived since the port opened
+    std::string holder{};       // Busy: who holds it, "pxcctl (pid 1234)"; empty when not known
+    bool leftExclusive = false; // Busy: exclusive, but held by no program that still runs
 
     bool operator==(const PortState&) const = default;
 };
@@ -35,9 +37,17 @@ bool IsOpenFailure(PortCondition condition);
 // found" when there is no port at all.
 std::string PortStateWords(const PortState& state);
 
-// Busy: "/dev/ttyUSB0 is in use by pxcconfig (pid 1234)", or "... by another program".
+// "Cannot open the Zone Controller port <port>: <why>", as every failure to open it starts.
+std::string CannotOpenPortText(const std::string& port, const std::string& why);
+
+// Busy: "/dev/ttyUSB0 is in use by pxcconfig (pid 1234)", or "... by another program", or
+// that it was left exclusive.
 std::string PortInUseText(const PortState& state);
+
+// Who is told how to choose another port: the window's installer (System Info > Port) or
+// pxcctl's (--port).
+enum class PortChooser { Window, CommandLine };
 
 // For a failure: what went wrong with the port and how to put it right, as one line
 // ("... Add yourself to the dialout group ..., then log out and in again."). Empty otherwise.
-std::string PortFailureAdvice(const PortState& state);
+std::string PortFailureAdvice(const PortState& state, PortChooser chooser = PortChooser::Window);

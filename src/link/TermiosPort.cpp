@@ -2,6 +2,7 @@
 
 #include "PortDiscovery.h"
 #include "PortLock.h"
+#include "PortState.h"
 
 #include <atomic>
 #include <cerrno>
@@ -79,7 +80,7 @@ bool CTermiosPort::ChoosePort(const std::string& chosen) {
 void CTermiosPort::NotePermissionFailure(int error) {
     if (g_permissionNoted.exchange(true))
         return;
-    m_logLine = "Cannot open the Zone Controller port " + m_path + ": " + std::strerror(error);
+    m_logLine = CannotOpenPortText(m_path, std::strerror(error));
 }
 
 std::string CTermiosPort::TakeLogLine() {
@@ -96,6 +97,8 @@ FT_STATUS CTermiosPort::OpenFailed(int fd, int error) {
     if (m_lastOpen.condition == PortCondition::Busy) {
         if (const auto holder = FindPortHolder(m_path))
             m_lastOpen.holder = PortHolderText(*holder);
+        // Refused by the exclusive flag (not by a lock) with nobody holding the lock.
+        m_lastOpen.leftExclusive = fd < 0 && !IsPortLocked(m_path);
     }
     return StatusFromErrno(error);
 }
@@ -126,7 +129,8 @@ FT_STATUS CTermiosPort::Open() {
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    // What the line received before we opened it answers nothing we are going to ask.
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0 || ::tcflush(fd, TCIFLUSH) != 0) {
         const int error = errno;
         UnlockPort(fd);
         return OpenFailed(fd, error);

@@ -176,8 +176,12 @@ int CLogFile::OpenForAppend() {
 }
 
 int CLogFile::OpenLogPath() const {
-    CreateFolder(m_folder);
-    return OpenForAppending(Path());
+    const int folderError = CreateFolder(m_folder);
+    const int fd = OpenForAppending(Path());
+    // The file is missing because its folder could not be made: that is the reason to give.
+    if (fd < 0 && errno == ENOENT && folderError != 0)
+        errno = folderError;
+    return fd;
 }
 
 void CLogFile::CloseFile() {

@@ -10,8 +10,9 @@
 // POSIX; %LOCALAPPDATA% on Windows; then "/Vornakel/QR7 Paxmere Programmer 2".
 std::string UserDataFolder();
 
-// mkdir -p; failures show later, when a file in it cannot be opened.
-void CreateFolder(const std::string& folder);
+// mkdir -p. The errno value of the first part that could not be made (0 when every part is
+// there), so that a file that then cannot be opened in it is explained by the real reason.
+int CreateFolder(const std::string& folder);
 
 // Opens the file for appending, creating it when missing: a descriptor for AppendText() and
 // CloseAppended(), or -1 with errno set.

@@ -39,14 +39,17 @@ std::string UserDataFolder() {
     return home + "/.local/share" + kProgramSubfolder;
 }
 
-void CreateFolder(const std::string& folder) {
+int CreateFolder(const std::string& folder) {
+    int error = 0;
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
-        if (!part.empty())
-            ::mkdir(part.c_str(), 0777);
+        // The first part that cannot be made is the reason; the parts below it only follow.
+        if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST && error == 0)
+            error = errno;
         if (slash == std::string::npos)
             break;
     }
+    return error;
 }
 
 int OpenForAppending(const std::string& path) {

@@ -27,19 +27,22 @@ std::string UserDataFolder() {
     return folder + kProgramSubfolder;
 }
 
-void CreateFolder(const std::string& folder) {
+int CreateFolder(const std::string& folder) {
     // A drive ("C:") or a share ("//server/share") is not a folder to make.
+    int error = 0;
     std::size_t from = 1;
     if (folder.size() > 1 && folder[1] == ':')
         from = 3;
     for (std::size_t slash = folder.find_first_of("/\\", from);;
          slash = folder.find_first_of("/\\", slash + 1)) {
         const std::string part = folder.substr(0, slash);
-        if (!part.empty())
-            ::CreateDirectoryW(WideFromUtf8(part).c_str(), nullptr);
+        if (!part.empty() && !::CreateDirectoryW(WideFromUtf8(part).c_str(), nullptr) &&
+            ::GetLastError() == ERROR_ACCESS_DENIED && error == 0)
+            error = EACCES;
         if (slash == std::string::npos)
             break;
     }
+    return error;
 }
 
 int OpenForAppending(const std::string& path) {

@@ -98,7 +98,7 @@ void CControllerCommands::OnControllerRestore() {
         // Accepted once the dialog has closed.
         connect(dialog, &QDialog::accepted, this, [this, dialog] {
             const ConfigSettings settings = dialog->ChosenSettings();
-            AppendLine(std::string(kRestore) + ": " + dialog->Chosen().path);
+            AppendSystemLine(std::string(kRestore) + ": " + dialog->Chosen().path);
             RunSession(kRestore, [settings] {
                 return OutgoingConfiguration{settings, ActiveZoneCount(settings)};
             });
@@ -119,7 +119,7 @@ void CControllerCommands::RunSession(const std::string& title,
 }
 
 void CControllerCommands::ReadHeld(const std::string& title, Held then) {
-    const char* step = CSendVerifySession::StepName(CSendVerifySession::Step::ReadBefore);
+    const char* step = SendStepName(SendStep::ReadBefore);
     m_reading = new CStepProgressDialog(Text(title), 1, m_window);
     m_reading->SetStep(0, QString::fromLatin1(step));
     m_reading->open();
@@ -130,23 +130,16 @@ void CControllerCommands::ReadHeld(const std::string& title, Held then) {
             if (cancelled)
                 return;
             std::string reason;
-            std::optional<ControllerConfiguration> held;
             if (outcome != CControllerExchange::Outcome::Answered) {
                 reason = NoAnswerReason(outcome);
             } else {
-                const LinkMessageView answer{message.data()};
-                held = DecodeConfigurationResponse(answer);
-                const int status = answer.Has(4) ? answer.At(4) : -1;
-                if (status == ZC_NOT_PROGRAMMED || (held && IsNeverProgrammed(*held))) {
-                    then(nullptr);
+                const StepDecision decision =
+                    DecideStep(SendStep::ReadBefore, LinkMessageView{message.data()});
+                if (decision.action != StepAction::Stop) {
+                    then(decision.held ? &*decision.held : nullptr);
                     return;
                 }
-                if (held && CarriesConfiguration(status)) {
-                    then(&*held);
-                    return;
-                }
-                reason = held ? ConfigStatusWords(status)
-                              : std::string("The Zone Controller's answer could not be read.");
+                reason = decision.words;
             }
             const std::string text = title + " stopped at " + step + ":\n" + reason;
             g_logFile.WriteText(text);

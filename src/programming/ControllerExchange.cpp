@@ -39,6 +39,9 @@ void CControllerExchange::Request(const std::vector<std::uint8_t>& body, Done do
         Finish(Outcome::NotDetected);
         return;
     }
+    // Messages are offered in the order received, so the first ones offered from now on are
+    // those that wait already.
+    m_earlier = link->QueuedCount();
     if (SendAwaitedRequest(body.data(), static_cast<int>(body.size())) <= 0) {
         Finish(Outcome::NotWritten);
         return;
@@ -49,6 +52,14 @@ void CControllerExchange::Request(const std::vector<std::uint8_t>& body, Done do
 }
 
 bool CControllerExchange::Offer(LinkMessageView message) {
+    const bool earlier = m_earlier > 0;
+    if (earlier)
+        --m_earlier;
+    if (earlier && m_waiting && ResponseKindOf(message) == m_waiting) {
+        AppendLine(std::string("An earlier answer of the Zone Controller to ") +
+                   RequestName(*m_waiting) + " was not used.");
+        return true;
+    }
     if (m_waiting && m_timeouts.Received(message)) {
         const std::uint8_t* block = message.block;
         Finish(Outcome::Answered, std::vector<std::uint8_t>(block, block + 1 + message.Length()));

@@ -13,7 +13,8 @@
 
 // One request at a time whose answer the caller takes itself, before the normal handling of
 // received messages sees it (which would decode a configuration into the open setup): the
-// answer of the request's kind within kAnswerTime, or why there is none. An answer that comes
+// answer of the request's kind within kAnswerTime, or why there is none. Nothing received
+// before the request went out is taken for its answer. An answer that comes
 // after its time is dropped with a line in the output list, so that it cannot reach the setup
 // either, until another command asks the controller again.
 class CControllerExchange : public QObject {
@@ -43,6 +44,9 @@ private:
     QObject* m_watched;
     QEvent::Type m_lostEvent;
     std::optional<RequestKind> m_waiting;
+    // How many of the messages still to be offered had been received when the request went
+    // out.
+    std::size_t m_earlier = 0;
     CRequestTimeouts m_timeouts;
     QTimer m_timer;
     Done m_done;

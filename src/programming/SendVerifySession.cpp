@@ -1,11 +1,9 @@
 #include "SendVerifySession.h"
 
 #include "ControllerFacts.h"
-#include "Dispatcher.h"
 #include "HeldConfiguration.h"
 #include "LogFile.h"
 #include "MessageBox.h"
-#include "ProtocolCodes.h"
 #include "RequestBodies.h"
 #include "ResponseOutput.h"
 #include "SetupBackupFile.h"
@@ -22,19 +20,13 @@ namespace {
 // A box lists this many differing fields; the output list has them all.
 constexpr std::size_t kLinesInBox = 20;
 
-int StepIndex(CSendVerifySession::Step step) {
+int StepIndex(SendStep step) {
     return static_cast<int>(step);
 }
 
 LinkMessageView ViewOf(const std::vector<std::uint8_t>& message) {
     return LinkMessageView{message.data()};
 }
-
-int StatusOf(LinkMessageView message) {
-    return message.Has(4) ? message.At(4) : -1;
-}
-
-const char* const kUnreadable = "The Zone Controller's answer could not be read.";
 
 } // namespace
 
@@ -63,22 +55,6 @@ std::string StoppedText(const std::string& title, int stepIndex, int stepCount, 
            "\nNothing further was sent to the Zone Controller.";
 }
 
-const char* CSendVerifySession::StepName(Step step) {
-    switch (step) {
-    case Step::ReadBefore:
-        return "Reading the Zone Controller's configuration";
-    case Step::Backup:
-        return "Saving a backup";
-    case Step::Check:
-        return "Checking the configuration";
-    case Step::Send:
-        return "Sending the configuration";
-    case Step::ReadBack:
-        return "Reading the configuration back";
-    }
-    return "";
-}
-
 CSendVerifySession::CSendVerifySession(std::string title, CControllerExchange& exchange,
                                        CPxcconfigDoc& setup, std::string dataFolder,
                                        Prepare prepare, QWidget* window)
@@ -90,7 +66,7 @@ CSendVerifySession::~CSendVerifySession() {
 }
 
 void CSendVerifySession::Start() {
-    m_progress = new CStepProgressDialog(QString::fromLatin1(m_title), kStepCount, m_window);
+    m_progress = new CStepProgressDialog(QString::fromLatin1(m_title), kSendStepCount, m_window);
     m_progress->open();
     Run(Step::ReadBefore);
 }
@@ -100,7 +76,7 @@ void CSendVerifySession::Run(Step step) {
         Cancelled(step);
         return;
     }
-    m_progress->SetStep(StepIndex(step), QString::fromLatin1(StepName(step)));
+    m_progress->SetStep(StepIndex(step), QString::fromLatin1(SendStepName(step)));
     switch (step) {
     case Step::ReadBefore:
         m_exchange.Request(ConfigQueryBody(), [this](Outcome outcome, const auto& message) {
@@ -137,21 +113,15 @@ void CSendVerifySession::OnReadBefore(Outcome outcome, const std::vector<std::ui
         Fail(Step::ReadBefore, NoAnswerReason(outcome));
         return;
     }
-    const LinkMessageView answer = ViewOf(message);
-    const int status = StatusOf(answer);
-    m_held = DecodeConfigurationResponse(answer);
-    if (status == ZC_NOT_PROGRAMMED || (m_held && IsNeverProgrammed(*m_held))) {
-        AppendLine("No backup: the Zone Controller was never programmed.");
-        Run(Step::Check);
+    StepDecision decision = DecideStep(Step::ReadBefore, ViewOf(message));
+    if (decision.action == StepAction::Stop) {
+        Fail(Step::ReadBefore, decision.words);
         return;
     }
-    if (!m_held || !CarriesConfiguration(status)) {
-        Fail(Step::ReadBefore, m_held ? ConfigStatusWords(status) : kUnreadable);
-        return;
-    }
-    if (status != ZC_OK)
-        AppendLine(ConfigStatusWords(status) + " Its configuration is backed up as it is.");
-    Run(Step::Backup);
+    if (!decision.words.empty())
+        AppendLine(decision.words);
+    m_held = std::move(decision.held);
+    Run(decision.action == StepAction::BackUp ? Step::Backup : Step::Check);
 }
 
 void CSendVerifySession::SaveBackup() {
@@ -164,7 +134,7 @@ void CSendVerifySession::SaveBackup() {
              "The backup could not be written in " + backups.Folder() + ": " + reason + ".");
         return;
     }
-    AppendLine("Backup of the Zone Controller's configuration written: " + path);
+    AppendSystemLine("Backup of the Zone Controller's configuration written: " + path);
     Run(Step::Check);
 }
 
@@ -175,12 +145,9 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
                              "Compare with Zone Controller shows what it holds.");
         return;
     }
-    const int status = StatusOf(ViewOf(message));
-    if (status != ZC_OK) {
-        const char* verdict = CommandVerdictText(status);
-        Fail(Step::Send, verdict ? std::string(verdict)
-                                 : "The Zone Controller refused the configuration (status " +
-                                       StatusCodeName(static_cast<unsigned>(status & 0xFF)) + ").");
+    const StepDecision decision = DecideStep(Step::Send, ViewOf(message));
+    if (decision.action == StepAction::Stop) {
+        Fail(Step::Send, decision.words);
         return;
     }
     Run(Step::ReadBack);
@@ -196,26 +163,25 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
         Fail(Step::ReadBack, NoAnswerReason(outcome));
         return;
     }
-    const LinkMessageView answer = ViewOf(message);
-    const std::optional<ControllerConfiguration> held = DecodeConfigurationResponse(answer);
-    if (!held || held->status != ZC_OK) {
-        const std::string reason = held ? ConfigStatusWords(held->status) : kUnreadable;
-        record(false, "programmed, not read back: " + reason);
-        Fail(Step::ReadBack, reason);
+    const StepDecision decision = DecideStep(Step::ReadBack, ViewOf(message));
+    if (decision.action == StepAction::Stop) {
+        record(false, "programmed, not read back: " + decision.words);
+        Fail(Step::ReadBack, decision.words);
         return;
     }
+    const ControllerConfiguration& held = *decision.held;
     const HeldComparison comparison =
-        CompareWithHeld(m_outgoing.settings, m_outgoing.activeZones, *held);
+        CompareWithHeld(m_outgoing.settings, m_outgoing.activeZones, held);
     if (comparison.Matches()) {
-        record(true, "Verified: the Zone Controller holds the configuration sent.");
-        End("Verified: the Zone Controller holds the configuration sent.", true);
+        record(true, kVerifiedWords);
+        End(kVerifiedWords, true);
         return;
     }
     std::vector<std::string> lines;
     for (const ConfigDifference& difference : comparison.differences)
         lines.push_back(DifferenceLine(difference, "sent", "held"));
     lines.insert(lines.end(), comparison.unreadable.begin(), comparison.unreadable.end());
-    record(false, "The Zone Controller does not hold the configuration sent.");
+    record(false, kNotHeldWords);
     std::string text = "The Zone Controller does not hold the configuration sent:";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         AppendLine(m_title + ": " + lines[i]);
@@ -229,13 +195,13 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
 }
 
 void CSendVerifySession::Fail(Step step, const std::string& reason) {
-    End(StoppedText(m_title, StepIndex(step), kStepCount, StepName(step), reason), false);
+    End(StoppedText(m_title, StepIndex(step), kSendStepCount, SendStepName(step), reason), false);
 }
 
 void CSendVerifySession::Cancelled(Step next) {
     const bool sent = StepIndex(next) > StepIndex(Step::Send);
     End(m_title + " was cancelled before step " + std::to_string(StepIndex(next) + 1) + " of " +
-            std::to_string(kStepCount) + ", " + StepName(next) + ".\n" +
+            std::to_string(kSendStepCount) + ", " + SendStepName(next) + ".\n" +
             (sent ? "The configuration was sent but not read back."
                   : "Nothing was sent to the Zone Controller."),
         true);

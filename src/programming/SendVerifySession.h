@@ -3,6 +3,7 @@
 #include "ControllerConfiguration.h"
 #include "ControllerExchange.h"
 #include "PxcconfigView.h"
+#include "SendVerifySteps.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,15 +19,13 @@ class QWidget;
 // Send and Verify, step by step on the user-interface thread: the controller's configuration
 // is read and kept as a backup, the configuration to send is checked and sent, then read back
 // and compared field by field. The steps that talk to the controller wait for its answer
-// through the exchange. A time-out, a refusal or an unplugging ends the run with one box
-// naming the step, and nothing further is sent. Cancel stops before the next step; it is
-// not possible while the configuration is being sent.
+// through the exchange; what the answer means is DecideStep's. A time-out, a refusal or an
+// unplugging ends the run with one box naming the step, and nothing further is sent. Cancel
+// stops before the next step; it is not possible while the configuration is being sent.
 class CSendVerifySession : public QObject {
     Q_OBJECT
 public:
-    enum class Step { ReadBefore, Backup, Check, Send, ReadBack };
-    static constexpr int kStepCount = 5;
-    static const char* StepName(Step step);
+    using Step = SendStep;
 
     // Gives the configuration to send, once the controller's own has been backed up.
     using Prepare = std::function<OutgoingConfiguration()>;

@@ -1,12 +1,16 @@
 #include "ReportExport.h"
 
+#include "FileSystemName.h"
 #include "ReportPageSize.h"
 #include "ReportPages.h"
 #include "ReportText.h"
 
+#include "SetupFile.h"
+
+#include <QBuffer>
+#include <QFile>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace {
 
@@ -21,14 +25,21 @@ QString DocumentTitle(const InstallationReport& report) {
 
 bool ExportReportPdf(const QString& path, const InstallationReport& report,
                      const InstallationPicture& picture, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    const std::string target = ToFileSystemName(path);
+    std::string reason;
+    if (!CSetupFile::CanReplace(target, reason)) {
+        error = QString::fromStdString(reason);
         return false;
     }
+    // Drawn in memory, then written as setups are: a temporary file beside the target, synced
+    // (a failed sync is a failed export) and renamed over it, so the previous report stays
+    // whole until the new one is on disk.
+    QByteArray pdf;
     bool painted = false;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(kPdfResolution);
         writer.setCreator(QStringLiteral("QR7 Paxmere Programmer 2"));
         writer.setTitle(DocumentTitle(report));
@@ -38,12 +49,12 @@ bool ExportReportPdf(const QString& path, const InstallationReport& report,
         painted = PaintReportPages(writer, report, picture);
     }
     if (!painted) {
-        file.cancelWriting();
         error = QStringLiteral("the PDF could not be drawn");
         return false;
     }
-    if (!file.commit()) {
-        error = file.errorString();
+    const std::vector<std::uint8_t> bytes(pdf.begin(), pdf.end());
+    if (!CSetupFile::Replace(target, bytes, reason)) {
+        error = FromFileSystemName(reason);
         return false;
     }
     return true;

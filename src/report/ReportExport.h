@@ -8,7 +8,8 @@
 class QPrinter;
 
 // Writes the report as a PDF (paper from the locale, fonts embedded). The file is replaced
-// only once the whole PDF is written. False with the reason in `error`.
+// only once the whole PDF is on the disk; a file this user may not write is refused. False
+// with the reason in `error`.
 bool ExportReportPdf(const QString& path, const InstallationReport& report,
                      const InstallationPicture& picture, QString& error);
 

@@ -10,10 +10,9 @@ class QWidget;
 // The two dialogs of the report's commands. Tests install their own answers; an empty
 // function restores the desktop's dialog.
 
-// Where Export Report writes: "PDF Files (*.pdf)"; empty when the user cancelled.
-using PdfPathPrompt = std::function<QString(QWidget* parent, const QString& suggested)>;
+// Where Export Report writes: "PDF Files (*.pdf)"; empty when the user cancelled. Tests answer
+// it with SetFileDialogAnswer.
 QString PromptPdfPath(QWidget* parent, const QString& suggested);
-PdfPathPrompt SetPdfPathPrompt(PdfPathPrompt prompt);
 
 // The print dialog on the prepared printer; true when the user chose to print.
 using PrintPrompt = std::function<bool(QWidget* parent, QPrinter& printer)>;

@@ -1,5 +1,11 @@
 #include "ControllerFacts.h"
 
+std::string LearnedSerialNumber::Text() const {
+    if (!IsValid())
+        return "Invalid";
+    return std::to_string(first) + "-" + letters[0] + letters[1] + "-" + std::to_string(last);
+}
+
 void CControllerFacts::StartFirmware(std::time_t when) {
     firmwareTime = when;
     firmware.clear();

@@ -24,6 +24,8 @@ struct LearnedSerialNumber {
 
     // The controller's serial numbers with a zero part are not valid.
     bool IsValid() const { return first != 0 && last != 0; }
+    // "123456-AB-42", or "Invalid".
+    std::string Text() const;
 };
 
 struct LearnedSplitterStatus {

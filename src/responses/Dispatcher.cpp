@@ -6,6 +6,7 @@
 #include "ConfigExchange.h"
 #include "ControllerFacts.h"
 #include "MessageBox.h"
+#include "OutputSink.h"
 #include "ProtocolCodes.h"
 #include "ResponseOutput.h"
 #include "SystemInfoReports.h"
@@ -55,23 +56,46 @@ MessageConsumer& Consumer() {
     return consumer;
 }
 
-} // namespace
-
-void SetMessageConsumer(MessageConsumer consumer) {
-    Consumer() = std::move(consumer);
+// The kinds whose next answer is quiet. User-interface thread only.
+std::vector<RequestKind>& QuietKinds() {
+    static std::vector<RequestKind> kinds;
+    return kinds;
 }
 
-const char* CommandVerdictText(int status) {
-    for (const Verdict& verdict : kVerdicts) {
-        if (verdict.status == status)
-            return verdict.text;
+// Takes the quiet expectation of the message's kind; true when there was one.
+bool TakeQuiet(LinkMessageView message) {
+    const std::optional<RequestKind> kind = ResponseKindOf(message);
+    if (!kind)
+        return false;
+    auto& kinds = QuietKinds();
+    const auto found = std::find(kinds.begin(), kinds.end(), *kind);
+    if (found == kinds.end())
+        return false;
+    kinds.erase(found);
+    return true;
+}
+
+// No view and boxes that nobody sees, for one dispatch.
+class CSilence {
+public:
+    CSilence() : m_view(GetActiveView()) {
+        SetActiveView(nullptr);
+        m_boxes =
+            SetMessageBoxHandler([](const BoxRequest& box) { return FirstButton(box.buttons); });
     }
-    return nullptr;
-}
+    ~CSilence() {
+        SetMessageBoxHandler(m_boxes);
+        SetActiveView(m_view);
+    }
+    CSilence(const CSilence&) = delete;
+    CSilence& operator=(const CSilence&) = delete;
 
-int ProcessIncomming(LinkMessageView message) {
-    if (Consumer() && Consumer()(message))
-        return 0;
+private:
+    COutputSink* m_view;
+    BoxHandler m_boxes;
+};
+
+int Dispatch(LinkMessageView message) {
     if (!BodyHolds(message, 3, "ProcessIncomming"))
         return 0;
     switch (message.At(2)) {
@@ -89,6 +113,45 @@ int ProcessIncomming(LinkMessageView message) {
         break;
     }
     return 0;
+}
+
+} // namespace
+
+void ExpectQuietAnswer(RequestKind kind) {
+    auto& kinds = QuietKinds();
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+        kinds.push_back(kind);
+}
+
+void CancelQuietAnswer(RequestKind kind) {
+    auto& kinds = QuietKinds();
+    kinds.erase(std::remove(kinds.begin(), kinds.end(), kind), kinds.end());
+}
+
+void CancelQuietAnswers() {
+    QuietKinds().clear();
+}
+
+void SetMessageConsumer(MessageConsumer consumer) {
+    Consumer() = std::move(consumer);
+}
+
+const char* CommandVerdictText(int status) {
+    for (const Verdict& verdict : kVerdicts) {
+        if (verdict.status == status)
+            return verdict.text;
+    }
+    return nullptr;
+}
+
+int ProcessIncomming(LinkMessageView message) {
+    if (Consumer() && Consumer()(message))
+        return 0;
+    if (TakeQuiet(message)) {
+        CSilence silence;
+        return Dispatch(message);
+    }
+    return Dispatch(message);
 }
 
 int ProcessQueryResp(LinkMessageView message) {

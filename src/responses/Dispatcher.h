@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LinkMessage.h"
+#include "RequestTimeouts.h"
 
 #include <functional>
 
@@ -21,6 +22,13 @@ void ProcessDiagnosticMsg(LinkMessageView message);
 // consumer removes it.
 using MessageConsumer = std::function<bool(LinkMessageView)>;
 void SetMessageConsumer(MessageConsumer consumer);
+
+// An answer the program asked for by itself (identifying the controller on connect) is handled
+// as any other but says nothing: no output-list line, no box. One answer of the kind is taken
+// so; asking for the kind from a menu (SendRequest) makes the answer the user's again.
+void ExpectQuietAnswer(RequestKind kind);
+void CancelQuietAnswer(RequestKind kind);
+void CancelQuietAnswers();
 
 // The controller's verdict on the configuration command for a status, or nullptr for a
 // status that shows nothing.

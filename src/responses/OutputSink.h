@@ -6,8 +6,12 @@
 class COutputSink {
 public:
     virtual ~COutputSink() = default;
-    // Adds one item to the output list, unchanged, and writes the same text to the log.
+    // Adds one item to the output list, unchanged, and writes the same text to the log. The
+    // text is 8-bit (labels, device texts, the program's own words): shown through Latin-1.
     virtual int AppendOutput(const std::string& text) = 0;
+    // The same for a text built from file-system names (a path, a setup name), shown as the
+    // system's text. A sink that shows bytes as they are needs nothing else.
+    virtual int AppendSystemOutput(const std::string& text) { return AppendOutput(text); }
 };
 
 // The active view, or nullptr: then lines meant for the output list are dropped.

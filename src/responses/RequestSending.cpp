@@ -1,6 +1,7 @@
 #include "RequestSending.h"
 
 #include "ControllerLink.h"
+#include "Dispatcher.h"
 #include "LinkAccess.h"
 
 namespace {
@@ -24,10 +25,12 @@ int SendRequest(const std::uint8_t* body, int length) {
     const int written = SendAwaitedRequest(body, length);
     if (written > 0)
         ++g_sentRequests;
-    if (written > 0 && SentHook()) {
-        if (const std::optional<RequestKind> kind = RequestKindOf(body, length))
-            SentHook()(*kind);
-    }
+    const std::optional<RequestKind> kind = RequestKindOf(body, length);
+    // The user asked: the answer is theirs to see.
+    if (written > 0 && kind)
+        CancelQuietAnswer(*kind);
+    if (written > 0 && kind && SentHook())
+        SentHook()(*kind);
     return written;
 }
 

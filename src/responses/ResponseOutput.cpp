@@ -28,6 +28,11 @@ void AppendLine(const std::string& text) {
         view->AppendOutput(text);
 }
 
+void AppendSystemLine(const std::string& text) {
+    if (COutputSink* view = GetActiveView())
+        view->AppendSystemOutput(text);
+}
+
 bool BodyHolds(LinkMessageView message, int needed, const char* handler) {
     if (message.Length() >= needed)
         return true;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kStatusOffset = 4;
 constexpr int kRecordsOffset = 5;
 
 const char* const kAlarmNames[] = {"NORMAL", "TROUBLE", "ACTIVE", nullptr};
@@ -82,25 +81,56 @@ void ReportSplitter(LinkMessageView message, int offset, int available, int spli
 
 } // namespace
 
+std::vector<LearnedFirmware> FirmwareRecords(LinkMessageView message) {
+    std::vector<LearnedFirmware> records;
+    if (message.Status() != ZC_OK)
+        return records;
+    // Whole records of unit, major, minor; a shorter tail is ignored.
+    for (int offset = kRecordsOffset; offset + 3 <= message.Length(); offset += 3)
+        records.push_back({message.At(offset), message.At(offset + 1), message.At(offset + 2)});
+    return records;
+}
+
+int SplitterRecordCount(LinkMessageView message) {
+    if (message.Status() != ZC_OK)
+        return 0;
+    return (message.Length() - kRecordsOffset + 3) / 4;
+}
+
+std::vector<LearnedSerialNumber> SerialNumberRecords(LinkMessageView message) {
+    std::vector<LearnedSerialNumber> records;
+    if (message.Status() != ZC_OK)
+        return records;
+    for (int offset = kRecordsOffset; offset + 8 <= message.Length(); offset += 8) {
+        // Both numbers arrive least significant byte first.
+        const std::uint32_t first = static_cast<std::uint32_t>(message.At(offset)) |
+                                    static_cast<std::uint32_t>(message.At(offset + 1)) << 8 |
+                                    static_cast<std::uint32_t>(message.At(offset + 2)) << 16 |
+                                    static_cast<std::uint32_t>(message.At(offset + 3)) << 24;
+        const int last = message.At(offset + 6) | message.At(offset + 7) << 8;
+        records.push_back(
+            {static_cast<int>(records.size()) + 1,
+             static_cast<std::int32_t>(first),
+             {static_cast<char>(message.At(offset + 4)), static_cast<char>(message.At(offset + 5))},
+             last});
+    }
+    return records;
+}
+
 int ReportFirmwareVersions(LinkMessageView message) {
     if (!BodyHolds(message, kRecordsOffset, "ReportFirmwareVersions"))
         return 0;
-    if (message.At(kStatusOffset) != ZC_OK)
+    if (message.At(BODY_OFFSET_STATUS) != ZC_OK)
         return 0;
-    // Whole records of unit, major, minor; a shorter tail is ignored.
-    const int records = (message.Length() - kRecordsOffset) / 3;
     LearnedFromController().StartFirmware();
-    for (int record = 0; record < records; ++record) {
-        const int offset = kRecordsOffset + 3 * record;
-        const int unit = message.At(offset);
-        const int major = message.At(offset + 1);
-        const int minor = message.At(offset + 2);
-        LearnedFromController().AddFirmware(unit, major, minor);
-        if (unit == 0)
-            AppendLine(FormatText("Zone Controller Firmware version: %02d.%02d", major, minor));
+    for (const LearnedFirmware& record : FirmwareRecords(message)) {
+        LearnedFromController().AddFirmware(record.unit, record.major, record.minor);
+        if (record.unit == 0)
+            AppendLine(FormatText("Zone Controller Firmware version: %02d.%02d", record.major,
+                                  record.minor));
         else
-            AppendLine(
-                FormatText("Splitter Unit %d Firmware version: %02d.%02d", unit, major, minor));
+            AppendLine(FormatText("Splitter Unit %d Firmware version: %02d.%02d", record.unit,
+                                  record.major, record.minor));
     }
     return 1;
 }
@@ -108,7 +138,7 @@ int ReportFirmwareVersions(LinkMessageView message) {
 int ReportSplitterStatus(LinkMessageView message) {
     if (!BodyHolds(message, kRecordsOffset, "ReportSplitterStatus"))
         return 0;
-    const int status = message.At(kStatusOffset);
+    const int status = message.At(BODY_OFFSET_STATUS);
     if (status == ZC_NO_DEVICES)
         AppendLine("Splitter Status Result(s): No splitters were detected.");
     if (status != ZC_OK)
@@ -124,31 +154,17 @@ int ReportSplitterStatus(LinkMessageView message) {
 int ReportSerialNumbers(LinkMessageView message) {
     if (!BodyHolds(message, kRecordsOffset, "ReportSerialNumbers"))
         return 0;
-    const int status = message.At(kStatusOffset);
+    const int status = message.At(BODY_OFFSET_STATUS);
     if (status == ZC_NO_DEVICES)
         ShowMessageBox("No splitters were detected.", BoxIcon::Information);
     if (status != ZC_OK)
         return 1;
-    const int records = (message.Length() - kRecordsOffset) / 8;
     LearnedFromController().StartSerialNumbers();
-    for (int record = 0; record < records; ++record) {
-        const int offset = kRecordsOffset + 8 * record;
-        const int splitter = record + 1;
-        // Both numbers arrive least significant byte first.
-        const std::uint32_t first = static_cast<std::uint32_t>(message.At(offset)) |
-                                    static_cast<std::uint32_t>(message.At(offset + 1)) << 8 |
-                                    static_cast<std::uint32_t>(message.At(offset + 2)) << 16 |
-                                    static_cast<std::uint32_t>(message.At(offset + 3)) << 24;
-        const int last = message.At(offset + 6) | message.At(offset + 7) << 8;
-        LearnedFromController().AddSerialNumber(splitter, static_cast<std::int32_t>(first),
-                                                static_cast<char>(message.At(offset + 4)),
-                                                static_cast<char>(message.At(offset + 5)), last);
-        if (first != 0 && last != 0)
-            AppendLine(FormatText("Splitter Unit %d Serial Number: %ld-%c%c-%d", splitter,
-                                  static_cast<long>(static_cast<std::int32_t>(first)),
-                                  message.At(offset + 4), message.At(offset + 5), last));
-        else
-            AppendLine(FormatText("Splitter Unit %d Serial Number: Invalid", splitter));
+    for (const LearnedSerialNumber& serial : SerialNumberRecords(message)) {
+        LearnedFromController().AddSerialNumber(serial.splitter, serial.first, serial.letters[0],
+                                                serial.letters[1], serial.last);
+        AppendLine(FormatText("Splitter Unit %d Serial Number: %s", serial.splitter,
+                              serial.Text().c_str()));
     }
     return 1;
 }

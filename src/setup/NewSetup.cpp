@@ -1,5 +1,6 @@
 #include "NewSetup.h"
 
+#include "ProgramNames.h"
 #include "pxcconfigDoc.h"
 
 void ApplySystemChoices(CPxcconfigDoc& setup, const SystemChoices& system) {
@@ -13,7 +14,7 @@ void ApplySystemChoices(CPxcconfigDoc& setup, const SystemChoices& system) {
 void FinishNewSetup(CPxcconfigDoc& setup, const NewSetupChoices& choices) {
     for (int zone = 0; zone < kZoneCount; ++zone)
         setup.SetBgMusicZone(zone, choices.bgMusic[zone]);
-    setup.SetPathName(choices.folder + choices.name + ".pxc", true);
+    setup.SetPathName(choices.folder + choices.name + kSetupExtension, true);
     setup.SetAudioClass(choices.system.audioClass);
     setup.SetSplitterCount(choices.system.splitters);
     setup.SetZonePaging(choices.system.zonePaging);

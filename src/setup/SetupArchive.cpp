@@ -124,6 +124,8 @@ bool CSetupArchive::ReadCount(std::size_t elementBytes, std::size_t& count) {
     }
     if (value * elementBytes > Remaining())
         return Fail(Failure::CountTooLarge, start, value);
+    if (value > kMostStoreElements)
+        return Fail(Failure::TooManyElements, start, value);
     count = static_cast<std::size_t>(value);
     return true;
 }
@@ -234,6 +236,10 @@ std::string CSetupArchive::FailureText() const {
                std::to_string(m_failureOffset) + where +
                ", is larger than the rest of the file can hold (it ends at byte " +
                std::to_string(m_size) + ")";
+    case Failure::TooManyElements:
+        return "the count " + std::to_string(m_failureCount) + " at byte " +
+               std::to_string(m_failureOffset) + where + ", is more than a setup holds (" +
+               std::to_string(kMostStoreElements) + " at most)";
     case Failure::WideCharacter:
         return "the wide-character text at byte " + std::to_string(m_failureOffset) + where +
                ", holds a character that does not fit in 8 bits";

@@ -9,11 +9,18 @@
 // bytes, strings with a 1, 3 or 7 byte length prefix. One archive either stores (appends to
 // a byte buffer) or loads (reads from a byte range it does not own).
 //
-// Loading checks every count and length against the bytes that are left before anything is
-// allocated, and stops at the first failure, which it keeps with its position.
+// Loading checks every count and length against the bytes that are left, and every count
+// against kMostStoreElements, before anything is allocated, and stops at the first failure,
+// which it keeps with its position.
+//
+// A store of a setup holds 5 to 68 elements; files of other versions may hold more, but
+// never this many. Empty labels take a byte each in the file but tens in memory: the bound
+// keeps a hostile file's stores to a few tens of megabytes.
+inline constexpr std::size_t kMostStoreElements = 1u << 20;
+
 class CSetupArchive {
 public:
-    enum class Failure { None, EndsEarly, CountTooLarge, WideCharacter };
+    enum class Failure { None, EndsEarly, CountTooLarge, TooManyElements, WideCharacter };
 
     explicit CSetupArchive(std::vector<std::uint8_t>& out);
     CSetupArchive(const std::uint8_t* data, std::size_t size);

@@ -1,9 +1,12 @@
 #include "SetupBackups.h"
 
 #include "PlatformFiles.h"
+#include "ProgramNames.h"
 #include "SetupFile.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -11,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kExtension = ".pxc";
 constexpr std::size_t kStampLength = 19; // YYYY-MM-DD_HH-MM-SS
 // Where the stamp has its separators; every other place holds a digit.
 constexpr const char* kStampShape = "dddd-dd-dd_dd-dd-dd";
@@ -38,24 +40,60 @@ std::string FolderNameOf(const std::string& setupName) {
     return setupName;
 }
 
-std::string StampOf(std::time_t when) {
+constexpr char kUtcMark = 'Z';
+
+// The UTC stamp of a moment, by the calendar alone (no zone, so the same on every system).
+std::string UtcStampOf(std::time_t when) {
+    using namespace std::chrono;
+    const sys_seconds moment{seconds{when}};
+    const sys_days day = floor<days>(moment);
+    const year_month_day date{day};
+    const hh_mm_ss time{moment - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u_%02d-%02d-%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
+
+int NumberAt(const std::string& text, std::size_t at, std::size_t digits) {
+    return std::stoi(text.substr(at, digits));
+}
+
+// The moment a UTC stamp names.
+std::time_t MomentOfUtcStamp(const std::string& stamp) {
+    using namespace std::chrono;
+    const year_month_day date{year{NumberAt(stamp, 0, 4)},
+                              month{static_cast<unsigned>(NumberAt(stamp, 5, 2))},
+                              day{static_cast<unsigned>(NumberAt(stamp, 8, 2))}};
+    const sys_seconds moment = sys_days{date} + hours{NumberAt(stamp, 11, 2)} +
+                               minutes{NumberAt(stamp, 14, 2)} + seconds{NumberAt(stamp, 17, 2)};
+    return static_cast<std::time_t>(moment.time_since_epoch().count());
+}
+
+std::string LocalStampOf(std::time_t when) {
     const std::tm local = LocalTime(when);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
     return text;
 }
 
-bool Exists(const std::string& path) {
+std::int64_t WrittenTicks(const fs::directory_entry& entry) {
     std::error_code error;
-    return fs::exists(fs::symlink_status(PathOf(path), error));
+    const fs::file_time_type written = entry.last_write_time(error);
+    return error ? 0 : static_cast<std::int64_t>(written.time_since_epoch().count());
 }
 
 } // namespace
 
 std::string SetupBackup::DisplayTime() const {
-    std::string text = stamp;
+    if (stamp.size() != kStampLength)
+        return stamp;
+    std::string text = utc ? LocalStampOf(MomentOfUtcStamp(stamp)) : stamp;
+    // A name no clock wrote (year 0, month 13) is shown as it is.
     if (text.size() != kStampLength)
-        return text;
+        text = stamp;
     text[10] = ' ';
     text[13] = ':';
     text[16] = ':';
@@ -68,7 +106,7 @@ CSetupBackups::CSetupBackups(const std::string& dataFolder, const std::string& s
     : m_folder(dataFolder + "/backups/" + FolderNameOf(setupName)) {}
 
 bool CSetupBackups::ParseName(const std::string& name, SetupBackup& backup) {
-    const std::string extension = kExtension;
+    const std::string extension = kSetupExtension;
     if (name.size() < kStampLength + extension.size() ||
         name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
         return false;
@@ -77,8 +115,10 @@ bool CSetupBackups::ParseName(const std::string& name, SetupBackup& backup) {
         if (!wanted)
             return false;
     }
-    const std::string tail =
-        name.substr(kStampLength, name.size() - kStampLength - extension.size());
+    std::string tail = name.substr(kStampLength, name.size() - kStampLength - extension.size());
+    const bool utc = !tail.empty() && tail.front() == kUtcMark;
+    if (utc)
+        tail.erase(0, 1);
     int sequence = 1;
     if (!tail.empty()) {
         // "-N": N from 2, written without leading zeros.
@@ -90,6 +130,7 @@ bool CSetupBackups::ParseName(const std::string& name, SetupBackup& backup) {
             return false;
     }
     backup.stamp = name.substr(0, kStampLength);
+    backup.utc = utc;
     backup.sequence = sequence;
     return true;
 }
@@ -105,10 +146,16 @@ std::vector<SetupBackup> CSetupBackups::List() const {
             !fs::is_regular_file(entry->symlink_status()))
             continue;
         backup.path = Utf8Of(entry->path());
+        backup.written = WrittenTicks(*entry);
         backups.push_back(std::move(backup));
     }
+    // Within one tick of the clock the name decides: the later second, the higher sequence.
     std::sort(backups.begin(), backups.end(), [](const SetupBackup& a, const SetupBackup& b) {
-        return a.stamp != b.stamp ? a.stamp > b.stamp : a.sequence > b.sequence;
+        if (a.written != b.written)
+            return a.written > b.written;
+        if (a.stamp != b.stamp)
+            return a.stamp > b.stamp;
+        return a.sequence != b.sequence ? a.sequence > b.sequence : a.utc > b.utc;
     });
     return backups;
 }
@@ -121,24 +168,34 @@ std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::ti
         reason = error.message();
         return {};
     }
-    const std::string stamp = StampOf(when);
-    std::string path = m_folder + "/" + stamp + kExtension;
-    for (int sequence = 2; Exists(path); ++sequence) {
-        if (sequence > kMostInOneSecond) {
-            reason = std::make_error_code(std::errc::file_exists).message();
+    const std::string stamp = m_folder + "/" + UtcStampOf(when) + kUtcMark;
+    for (int sequence = 1; sequence <= kMostInOneSecond; ++sequence) {
+        const std::string path =
+            stamp + (sequence > 1 ? "-" + std::to_string(sequence) : std::string()) + kSetupExtension;
+        switch (CSetupFile::WriteNew(path, bytes, reason)) {
+        case CSetupFile::NewFile::Written:
+            RemoveOldest(path);
+            return path;
+        case CSetupFile::NewFile::NameTaken:
+            continue;
+        case CSetupFile::NewFile::Failed:
             return {};
         }
-        path = m_folder + "/" + stamp + "-" + std::to_string(sequence) + kExtension;
     }
-    if (!CSetupFile::Replace(path, bytes, reason))
-        return {};
-    RemoveOldest();
-    return path;
+    reason = std::make_error_code(std::errc::file_exists).message();
+    return {};
 }
 
-void CSetupBackups::RemoveOldest() const {
-    const std::vector<SetupBackup> backups = List();
+void CSetupBackups::RemoveOldest(const std::string& justWritten) const {
+    const fs::path written = PathOf(justWritten).filename();
+    std::size_t kept = 1; // the one just written, wherever the clock puts it
     std::error_code ignored;
-    for (std::size_t i = kBackupsKept; i < backups.size(); ++i)
-        fs::remove(PathOf(backups[i].path), ignored);
+    for (const SetupBackup& backup : List()) {
+        if (PathOf(backup.path).filename() == written)
+            continue;
+        if (kept < kBackupsKept)
+            ++kept;
+        else
+            fs::remove(PathOf(backup.path), ignored);
+    }
 }

@@ -7,17 +7,21 @@
 #include <vector>
 
 // Restore points of a setup, one normal setup file each:
-//     <data folder>/backups/<setup name>/<YYYY-MM-DD_HH-MM-SS>.pxc
-// named by the local time of writing. A second backup within the same second gets "-2",
-// "-3", ... before the extension. Only the newest kBackupsKept of a setup are kept.
+//     <data folder>/backups/<setup name>/<YYYY-MM-DD_HH-MM-SS>Z.pxc
+// named by the UTC time of writing, so that names sort whatever the clock's zone or summer
+// time. A second backup within the same second gets "-2", "-3", ... before the extension.
+// Names without the "Z" (local time) are backups of earlier versions. Only the newest
+// kBackupsKept of a setup are kept, newest by the order they were written in.
 inline constexpr std::size_t kBackupsKept = 50;
 
 struct SetupBackup {
-    std::string path;  // the file
-    std::string stamp; // "YYYY-MM-DD_HH-MM-SS"
-    int sequence = 1;  // 1, or the number after the stamp
+    std::string path;         // the file
+    std::string stamp;        // "YYYY-MM-DD_HH-MM-SS"
+    bool utc = false;         // the stamp is UTC ("Z" after it), else local time
+    int sequence = 1;         // 1, or the number after the stamp
+    std::int64_t written = 0; // the file's modification time, in the file system's ticks
 
-    // "YYYY-MM-DD HH:MM:SS", with " (N)" for a later one of the same second.
+    // The local time "YYYY-MM-DD HH:MM:SS", with " (N)" for a later one of the same second.
     std::string DisplayTime() const;
 };
 
@@ -27,20 +31,22 @@ public:
 
     const std::string& Folder() const { return m_folder; }
 
-    // Writes the setup file's bytes as the backup of `when` (creating the folders), then
-    // keeps the newest kBackupsKept. The path written, or empty with the reason in the
-    // system's words.
+    // Writes the setup file's bytes as the backup of `when` (creating the folders) under a
+    // name no other writer has taken, then keeps the newest kBackupsKept, the one just
+    // written always among them. The path written, or empty with the reason in the system's
+    // words.
     std::string Write(const std::vector<std::uint8_t>& bytes, std::time_t when,
                       std::string& reason) const;
 
-    // The backups there are, newest first; files of other names are not backups.
+    // The backups there are, the last written first (by modification time, then by name);
+    // files of other names are not backups.
     std::vector<SetupBackup> List() const;
 
     // The stamp and sequence of a backup's file name; false for any other name.
     static bool ParseName(const std::string& name, SetupBackup& backup);
 
 private:
-    void RemoveOldest() const;
+    void RemoveOldest(const std::string& justWritten) const;
 
     std::string m_folder;
 };

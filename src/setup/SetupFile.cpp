@@ -1,5 +1,14 @@
 #include "SetupFile.h"
 
+std::string TooLargeReason() {
+    return "it is larger than any setup file (" + std::to_string(kMostSetupFileBytes >> 20) +
+           " MB at most)";
+}
+
+std::string NotWritableReason() {
+    return "it is not writable";
+}
+
 std::string CannotOpenSetupText(const std::string& path, const std::string& reason) {
     return "Cannot open the setup file \"" + path + "\": " + reason + ".";
 }

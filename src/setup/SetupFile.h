@@ -1,20 +1,41 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Whole-file reads and replacing writes of setup files. On failure each gives the reason in
-// the system's words (strerror) and leaves what it was given alone.
+// No setup comes near this; a larger file is refused before it is read.
+inline constexpr std::size_t kMostSetupFileBytes = 16u << 20;
+
+// Whole-file reads and replacing writes of setup files (and of the other files the program
+// writes whole). On failure each gives the reason in the system's words (strerror) or its
+// own, and leaves what it was given alone.
 class CSetupFile {
 public:
+    enum class NewFile { Written, NameTaken, Failed };
+
+    // Refuses a file larger than kMostSetupFileBytes.
     static bool Read(const std::string& path, std::vector<std::uint8_t>& bytes,
                      std::string& reason);
     // Writes a temporary file beside the target, flushes it to disk and renames it over the
-    // target, so the previous file stays whole until the new one is complete.
+    // target, so the previous file stays whole until the new one is complete. A symbolic
+    // link is written through, dangling or not; a target this user may not write is refused
+    // before anything is written ("it is not writable").
     static bool Replace(const std::string& path, const std::vector<std::uint8_t>& bytes,
                         std::string& reason);
+    // Whether Replace would refuse the target before writing: false with the reason when it
+    // is not writable. For callers that would do other work before the write.
+    static bool CanReplace(const std::string& path, std::string& reason);
+    // The same, but the name is taken only while nothing has it, in one step: two writers
+    // of the same name never overwrite each other; one of them gets NameTaken.
+    static NewFile WriteNew(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                            std::string& reason);
 };
+
+// The reasons the file layer gives in its own words.
+std::string TooLargeReason();
+std::string NotWritableReason();
 
 // The sentences every reader and writer of setup files gives, reason being the system's
 // words or the layout's ("it ends early at byte 300, in the group labels").

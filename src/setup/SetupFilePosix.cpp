@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -24,15 +25,23 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A symbolic link is saved through, as writing the file in place would do.
+// A symbolic link is saved through, as writing the file in place would do, also when what it
+// names does not exist yet (the link then stays and the file appears where it points).
 std::string ResolvedTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr)
-        return path;
-    return resolved;
+    constexpr int kMostLinks = 40; // as the kernel allows in one path
+    std::string target = path;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return target;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= link.size())
+            return target;
+        link.resize(static_cast<std::size_t>(length));
+        target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
+    }
+    return target;
 }
 
 // The mode the target has, or what a newly created file would get.
@@ -80,6 +89,11 @@ bool CSetupFile::Read(const std::string& path, std::vector<std::uint8_t>& bytes,
         reason = "it is not a regular file";
         return false;
     }
+    if (static_cast<std::uint64_t>(info.st_size) > kMostSetupFileBytes) {
+        ::close(fd);
+        reason = TooLargeReason();
+        return false;
+    }
     std::vector<std::uint8_t> contents;
     contents.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t chunk[65536];
@@ -95,38 +109,114 @@ bool CSetupFile::Read(const std::string& path, std::vector<std::uint8_t>& bytes,
             return Fail(reason, error);
         }
         contents.insert(contents.end(), chunk, chunk + got);
+        // A file that grows while it is read is held to the same bound.
+        if (contents.size() > kMostSetupFileBytes) {
+            ::close(fd);
+            reason = TooLargeReason();
+            return false;
+        }
     }
     ::close(fd);
     bytes = std::move(contents);
     return true;
 }
 
-bool CSetupFile::Replace(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                         std::string& reason) {
-    const std::string target = ResolvedTarget(path);
+namespace {
+
+// Writes the bytes to a new temporary file beside target and flushes them to disk; its name in
+// temp. False with errno's value in error (and no temporary file left).
+bool WriteTemporary(const std::string& target, const std::vector<std::uint8_t>& bytes,
+                    std::string& temp, int& error) {
     const std::string folder = FolderOf(target);
     const std::string name = target.substr(target.rfind('/') + 1);
-    std::string temp = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
+    temp = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return Fail(reason, errno);
-    int error = 0;
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    error = 0;
     if (::fchmod(fd, TargetMode(target)) != 0 || !WriteAll(fd, bytes.data(), bytes.size()) ||
         ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
+    if (error != 0)
         ::unlink(temp.c_str());
-        return Fail(reason, error);
-    }
-    // The rename itself reaches the disk with the folder.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return error == 0;
+}
+
+// The rename itself reaches the disk with the folder.
+void SyncFolderOf(const std::string& target) {
+    const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+// An existing target this user may not write is not replaced, though the folder would allow
+// the rename (root may write anything, as it may in place).
+bool IsReadOnly(const std::string& target) {
+    return ::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0 &&
+           errno == EACCES;
+}
+
+// Moves temp to target unless target exists: EEXIST then. Where the file system has no
+// such rename, a hard link does the same.
+int MoveIfFree(const std::string& temp, const std::string& target) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(temp.c_str(), target.c_str()) != 0)
+        return errno;
+    ::unlink(temp.c_str());
+    return 0;
+}
+
+} // namespace
+
+bool CSetupFile::CanReplace(const std::string& path, std::string& reason) {
+    if (!IsReadOnly(ResolvedTarget(path)))
+        return true;
+    reason = NotWritableReason();
+    return false;
+}
+
+bool CSetupFile::Replace(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                         std::string& reason) {
+    if (!CanReplace(path, reason))
+        return false;
+    const std::string target = ResolvedTarget(path);
+    std::string temp;
+    int error = 0;
+    if (!WriteTemporary(target, bytes, temp, error))
+        return Fail(reason, error);
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ::unlink(temp.c_str());
+        return Fail(reason, error);
+    }
+    SyncFolderOf(target);
     return true;
+}
+
+CSetupFile::NewFile CSetupFile::WriteNew(const std::string& path,
+                                         const std::vector<std::uint8_t>& bytes,
+                                         std::string& reason) {
+    std::string temp;
+    int error = 0;
+    if (!WriteTemporary(path, bytes, temp, error)) {
+        Fail(reason, error);
+        return NewFile::Failed;
+    }
+    error = MoveIfFree(temp, path);
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        Fail(reason, error);
+        return error == EEXIST ? NewFile::NameTaken : NewFile::Failed;
+    }
+    SyncFolderOf(path);
+    return NewFile::Written;
 }

@@ -75,6 +75,10 @@ bool CSetupFile::Read(const std::string& path, std::vector<std::uint8_t>& bytes,
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.Get(), &size))
         return Fail(reason);
+    if (static_cast<std::uint64_t>(size.QuadPart) > kMostSetupFileBytes) {
+        reason = TooLargeReason();
+        return false;
+    }
     std::vector<std::uint8_t> contents;
     contents.reserve(static_cast<std::size_t>(size.QuadPart));
     std::uint8_t chunk[65536];
@@ -85,45 +89,96 @@ bool CSetupFile::Read(const std::string& path, std::vector<std::uint8_t>& bytes,
         if (got == 0)
             break;
         contents.insert(contents.end(), chunk, chunk + got);
+        if (contents.size() > kMostSetupFileBytes) {
+            reason = TooLargeReason();
+            return false;
+        }
     }
     bytes = std::move(contents);
     return true;
 }
 
+namespace {
+
+// Writes the bytes to a new temporary file beside path and flushes them to disk. The name
+// holds the process and the thread, so two writers beside the same target never share it.
+bool WriteTemporary(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                    std::wstring& temp, DWORD& error) {
+    temp = WideFromUtf8(FolderOf(path) + "/." + NameOf(path) + "." +
+                        std::to_string(::GetCurrentProcessId()) + "-" +
+                        std::to_string(::GetCurrentThreadId()) + ".tmp");
+    Handle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+        error = ::GetLastError();
+        return false;
+    }
+    if (!WriteAll(file.Get(), bytes) || !::FlushFileBuffers(file.Get())) {
+        error = ::GetLastError();
+        file.Close();
+        ::DeleteFileW(temp.c_str());
+        return false;
+    }
+    if (!file.Close()) {
+        error = ::GetLastError();
+        ::DeleteFileW(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CSetupFile::CanReplace(const std::string& path, std::string& reason) {
+    const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY) ||
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true;
+    reason = NotWritableReason();
+    return false;
+}
+
 bool CSetupFile::Replace(const std::string& path, const std::vector<std::uint8_t>& bytes,
                          std::string& reason) {
+    if (!CanReplace(path, reason))
+        return false;
     const std::wstring target = WideFromUtf8(path);
-    const std::wstring temp = WideFromUtf8(FolderOf(path) + "/." + NameOf(path) + "." +
-                                           std::to_string(::GetCurrentProcessId()) + ".tmp");
-    {
-        Handle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.Valid())
-            return Fail(reason);
-        if (!WriteAll(file.Get(), bytes) || !::FlushFileBuffers(file.Get())) {
-            const DWORD error = ::GetLastError();
-            file.Close();
-            ::DeleteFileW(temp.c_str());
-            return Fail(reason, error);
-        }
-        if (!file.Close()) {
-            const DWORD error = ::GetLastError();
-            ::DeleteFileW(temp.c_str());
-            return Fail(reason, error);
-        }
-    }
     // ReplaceFileW keeps the target's attributes and security; it needs the target to exist,
     // so a first save moves the temporary file into place instead.
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    std::wstring temp;
+    DWORD error = 0;
+    if (!WriteTemporary(path, bytes, temp, error))
+        return Fail(reason, error);
     const bool replaced =
         attributes != INVALID_FILE_ATTRIBUTES
             ? ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                              nullptr, nullptr) != 0
             : ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
     if (!replaced) {
-        const DWORD error = ::GetLastError();
+        error = ::GetLastError();
         ::DeleteFileW(temp.c_str());
         return Fail(reason, error);
     }
     return true;
+}
+
+CSetupFile::NewFile CSetupFile::WriteNew(const std::string& path,
+                                         const std::vector<std::uint8_t>& bytes,
+                                         std::string& reason) {
+    std::wstring temp;
+    DWORD error = 0;
+    if (!WriteTemporary(path, bytes, temp, error)) {
+        Fail(reason, error);
+        return NewFile::Failed;
+    }
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
+    if (::MoveFileExW(temp.c_str(), WideFromUtf8(path).c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
+        error = ::GetLastError();
+        ::DeleteFileW(temp.c_str());
+        Fail(reason, error);
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? NewFile::NameTaken
+                                                                           : NewFile::Failed;
+    }
+    return NewFile::Written;
 }

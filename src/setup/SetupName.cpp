@@ -1,5 +1,7 @@
 #include "SetupName.h"
 
+#include "ProgramNames.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -7,7 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kExtension = ".pxc";
 // The longest file name the usual file systems take (bytes on Linux, characters on Windows).
 constexpr std::size_t kLongestFileName = 255;
 
@@ -26,7 +27,7 @@ std::string SetupNameRefusal(const std::string& name) {
     if (name.find('/') != std::string::npos)
         return "A setup name cannot hold '/', which separates folders.\n"
                "Please enter a different name for this setup.";
-    if (name.size() + std::string(kExtension).size() > kLongestFileName)
+    if (name.size() + std::string(kSetupExtension).size() > kLongestFileName)
         return "This setup name is too long for a file name.\n"
                "Please enter a shorter name for this setup.";
     return {};

@@ -4,6 +4,7 @@
 #include "LogFile.h"
 #include "MessageBox.h"
 #include "PlatformFiles.h"
+#include "ProgramNames.h"
 #include "SetupArchive.h"
 #include "SetupFile.h"
 
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr const char* kDefaultTitle = "Paxmere2";
-constexpr const char* kExtension = ".pxc";
 // Files of older versions carry 0 in slot 22; the warning names the version they came from.
 constexpr int kOlderMajorVersion = 1;
 constexpr int kSavedMajorVersion = 2;
@@ -183,7 +183,7 @@ std::string CPxcconfigDoc::GetTitle() const {
     if (m_pathName.empty())
         return kDefaultTitle;
     std::string name = FileNameOf(m_pathName);
-    const std::string extension = kExtension;
+    const std::string extension = kSetupExtension;
     if (name.size() > extension.size()) {
         const auto tail = name.end() - static_cast<std::ptrdiff_t>(extension.size());
         const bool isPxc = std::equal(tail, name.end(), extension.begin(), [](char a, char b) {
@@ -209,11 +209,19 @@ bool CPxcconfigDoc::ReadFile(const std::string& path, std::string& failure) {
         failure = CannotOpenSetupText(path, reason);
         return false;
     }
+    if (!ReadBytes(bytes, reason)) {
+        failure = CannotReadSetupText(path, reason);
+        return false;
+    }
+    return true;
+}
+
+bool CPxcconfigDoc::ReadBytes(const std::vector<std::uint8_t>& bytes, std::string& reason) {
     if (bytes.empty())
         return true;
     CSetupArchive archive(bytes.data(), bytes.size());
     if (!Serialize(archive)) {
-        failure = CannotReadSetupText(path, archive.FailureText());
+        reason = archive.FailureText();
         return false;
     }
     return true;

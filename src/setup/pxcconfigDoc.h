@@ -99,6 +99,10 @@ public:
     // else: no box, no log line. False with the message for the user in `failure`; the
     // setup is then exactly as it was.
     bool ReadFile(const std::string& path, std::string& failure);
+    // The contents of a .pxc file read into the stores, as ReadFile reads them: every reader
+    // of the layout comes here. False with the reason in the file's terms ("it ends early at
+    // byte 12"); the setup is then exactly as it was.
+    bool ReadBytes(const std::vector<std::uint8_t>& bytes, std::string& reason);
     // A failed open leaves the setup exactly as it was; either way the setup becomes the
     // current setup.
     bool OnOpenDocument(const std::string& path);

@@ -20,8 +20,8 @@ void CFrameLinkNotify::PostMessageQueued() {
 }
 
 void CFrameLinkNotify::PostMessageReceived(LinkMessageView message) {
-    if (m_messageReceiver)
-        QCoreApplication::postEvent(m_messageReceiver, new CMessageReceivedEvent(message));
+    for (QObject* receiver : m_messageReceivers)
+        QCoreApplication::postEvent(receiver, new CMessageReceivedEvent(message));
 }
 
 void CFrameLinkNotify::PostPortState(const PortState& state) {

@@ -45,7 +45,8 @@ public:
     explicit CFrameLinkNotify(QObject* frame);
 
     void SetPortStateReceiver(QObject* receiver) { m_portStateReceiver = receiver; }
-    void SetMessageReceiver(QObject* receiver) { m_messageReceiver = receiver; }
+    // Each receiver gets a copy of every message; set before the link starts.
+    void AddMessageReceiver(QObject* receiver) { m_messageReceivers.push_back(receiver); }
 
     void PostConnected() override;
     void PostDisconnected() override;
@@ -58,5 +59,5 @@ private:
 
     QObject* m_frame;
     QObject* m_portStateReceiver = nullptr;
-    QObject* m_messageReceiver = nullptr;
+    std::vector<QObject*> m_messageReceivers;
 };

@@ -36,16 +36,22 @@ void CIdleDispatcher::OnIdle() {
 void CIdleDispatcher::OnPumpElapsed() {
     if (!MayDispatch())
         return;
-    m_cycleDue = false;
-    LinkMessage message = m_pop();
-    if (!message)
-        return;
-    m_cycleDue = true;
-    // Cleared on the way out even when the handler throws.
-    struct Busy {
-        bool& flag;
-        explicit Busy(bool& f) : flag(f) { flag = true; }
-        ~Busy() { flag = false; }
-    } busy(m_dispatching);
-    m_dispatch(LinkMessageView{message.get()});
+    // Every queued message in this pass: at a pump per message a flood of diagnostics would
+    // leave the answer to the next request waiting behind it for minutes.
+    while (MayDispatch()) {
+        LinkMessage message = m_pop();
+        if (!message) {
+            m_cycleDue = false;
+            return;
+        }
+        // Due until the queue is found empty, also when the handler throws.
+        m_cycleDue = true;
+        // Cleared on the way out even when the handler throws.
+        struct Busy {
+            bool& flag;
+            explicit Busy(bool& f) : flag(f) { flag = true; }
+            ~Busy() { flag = false; }
+        } busy(m_dispatching);
+        m_dispatch(LinkMessageView{message.get()});
+    }
 }

@@ -8,9 +8,9 @@
 #include <functional>
 
 // Idle-time dispatch of received messages. When the event loop is about to wait and a cycle
-// is due, the window is kept responsive for the pump time, then one message is taken and
-// handed on. A cycle is due after the link has queued a message and after each message
-// taken, so that a burst is dispatched one message per cycle, in order.
+// is due, the window is kept responsive for the pump time, then every queued message is taken
+// and handed on, in order. A cycle is due after the link has queued a message, and stays due
+// while messages wait that a pass could not take (a handler's box, a menu opened meanwhile).
 class CIdleDispatcher : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "MainFrm.h"
 
+#include "ConnectIdentification.h"
+
 #include "AboutDialog.h"
 #include "CommPropertyPage.h"
 #include "ControllerLink.h"
@@ -12,6 +14,7 @@
 #include "OptionsPage.h"
 #include "PortMenu.h"
 #include "PortPane.h"
+#include "ProgramNames.h"
 #include "PropertySheet.h"
 #include "ProtocolCodes.h"
 #include "PxcconfigView.h"
@@ -53,7 +56,7 @@ QString Text(const char* text) {
 
 bool IsSetupFile(const QUrl& url) {
     return url.isLocalFile() &&
-           url.toLocalFile().endsWith(QStringLiteral(".pxc"), Qt::CaseInsensitive);
+           url.toLocalFile().endsWith(QString::fromLatin1(kSetupExtension), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -233,6 +236,13 @@ void CMainFrame::CreateSetupMenus() {
                "Retrieves the current state of the splitters", {QKeySequence(Qt::CTRL | Qt::Key_T)},
                [this] { OnSysteminfoSplitterstatus(); });
     info->addSeparator();
+    QAction* identify = AddCommand(
+        info, ID_SYSTEMINFO_IDENTIFY, "&Identify on Connect",
+        "Asks the Zone Controller for its firmware and serial numbers each time its port opens", {},
+        nullptr);
+    identify->setCheckable(true);
+    identify->setChecked(CConnectIdentification::IsEnabled());
+    connect(identify, &QAction::toggled, this, &CConnectIdentification::SetEnabled);
     m_portMenu = new CPortMenu(info, this);
     WatchMenu(m_portMenu->Menu(), static_cast<int>(info->actions().size()) - 1);
 }
@@ -282,6 +292,11 @@ void CMainFrame::CreateStatusBar() {
     bar->addWidget(m_pane0, 1);
     m_portPane = new CPortPane(bar);
     bar->addPermanentWidget(m_portPane);
+    m_identification = new CConnectIdentification(
+        [pane = m_portPane](const CConnectIdentification::State& state) {
+            pane->SetIdentification(state);
+        },
+        this);
     connect(m_portPane, &CPortPane::helpRequested, this,
             [this] { WinHelp(HID_BASE_COMMAND + ID_PORT_PANE, HELP_CONTEXT); });
     m_indicators = new CStatusIndicators(bar);
@@ -359,11 +374,13 @@ void CMainFrame::SetConnection(const char* text, int detected) {
 void CMainFrame::OnControllerConnected() {
     SetConnection(kConnected, 1);
     TRACE_ENTRY(kConnected);
+    m_identification->OnConnected(m_portPane->State().port);
 }
 
 void CMainFrame::OnControllerLost() {
     SetConnection(kNotConnected, 0);
     TRACE_ENTRY(kNotConnected);
+    m_identification->OnLost();
 }
 
 void CMainFrame::SendQuery(std::uint8_t functionCode) {

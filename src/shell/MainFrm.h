@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+class CConnectIdentification;
 class CControllerCommands;
 class CMenuBarKeyboard;
 class CPortMenu;
@@ -41,6 +42,7 @@ public:
     const QString& ConnectionText() const { return m_connectionText; }
     CPortPane* PortPane() const { return m_portPane; }
     CPortMenu* PortMenu() const { return m_portMenu; }
+    CConnectIdentification* Identification() const { return m_identification; }
     CControllerCommands* Controller() const { return m_controller; }
     // Called for the message-queued notification.
     void SetMessageQueuedHook(std::function<void()> hook) { m_messageQueued = std::move(hook); }
@@ -104,6 +106,7 @@ private:
     CStatusIndicators* m_indicators = nullptr;
     CPortPane* m_portPane = nullptr;
     CPortMenu* m_portMenu = nullptr;
+    CConnectIdentification* m_identification = nullptr;
     CControllerCommands* m_controller = nullptr;
     std::map<int, QAction*> m_commands;
     QList<QMenu*> m_topMenus;

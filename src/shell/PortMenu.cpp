@@ -4,6 +4,7 @@
 #include "FileSystemName.h"
 #include "LinkAccess.h"
 #include "LogFile.h"
+#include "ProgramNames.h"
 #include "RecentFileList.h"
 #include "resource.h"
 
@@ -14,10 +15,11 @@
 
 namespace {
 
-const QString kChoiceKey = QStringLiteral("Settings/Port");
+const QString kChoiceKey =
+    QString::fromLatin1(kPortChoiceGroup) + QLatin1Char('/') + QString::fromLatin1(kPortChoiceName);
 
 QSettings Settings() {
-    return QSettings(QString::fromLatin1(kSettingsKey), QStringLiteral("pxcconfig"));
+    return QSettings(QString::fromLatin1(kSettingsKey), QString::fromLatin1(kProgramName));
 }
 
 std::vector<SerialPortInfo> ListConverters() {

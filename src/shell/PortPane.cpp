@@ -39,23 +39,36 @@ CPortPane::CPortPane(QWidget* parent) : QLabel(parent) {
     setText(QStringLiteral("Looking for the Zone Controller's port"));
 }
 
-QString CPortPane::TextFor(const PortState& state) {
-    const QString words = QString::fromLatin1(PortStateWords(state));
+QString CPortPane::TextFor(const PortState& state,
+                           const CConnectIdentification::State& identification) {
+    QString words = QString::fromLatin1(PortStateWords(state));
+    if (state.condition == PortCondition::Opened) {
+        const bool learned = identification.identity != ControllerIdentity{};
+        const QString who =
+            learned ? QString::fromStdString(identification.identity.Summary()) + ' ' : QString();
+        if (identification.silent)
+            words = who + QStringLiteral("not answering");
+        else if (learned)
+            words = who + QStringLiteral("answering");
+    }
     if (state.port.empty())
         return words;
     return FromFileSystemName(state.port) + QStringLiteral(" \u2013 ") + words;
 }
 
+void CPortPane::SetIdentification(const CConnectIdentification::State& identification) {
+    m_identification = identification;
+    setText(TextFor(m_state, m_identification));
+}
+
 void CPortPane::SetState(const PortState& state) {
     m_state = state;
-    setText(TextFor(state));
+    setText(TextFor(state, m_identification));
     if (!IsOpenFailure(state.condition) || m_failureReported)
         return;
     m_failureReported = true;
-    // The output list holds 8-bit text; the port is a file name and is converted on its own.
-    PortState shown = state;
-    shown.port = FromFileSystemName(state.port).toLatin1().toStdString();
-    AppendLine(PortFailureAdvice(shown));
+    // The port is a file-system name, so the line goes in as the system's text.
+    AppendSystemLine(PortFailureAdvice(state));
 }
 
 bool CPortPane::event(QEvent* event) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ConnectIdentification.h"
 #include "PortState.h"
 
 #include <QLabel>
 
 // The status-bar pane right of the connection text: the Zone Controller's port and its state
-// in plain words ("/dev/ttyUSB0 – controller answering"). Its text is its accessible name.
+// in plain words ("/dev/ttyUSB0 – controller answering"), with who the controller is once it
+// has said so ("/dev/ttyUSB0 – controller 02.05, 3 splitters (230001-QR-101 …) answering").
+// Its text is its accessible name.
 // A click, or F1, Enter or Space while it has the focus, asks for the connection help. The
 // first failure to open a port in a run also gets a line with its fix in the output list.
 class CPortPane : public QLabel {
@@ -15,8 +18,10 @@ public:
 
     void SetState(const PortState& state);
     const PortState& State() const { return m_state; }
+    void SetIdentification(const CConnectIdentification::State& identification);
     // The pane's text for a state.
-    static QString TextFor(const PortState& state);
+    static QString TextFor(const PortState& state,
+                           const CConnectIdentification::State& identification = {});
 
 signals:
     void helpRequested();
@@ -30,5 +35,6 @@ protected:
 
 private:
     PortState m_state;
+    CConnectIdentification::State m_identification;
     bool m_failureReported = false;
 };

@@ -13,6 +13,7 @@
 #include "OutputSink.h"
 #include "PortMenu.h"
 #include "PortPane.h"
+#include "ProgramNames.h"
 #include "PxcconfigView.h"
 #include "QtMessageBox.h"
 #include "RecentFileList.h"
@@ -29,9 +30,7 @@
 
 namespace {
 
-CPxcconfigApp* g_app = nullptr;
-
-const QString kDefaultSetup = QStringLiteral("setup.pxc");
+const QString kDefaultSetup = QStringLiteral("setup") + QString::fromLatin1(kSetupExtension);
 
 // Ctrl+A is About, also inside a text field, which would otherwise claim it for select-all.
 bool IsAboutKey(const QKeyEvent* key) {
@@ -41,17 +40,12 @@ bool IsAboutKey(const QKeyEvent* key) {
 
 } // namespace
 
-CPxcconfigApp* GetApp() {
-    return g_app;
-}
-
 static void InitResources() {
     Q_INIT_RESOURCE(pxcconfig);
 }
 
 CPxcconfigApp::CPxcconfigApp() {
     InitResources();
-    g_app = this;
 }
 
 CPxcconfigApp::~CPxcconfigApp() {
@@ -61,8 +55,6 @@ CPxcconfigApp::~CPxcconfigApp() {
     m_frame.reset();
     if (GetCurrentSetup() == m_doc.get())
         SetCurrentSetup(nullptr);
-    if (g_app == this)
-        g_app = nullptr;
 }
 
 QString CPxcconfigApp::RawCommandLine(const QStringList& arguments) {
@@ -103,7 +95,8 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
 
     m_notify = std::make_unique<CFrameLinkNotify>(m_frame.get());
     m_requests = std::make_unique<CRequestWatch>(kPollingPeriodMs);
-    m_notify->SetMessageReceiver(m_requests.get());
+    m_notify->AddMessageReceiver(m_requests.get());
+    m_notify->AddMessageReceiver(m_frame->Identification());
     m_notify->SetPortStateReceiver(m_frame->PortPane());
     m_link = std::make_unique<CControllerLink>(m_notify.get());
     m_link->SetChosenPort(ToFileSystemName(CPortMenu::SavedChoice()));

@@ -57,6 +57,3 @@ private:
     std::unique_ptr<CRequestWatch> m_requests;
     std::unique_ptr<CControllerLink> m_link;
 };
-
-// The one application object, or nullptr outside its lifetime.
-CPxcconfigApp* GetApp();

@@ -1,5 +1,7 @@
 #include "RecentFileList.h"
 
+#include "ProgramNames.h"
+
 #include <QFileInfo>
 #include <QSettings>
 
@@ -8,7 +10,7 @@ namespace {
 const QString kSection = QStringLiteral("Recent File List");
 
 QSettings Settings() {
-    return QSettings(QString::fromLatin1(kSettingsKey), QStringLiteral("pxcconfig"));
+    return QSettings(QString::fromLatin1(kSettingsKey), QString::fromLatin1(kProgramName));
 }
 
 QString EntryKey(int index) {

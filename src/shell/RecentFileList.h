@@ -21,5 +21,3 @@ private:
 
     QStringList m_paths;
 };
-
-inline constexpr const char* kSettingsKey = "Vornakel QR7 Paxmere Programmer 2";

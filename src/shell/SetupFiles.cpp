@@ -3,6 +3,7 @@
 #include "FilePrompt.h"
 #include "FileSystemName.h"
 #include "MessageBox.h"
+#include "ProgramNames.h"
 #include "RecentFileList.h"
 #include "pxcconfigDoc.h"
 
@@ -77,7 +78,7 @@ bool CSetupFiles::OnFileSave() {
 bool CSetupFiles::OnFileSaveAs() {
     QString initial = FromPath(m_doc.GetPathName());
     if (initial.isEmpty())
-        initial = FromPath(m_doc.GetTitle()) + QStringLiteral(".pxc");
+        initial = FromPath(m_doc.GetTitle()) + QString::fromLatin1(kSetupExtension);
     const QString path = PromptFileName(m_window, false, initial);
     return !path.isEmpty() && DoSave(path, true);
 }

@@ -1,6 +1,5 @@
 #include "SetupBackupFile.h"
 
-#include "SetupArchive.h"
 #include "SetupFile.h"
 #include "pxcconfigDoc.h"
 
@@ -19,12 +18,14 @@ bool ReadSetupFileSettings(const std::string& path, ConfigSettings& settings, st
     std::vector<std::uint8_t> bytes;
     if (!CSetupFile::Read(path, bytes, reason))
         return false;
-    CPxcconfigDoc setup;
-    CSetupArchive archive(bytes.data(), bytes.size());
-    if (!setup.Serialize(archive)) {
-        reason = archive.FailureText();
+    // An empty file reads as a setup with nothing set, which is no backup of anything.
+    if (bytes.empty()) {
+        reason = "it is empty";
         return false;
     }
+    CPxcconfigDoc setup;
+    if (!setup.ReadBytes(bytes, reason))
+        return false;
     settings = SettingsFromSetup(setup);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "OutputList.h"
 
+#include "FileDialog.h"
 #include "FileSystemName.h"
 #include "LogFile.h"
 #include "MessageBox.h"
@@ -8,7 +9,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,23 +24,10 @@ namespace {
 
 const QString kDefaultFile = QStringLiteral("output.txt");
 
-QString AskWithDialog(QWidget* parent, const QString& initial) {
-    QFileDialog dialog(parent, QStringLiteral("Save Output As"));
-    dialog.setAccessibleName(dialog.windowTitle());
-    dialog.setNameFilter(QStringLiteral("Text Files (*.txt)"));
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.selectFile(initial);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
-OutputFilePrompt& Prompt() {
-    static OutputFilePrompt prompt = AskWithDialog;
-    return prompt;
-}
+// Marks the note on the list's first line.
+constexpr int kNoteRole = Qt::UserRole + 1;
+// The bytes a line came as.
+constexpr int kBytesRole = Qt::UserRole + 2;
 
 // The selected items from top to bottom (the selection keeps the order of clicking).
 std::vector<const QListWidgetItem*> SelectedInListOrder(const QListWidget* list) {
@@ -54,11 +41,9 @@ std::vector<const QListWidgetItem*> SelectedInListOrder(const QListWidget* list)
 
 } // namespace
 
-OutputFilePrompt SetOutputFilePrompt(OutputFilePrompt prompt) {
-    OutputFilePrompt previous = std::move(Prompt());
-    Prompt() = prompt ? std::move(prompt) : OutputFilePrompt(AskWithDialog);
-    return previous;
-}
+const QString COutputList::kOlderLinesNote =
+    QStringLiteral("Older lines are not shown: this list keeps the newest 10 000; the keystroke "
+                   "log has every line.");
 
 COutputList::COutputList(QListWidget* list) : QObject(list), m_list(list) {
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -97,10 +82,13 @@ void COutputList::ShowContextMenu(const QPoint& position) {
 
 // Scrolling lays out every item, so the lines added in one go are followed once, when the
 // event loop comes round; until then the list counts as still at its end.
-void COutputList::Append(const QString& text) {
+void COutputList::Append(const QString& text, const QByteArray& bytes) {
     const QScrollBar* bar = m_list->verticalScrollBar();
     const bool atEnd = m_followPending || bar->value() >= bar->maximum();
-    m_list->addItem(text);
+    auto* item = new QListWidgetItem(text);
+    item->setData(kBytesRole, bytes);
+    m_list->addItem(item);
+    DropOldest();
     if (!atEnd || m_followPending)
         return;
     m_followPending = true;
@@ -108,6 +96,21 @@ void COutputList::Append(const QString& text) {
         m_followPending = false;
         m_list->scrollToBottom();
     });
+}
+
+// Clear output removes the note with the lines, so it is found by its mark, not remembered.
+void COutputList::DropOldest() {
+    const bool noted = m_list->count() > 0 && m_list->item(0)->data(kNoteRole).toBool();
+    if (m_list->count() - (noted ? 1 : 0) <= kMaxLines)
+        return;
+    if (!noted) {
+        auto* note = new QListWidgetItem(kOlderLinesNote);
+        note->setData(kNoteRole, true);
+        note->setData(kBytesRole, kOlderLinesNote.toUtf8());
+        m_list->insertItem(0, note);
+    }
+    while (m_list->count() - 1 > kMaxLines)
+        delete m_list->takeItem(1);
 }
 
 void COutputList::OnOutputCopy() {
@@ -126,12 +129,16 @@ void COutputList::OnOutputSelectAll() {
 }
 
 bool COutputList::OnOutputSaveAs() {
-    const QString chosen = Prompt()(m_list->window(), kDefaultFile);
+    const QString chosen =
+        AskFileName(m_list->window(),
+                    {QStringLiteral("Save Output As"), QStringLiteral("Text Files (*.txt)"),
+                     QStringLiteral("txt"), false},
+                    kDefaultFile);
     if (chosen.isEmpty())
         return false;
     std::vector<std::uint8_t> bytes;
     for (int row = 0; row < m_list->count(); ++row) {
-        const QByteArray line = m_list->item(row)->text().toLatin1();
+        const QByteArray line = m_list->item(row)->data(kBytesRole).toByteArray();
         bytes.insert(bytes.end(), line.cbegin(), line.cend());
         bytes.push_back('\n');
     }

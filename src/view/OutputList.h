@@ -12,16 +12,23 @@ class QWidget;
 
 // The form's output list as a reader uses it: new lines stay in sight while the list shows
 // its end, and lines can be copied (Ctrl+C or the context menu), all selected, or saved to a
-// text file. Its lines are 8-bit texts, shown and copied through Latin-1 and saved as their
-// bytes. It belongs to the list and goes with it.
+// text file. It shows the system's text; each line keeps the bytes it came as (8-bit labels
+// and device texts, file-system names), and is saved as those bytes, as the log has it. It
+// belongs to the list and goes with it.
 class COutputList : public QObject {
     Q_OBJECT
 public:
+    // The list keeps the newest lines only, so that a flood of diagnostics keeps memory flat;
+    // the log has them all. The first line says so once lines have gone.
+    static constexpr int kMaxLines = 10000;
+    static const QString kOlderLinesNote;
+
     explicit COutputList(QListWidget* list);
 
     // Adds one item, unchanged. A list scrolled to its end (or not scrolled at all) shows the
     // new item once the event loop has run; a list the user scrolled up stays where it is.
-    void Append(const QString& text);
+    // Beyond kMaxLines the oldest line goes.
+    void Append(const QString& text, const QByteArray& bytes);
 
     // The selected lines in list order, one per line, to the clipboard.
     void OnOutputCopy();
@@ -40,6 +47,7 @@ private:
     QAction* AddCommand(int id, const char* text, const char* prompt,
                         std::function<void(COutputList*)> run);
     void ShowContextMenu(const QPoint& position);
+    void DropOldest();
 
     QListWidget* m_list;
     QMenu* m_menu;
@@ -48,8 +56,3 @@ private:
     QAction* m_saveAs;
     bool m_followPending = false;
 };
-
-// The Save Output As dialog; an empty result means the user cancelled.
-using OutputFilePrompt = std::function<QString(QWidget* parent, const QString& initial)>;
-// Installs another prompt (tests answer the dialog); an empty one restores the file dialog.
-OutputFilePrompt SetOutputFilePrompt(OutputFilePrompt prompt);

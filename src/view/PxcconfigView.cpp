@@ -2,6 +2,7 @@
 
 #include "ConfigExchange.h"
 #include "DataExchange.h"
+#include "FileSystemName.h"
 #include "LogFile.h"
 #include "MessageBox.h"
 #include "PagingQuestion.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -108,7 +110,6 @@ void CPxcconfigView::Connect() {
 void CPxcconfigView::OnInitialUpdate() {
     WriteForm();
     OnUpdate();
-    emit formSizeChanged();
     m_controls.splitterArrows->SetRange(0, kMaxSplitters);
     WriteForm();
     FocusFirstField();
@@ -359,7 +360,15 @@ void CPxcconfigView::OnClearOutput() {
 
 int CPxcconfigView::AppendOutput(const std::string& text) {
     // One item, unchanged: line breaks stay inside it.
-    m_outputList->Append(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    m_outputList->Append(QString::fromLatin1(bytes), bytes);
+    g_logFile.WriteText(text);
+    return 0;
+}
+
+int CPxcconfigView::AppendSystemOutput(const std::string& text) {
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    m_outputList->Append(FromFileSystemName(text), bytes);
     g_logFile.WriteText(text);
     return 0;
 }

@@ -43,6 +43,7 @@ public:
     void OnUpdate();
 
     int AppendOutput(const std::string& text) override;
+    int AppendSystemOutput(const std::string& text) override;
 
     // Reads the form and copies it into the setup (before a save).
     void UpdateSetupFromForm();
@@ -91,8 +92,6 @@ public slots:
 signals:
     // Focus, selection, text or clipboard changed: the Edit commands may have changed state.
     void editStateChanged();
-    // The form's size was computed; the main window fits itself to it.
-    void formSizeChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

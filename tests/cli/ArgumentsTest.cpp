@@ -17,7 +17,8 @@ TEST(Arguments, CommandsTakeTheirOperandsAndOptionsInAnyOrder) {
     const Arguments send = Parsed({"--verify", "send", "-q", "site.pxc", "--port=/dev/ttyUSB1"});
     EXPECT_EQ(send.command, Command::Send);
     EXPECT_EQ(send.operands, Args{"site.pxc"});
-    EXPECT_EQ(send.port, "/dev/ttyUSB1");
+    EXPECT_EQ(send.ports, Args{"/dev/ttyUSB1"});
+    EXPECT_FALSE(send.ManyControllers());
     EXPECT_TRUE(send.verify);
     EXPECT_TRUE(send.quiet);
     EXPECT_FALSE(send.noBackup);
@@ -33,9 +34,36 @@ TEST(Arguments, CommandsTakeTheirOperandsAndOptionsInAnyOrder) {
     EXPECT_EQ(Parsed({"show", "--", "-odd.pxc"}).operands, Args{"-odd.pxc"});
     EXPECT_EQ(Parsed({"diff", "a.pxc", "b.json"}).operands, (Args{"a.pxc", "b.json"}));
     EXPECT_EQ(Parsed({"info", "--timeout=600"}).timeout, std::chrono::milliseconds(600000));
-    EXPECT_EQ(Parsed({"show", "x.pxc", "--help"}).command, Command::Help);
     EXPECT_EQ(Parsed({"--version"}).command, Command::Version);
-    EXPECT_EQ(Parsed({"help"}).command, Command::Help);
+
+    // Several controllers: --port again, or --all, with -j bounding them.
+    const Arguments many = Parsed({"send", "a.pxc", "--port", "A", "--port=B", "-j", "2"});
+    EXPECT_EQ(many.ports, (Args{"A", "B"}));
+    EXPECT_EQ(many.jobs, 2);
+    EXPECT_TRUE(many.ManyControllers());
+    EXPECT_TRUE(Parsed({"compare", "a.pxc", "--all", "--jobs=64"}).ManyControllers());
+    EXPECT_TRUE(Parsed({"info", "--all"}).all);
+}
+
+// The help of one command, however it is asked for; the rest of the line is not checked.
+TEST(Arguments, HelpNamesItsCommand) {
+    const struct {
+        Args args;
+        std::string topic;
+    } cases[] = {
+        {{"help"}, ""},
+        {{"--help"}, ""},
+        {{"help", "send"}, "send"},
+        {{"send", "--help"}, "send"},
+        {{"show", "x.pxc", "-h"}, "show"},
+        {{"get", "--help"}, "get"}, // without its -o
+        {{"help", "--help"}, ""},
+    };
+    for (const auto& c : cases) {
+        const Arguments parsed = Parsed(c.args);
+        EXPECT_EQ(parsed.command, Command::Help) << c.args[0];
+        EXPECT_EQ(parsed.helpTopic, c.topic) << c.args[0];
+    }
 }
 
 // What a script, a typo or a hostile caller may hand over; each gets one line saying what is
@@ -69,17 +97,29 @@ TEST(Arguments, HostileCommandLinesAreRefusedWithOneLine) {
         {{"get", "-o", "a", "-o", "b"}, "-o is given twice"},
         {{"get", "-o", "a", "--output", "b"}, "-o is given twice"},
         {{"info", "--port"}, "--port needs a value"},
-        {{"info", "--port", "a", "--port=b"}, "--port is given twice"},
+        {{"info", "--port", "a", "--port=a"}, "--port names a twice"},
+        {{"get", "-o", "x", "--port", "a", "--port", "b"},
+         "get talks to one controller: give --port once (several are for info, send and "
+         "compare)"},
+        {{"info", "--all", "--port", "a"},
+         "--all and --port both name the controllers; give one of them"},
+        {{"get", "-o", "x", "--all"}, "--all is for info, send and compare, not get"},
+        {{"info", "-j", "0"}, "-j takes a number of controllers from 1 to 64, not \"0\""},
+        {{"info", "--jobs=65"}, "--jobs takes a number of controllers from 1 to 64, not \"65\""},
+        {{"info", "-j", "x"}, "-j takes a number of controllers from 1 to 64, not \"x\""},
+        {{"info", "-j", "123"}, "-j takes a number of controllers from 1 to 64, not \"123\""},
+        {{"info", "-j"}, "-j needs a value"},
+        {{"show", "a.pxc", "-j", "2"}, "-j is for info, send and compare, not show"},
+        {{"help", "flash"}, "help knows no command \"flash\" (see pxcctl --help)"},
+        {{"help", "send", "get"}, "help takes at most one command, not 2"},
+        {{"info", "--paths"}, "--paths is for ports, not info"},
         {{"info", "-q", "--quiet"}, "--quiet is given twice"},
         {{"info", "--json=yes"}, "--json takes no value"},
         {{"show", "a.pxc", "--port", "/dev/ttyUSB0"},
          "--port is for ports, info, get, send and compare, not show"},
         {{"ports", "--timeout", "2"}, "--timeout is for info, get, send and compare, not ports"},
-        {{"send", "a.pxc", "--json"},
-         "--json is for ports, info, get, compare, diff and show, "
-         "not send"},
         {{"convert", "a.pxc", "a.json", "--json"},
-         "--json is for ports, info, get, compare, diff and show, not convert"},
+         "--json is for ports, info, get, send, compare, diff and show, not convert"},
         {{"compare", "a.pxc", "--verify"}, "--verify is for send, not compare"},
         {{"get", "-o", "x", "--no-backup"}, "--no-backup is for send, not get"},
         {{"show", "a.pxc", "--into", "b.pxc"}, "--into is for get, not show"},

@@ -18,6 +18,19 @@ std::string Repeated(const std::string& part, int times) {
     return text;
 }
 
+// An object of that many keys "k0", "k1", ..., each holding 0, then the extra text.
+std::string ManyKeys(int keys, const std::string& extra = {}) {
+    std::string text = "{";
+    for (int i = 0; i < keys; ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    return text + extra + "}";
+}
+
+// An array of that many zeros.
+std::string ManyValues(std::size_t values) {
+    return "[" + Repeated("0,", static_cast<int>(values) - 1) + "0]";
+}
+
 TEST(Json, ReadsEveryKindOfValue) {
     const JsonValue value = Parse(R"( {"a": [1, -2, 0, 9223372036854775807, -9223372036854775808],
         "b": {"t": true, "f": false, "n": null}, "s": "x\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00",
@@ -79,6 +92,12 @@ TEST(Json, HostileDocumentsAreRefusedWithTheirPlace) {
         {std::string("[1]\0", 4), 1, 4, "unexpected text after the value"},
         {std::string(kMaxJsonDepth + 1, '['), 1, kMaxJsonDepth + 1, "nested deeper than 64 levels"},
         {Repeated("{\"a\":", 100000), 1, 5 * kMaxJsonDepth + 1, "nested deeper than 64 levels"},
+        // Huge documents: a duplicate among many keys is still found (in time linear in the
+        // keys), and more values than any setup holds stop the read before they take memory.
+        {ManyKeys(160000, ",\"k0\":0"), 1, static_cast<int>(ManyKeys(160000).size()) + 5,
+         "the key \"k0\" comes twice"},
+        {ManyValues(kMaxJsonValues), 1, 2 * static_cast<int>(kMaxJsonValues),
+         "more than 200000 values"},
     };
     for (const auto& c : cases) {
         JsonValue value;
@@ -88,8 +107,10 @@ TEST(Json, HostileDocumentsAreRefusedWithTheirPlace) {
         EXPECT_EQ(error.line, c.line) << c.message;
         EXPECT_EQ(error.column, c.column) << c.message;
     }
-    // The deepest nesting allowed still reads.
+    // The deepest nesting and the most values allowed still read.
     Parse(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']'));
+    EXPECT_EQ(Parse(ManyValues(kMaxJsonValues - 1)).Items().size(), kMaxJsonValues - 1);
+    EXPECT_EQ(Parse(ManyKeys(160000)).Members().size(), 160000u);
 }
 
 TEST(Json, WritesPlainAsciiThatReadsBackTheSame) {

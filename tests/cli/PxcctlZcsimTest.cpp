@@ -7,12 +7,15 @@
 #include "ZcsimProcess.h"
 #include "pxcconfigDoc.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -62,11 +65,12 @@ protected:
     }
 
     // A setup the simulated installation (two splitters, class A unless told) accepts.
-    std::string WriteSetup(const std::string& name, int splitters = 2, int audioClass = 0) {
+    std::string WriteSetup(const std::string& name, int splitters = 2, int audioClass = 0,
+                           int silenceTimeout = 10) {
         CPxcconfigDoc doc;
         doc.SetAudioClass(audioClass);
         doc.SetSplitterCount(splitters);
-        doc.SetSilenceTimeout(10);
+        doc.SetSilenceTimeout(silenceTimeout);
         doc.SetMaxPagingEnabled(1);
         doc.SetMaxPagingDuration(5);
         doc.SetGroupLabel("K\xFC"
@@ -116,34 +120,57 @@ TEST_F(PxcctlZcsimTest, InfoGivesTheWindowsLinesAndLogsTheFrames) {
     StartSim({"--splitters", "2", "--unreachable", "2"});
     const PxcctlResult result = Run({"info"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "Zone Controller Firmware version: 02.05\n"
-                          "Splitter Unit 1 Firmware version: 01.03\n"
-                          "Splitter Unit 2 Firmware version: 01.03\n"
-                          "Splitter Unit 1 Status Information is as follows\n"
-                          "- Alarm Contact In: NORMAL, Alarm Contact Out: NORMAL\n"
-                          "- RS485 In Port: NORMAL, RS485 Out Port: NORMAL\n"
-                          "- Zone 1: NORMAL, Zone 2: NORMAL, Zone 3: NORMAL, Zone 4: NORMAL\n"
-                          "- Expansion EX1: NORMAL, Expansion EX2: NORMAL\n"
-                          "\n"
-                          "Zone Controller failed to communicate with Splitter Unit 2. No status "
-                          "information available for this splitter.\n"
-                          "Splitter Unit 1 Serial Number: 230001-QR-101\n"
-                          "Splitter Unit 2 Serial Number: 230002-QR-102\n");
+    // Who the controller is comes first, as the window's port pane says it.
+    EXPECT_EQ(result.out,
+              sim.LinkPath() +
+                  " \u2013 controller 02.05, 2 splitters (230001-QR-101 \u2026)\n"
+                  "Zone Controller Firmware version: 02.05\n"
+                  "Splitter Unit 1 Firmware version: 01.03\n"
+                  "Splitter Unit 2 Firmware version: 01.03\n"
+                  "Splitter Unit 1 Status Information is as follows\n"
+                  "- Alarm Contact In: NORMAL, Alarm Contact Out: NORMAL\n"
+                  "- RS485 In Port: NORMAL, RS485 Out Port: NORMAL\n"
+                  "- Zone 1: NORMAL, Zone 2: NORMAL, Zone 3: NORMAL, Zone 4: NORMAL\n"
+                  "- Expansion EX1: NORMAL, Expansion EX2: NORMAL\n"
+                  "\n"
+                  "Zone Controller failed to communicate with Splitter Unit 2. No status "
+                  "information available for this splitter.\n"
+                  "Splitter Unit 1 Serial Number: 230001-QR-101\n"
+                  "Splitter Unit 2 Serial Number: 230002-QR-102\n");
     EXPECT_TRUE(result.err.empty()) << result.err;
     const std::string log = RunLogs();
     EXPECT_TRUE(Has(log, "This keystroke log was opened as:/pxcctl_")) << log;
     EXPECT_TRUE(Has(log, "-> : Sent: 00 FD 06 01\n")) << log;
     EXPECT_TRUE(Has(log, "-> : Received: 00 FD 06 01 00 00 02 05 01 01 03 02 01 03\n")) << log;
     EXPECT_TRUE(Has(log, "-> : pxcctl exit status 0\n")) << log;
+    EXPECT_TRUE(Has(log, ": controller 02.05, splitters 230001-QR-101, 230002-QR-102 "
+                         "(230001-QR-101_0252497f)\n"))
+        << log;
 
     const PxcctlResult json = Run({"info", "--json"});
     JsonValue value;
     JsonError error;
     ASSERT_TRUE(ParseJson(json.out, &value, &error)) << error.Text();
     EXPECT_EQ(value.Find("kind")->AsText(), "info");
-    EXPECT_EQ(value.Find("firmwareVersions")->Items()[0].AsText(),
-              "Zone Controller Firmware version: 02.05");
-    EXPECT_EQ(value.Find("serialNumbers")->Items().size(), 2u);
+    EXPECT_EQ(value.Find("controllerFirmware")->Find("minor")->AsInteger(), 5);
+    const std::vector<JsonValue>& splitters = value.Find("splitters")->Items();
+    ASSERT_EQ(splitters.size(), 2u);
+    EXPECT_EQ(splitters[0].Find("serialNumber")->Find("text")->AsText(), "230001-QR-101");
+    EXPECT_EQ(splitters[0].Find("status")->Find("zone2")->AsText(), "NORMAL");
+    // The unreachable one: no status, and why.
+    EXPECT_FALSE(splitters[1].Find("reached")->AsBool());
+    EXPECT_EQ(splitters[1].Find("status")->GetType(), JsonValue::Type::Null);
+    EXPECT_EQ(splitters[1].Find("statusReason")->AsText(),
+              "The Zone Controller failed to communicate with this splitter.");
+    EXPECT_EQ(splitters[1].Find("firmware")->Find("text")->AsText(), "01.03");
+    const JsonValue* identity = value.Find("identity");
+    ASSERT_EQ(identity->GetType(), JsonValue::Type::Object);
+    EXPECT_EQ(identity->Find("text")->AsText(),
+              "controller 02.05, 2 splitters (230001-QR-101 \u2026)");
+    EXPECT_EQ(identity->Find("firmware")->AsText(), "02.05");
+    EXPECT_EQ(identity->Find("serialNumbers")->Items()[1].AsText(), "230002-QR-102");
+    EXPECT_TRUE(identity->Find("identified")->AsBool());
+    EXPECT_EQ(identity->Find("fingerprint")->AsText(), "230001-QR-101_0252497f");
 
     const PxcctlResult quiet = Run({"info", "-q"});
     EXPECT_EQ(quiet.status, 0);
@@ -202,8 +229,14 @@ TEST_F(PxcctlZcsimTest, GetTakesTheLabelsFromIntoAndWritesEitherFormat) {
 
     const PxcctlResult json = Run({"get", "-o", Path("got.json"), "--json"});
     EXPECT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out, Read(Path("got.json")));
-    EXPECT_TRUE(Has(json.out, "\"kind\": \"setup\"")) << json.out;
+    JsonValue record;
+    JsonValue written;
+    JsonError error;
+    ASSERT_TRUE(ParseJson(json.out, &record, &error)) << error.Text();
+    ASSERT_TRUE(ParseJson(Read(Path("got.json")), &written, &error)) << error.Text();
+    EXPECT_EQ(record.Find("verdict")->AsText(), "written");
+    // The record holds the setup as the file does.
+    EXPECT_EQ(WriteJson(*record.Find("setup")), WriteJson(written));
 }
 
 TEST_F(PxcctlZcsimTest, TheControllersRefusalIsExitThreeInTheWindowsWords) {
@@ -219,8 +252,59 @@ TEST_F(PxcctlZcsimTest, TheControllersRefusalIsExitThreeInTheWindowsWords) {
     // A backup of a controller that holds nothing is skipped, and the send goes on.
     const PxcctlResult sent = Run({"send", WriteSetup("two.pxc")});
     EXPECT_EQ(sent.status, 0) << sent.err;
-    EXPECT_TRUE(Has(sent.out, "The Zone Controller was never programmed. No backup was made.\n"))
+    EXPECT_TRUE(Has(sent.out, "No backup: the Zone Controller was never programmed.\n"))
         << sent.out;
+}
+
+// The controller's status at each step of send --verify, taken as the window takes it: a
+// configuration the controller cannot say it holds stops the send, one it holds with a problem
+// is backed up as it is, and only a clean read-back is compared.
+TEST_F(PxcctlZcsimTest, EachStepsStatusIsDecidedAsTheWindowDecidesIt) {
+    const struct {
+        const char* command; // zcsim's: the request whose answer carries another status
+        int status;
+        const char* said; // on standard error when the status is not 0, else on output
+        bool sent;        // the configuration command reached the controller
+        bool backedUp;
+    } cases[] = {
+        {"status 1 11", 3,
+         "Reading the Zone Controller's configuration: The Zone Controller failed to read its "
+         "stored configuration. Nothing was sent; --no-backup sends without a backup.",
+         false, false},
+        {"status 1 4", 0,
+         "The Zone Controller detected an audio class of wiring mismatch with its "
+         "configuration. Its configuration is backed up as it is.\n",
+         true, true},
+        {"status 2 3", 3,
+         "Sending the configuration: Zone Controller received bad zone configuration data. "
+         "Unable to program the Zone Controller.",
+         true, true},
+        {"status 3 4", 3,
+         "Reading the configuration back: The Zone Controller detected an audio class of "
+         "wiring mismatch with its configuration.",
+         true, true},
+    };
+    StartSim({"--splitters", "2", "--programmed"});
+    const std::string setup = WriteSetup("site.pxc");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::size_t seen = sim.Lines().size();
+        ASSERT_TRUE(sim.Command(c.command));
+        const PxcctlResult sent = Run({"send", setup, "--verify"});
+        if (c.status != 0)
+            ExpectOneErrorLine(sent, c.status, c.said);
+        else
+            EXPECT_TRUE(Has(sent.out, c.said)) << sent.out;
+        // Answered after every request line: zcsim's output so far has been read.
+        ASSERT_TRUE(sim.Command("plug"));
+        const Strings lines = sim.Lines();
+        const bool commandSent = std::any_of(
+            lines.begin() + static_cast<std::ptrdiff_t>(seen), lines.end(),
+            [](const std::string& line) { return line.rfind("request 00 FD 05 05", 0) == 0; });
+        EXPECT_EQ(commandSent, c.sent);
+        EXPECT_EQ(fs::exists(Path("data") + "/pxcconfig/backups/site"), c.backedUp);
+        fs::remove_all(Path("data"));
+    }
 }
 
 TEST_F(PxcctlZcsimTest, NoAnswerInTimeIsExitFour) {
@@ -247,10 +331,12 @@ TEST_F(PxcctlZcsimTest, DifferencesAreExitFiveByPlainName) {
     JsonValue value;
     JsonError error;
     ASSERT_TRUE(ParseJson(compared.out, &value, &error)) << error.Text();
-    EXPECT_EQ(value.Find("kind")->AsText(), "differences");
+    EXPECT_EQ(value.Find("kind")->AsText(), "compare");
+    EXPECT_EQ(value.Find("verdict")->AsText(), "different");
     ASSERT_EQ(value.Find("differences")->Items().size(), 1u);
-    EXPECT_EQ(value.Find("differences")->Items()[0].Find("field")->AsText(),
-              "Silence detection timeout");
+    const JsonValue& difference = value.Find("differences")->Items()[0];
+    EXPECT_EQ(difference.Find("field")->AsText(), "Silence detection timeout");
+    EXPECT_EQ(difference.Find("sent")->AsText(), "10 seconds");
 
     const std::string other = WriteSetup("other.pxc", 2, 1);
     EXPECT_EQ(Offline({"diff", setup, setup}).status, 0);
@@ -284,6 +370,69 @@ TEST_F(PxcctlZcsimTest, APortThatCannotBeHadIsExitTwo) {
         << ports.out;
 }
 
+// A port that cannot be had is told how to put right the way it was named.
+TEST_F(PxcctlZcsimTest, APortThatCannotBeOpenedNamesWhereItCameFrom) {
+    const std::string missing = Path("gone");
+    fs::create_directories(Path("config/Vornakel QR7 Paxmere Programmer 2"));
+    std::ofstream(Path("config/Vornakel QR7 Paxmere Programmer 2/pxcconfig.conf"))
+        << "[Settings]\nPort=" << missing << "\n";
+    const std::string base = Logs();
+    const struct {
+        Strings args;
+        std::string variable; // PXCCONFIG_PORT
+        std::string advice;
+    } cases[] = {
+        {{"info", "--port", missing}, "", "Check --port: pxcctl ports lists the converters found."},
+        {{"info"}, missing, "The port is the one PXCCONFIG_PORT names: correct it or unset it"},
+        {{"info"}, "", "The port is the one chosen in the window (System Info > Port)"},
+    };
+    for (const auto& c : cases) {
+        const PxcctlResult result =
+            RunPxcctl(c.args,
+                      {"PXCCONFIG_LOG_DIR=" + base, "PXCCONFIG_PORT=" + c.variable,
+                       "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")},
+                      m_folder);
+        ExpectOneErrorLine(result, 2,
+                           "Cannot open the Zone Controller port " + missing + ": not found. " +
+                               c.advice);
+    }
+}
+
+// A time-out says which step of the send it ended, and so what happened to the controller.
+TEST_F(PxcctlZcsimTest, ATimeOutSaysWhichStepOfTheSendItWas) {
+    StartSim({"--splitters", "2", "--programmed"});
+    const std::string setup = WriteSetup("site.pxc");
+    const struct {
+        std::string ignore; // the request left unanswered
+        Strings options;
+        std::string said;
+    } cases[] = {
+        {"ignore 1",
+         {},
+         "Get Configuration within 0.2 s. This was the backup step, before the "
+         "send: nothing was sent."},
+        {"ignore 2",
+         {},
+         "Send Configuration within 0.2 s. This was the send: whether the Zone "
+         "Controller took the configuration is not known (pxcctl compare tells)."},
+        {"ignore 1",
+         {"--no-backup", "--verify"},
+         "Send Configuration within 0.2 s. This was the "
+         "send"},
+        {"ignore 2",
+         {"--no-backup", "--verify"},
+         "Get Configuration within 0.2 s. This was the "
+         "read-back after the send, which the Zone "
+         "Controller had accepted."},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(sim.Command(c.ignore));
+        Strings args = {"send", setup, "--timeout", "0.2"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ExpectOneErrorLine(Run(args), 4, c.said);
+    }
+}
+
 TEST_F(PxcctlZcsimTest, BadFilesAreExitSixWithOneLine) {
     int damaged = 0;
     for (const auto& entry : fs::directory_iterator(PXC_SETUP_CORPUS)) {
@@ -309,6 +458,8 @@ TEST_F(PxcctlZcsimTest, BadFilesAreExitSixWithOneLine) {
     // The form's checks: every failure in the form's words, nothing sent, the file unchanged.
     CPxcconfigDoc doc;
     doc.SetSplitterCount(2);
+    doc.SetSilenceTimeout(10);
+    doc.SetMaxPagingDuration(5);
     doc.SetZoneCode(2, 0, 5);
     doc.SetZoneCode(2, 1, 73);
     doc.SetZoneCode(4, 0, 3);
@@ -325,6 +476,48 @@ TEST_F(PxcctlZcsimTest, BadFilesAreExitSixWithOneLine) {
     EXPECT_EQ(Read(bad), before);
 }
 
+// Every field the controller would refuse is found first: no backup, nothing sent.
+TEST_F(PxcctlZcsimTest, SendChecksEveryFieldBeforeTheBackup) {
+    StartSim({"--splitters", "2", "--programmed"});
+    const struct {
+        void (CPxcconfigDoc::*set)(int);
+        int value;
+        const char* line;
+    } cases[] = {
+        {&CPxcconfigDoc::SetSilenceTimeout, 99,
+         "Silence Detection Timeout 99: Please enter an integer between 3 and 30."},
+        {&CPxcconfigDoc::SetSilenceTimeout, 2,
+         "Silence Detection Timeout 2: Please enter an integer between 3 and 30."},
+        {&CPxcconfigDoc::SetMaxPagingDuration, 0,
+         "Maximum Paging Duration 0: Please enter an integer between 1 and 60."},
+        {&CPxcconfigDoc::SetMaxPagingDuration, 61,
+         "Maximum Paging Duration 61: Please enter an integer between 1 and 60."},
+        {&CPxcconfigDoc::SetMaxPagingEnabled, 2,
+         "Maximum Paging Duration in force 2: Please enter an integer between 0 and 1."},
+        {&CPxcconfigDoc::SetZonePaging, 2,
+         "Zone Paging 2: Please enter an integer between 0 and 1."},
+        {&CPxcconfigDoc::SetAudioClass, 2,
+         "Audio Class of wiring 2: Please enter an integer between 0 and 1."},
+    };
+    for (const auto& c : cases) {
+        const std::string setup = WriteSetup("site.pxc");
+        CPxcconfigDoc doc;
+        std::ifstream in(setup, std::ios::binary);
+        const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+        CSetupArchive archive(bytes.data(), bytes.size());
+        ASSERT_TRUE(doc.Serialize(archive));
+        (doc.*c.set)(c.value);
+        Write("site.pxc", doc);
+        const PxcctlResult sent = Run({"send", setup});
+        EXPECT_EQ(sent.status, 6) << c.line << ": " << sent.err;
+        ASSERT_FALSE(sent.ErrorLines().empty()) << c.line;
+        EXPECT_EQ(sent.ErrorLines()[0], std::string("pxcctl: ") + c.line);
+        EXPECT_EQ(sent.ErrorLines().back(),
+                  "pxcctl: Nothing was sent; " + setup + " is as it was.");
+        EXPECT_FALSE(fs::exists(Path("data") + "/pxcconfig/backups")) << c.line;
+    }
+}
+
 TEST_F(PxcctlZcsimTest, WrongCommandLinesAreExitOne) {
     ExpectOneErrorLine(Offline({}), 1, "no command given");
     ExpectOneErrorLine(Offline({"send"}), 1, "send takes one setup file, not 0");
@@ -333,6 +526,13 @@ TEST_F(PxcctlZcsimTest, WrongCommandLinesAreExitOne) {
     const PxcctlResult help = Offline({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(Has(help.out, "Exit status:")) << help.out;
+    // One command's help, asked either way: its usage, not the whole text.
+    for (const Strings& asked : {Strings{"help", "send"}, Strings{"send", "--help"}}) {
+        const PxcctlResult one = Offline(asked);
+        EXPECT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(one.out.rfind("Usage: pxcctl send SETUP", 0), 0u) << one.out;
+        EXPECT_FALSE(Has(one.out, "convert IN OUT")) << one.out;
+    }
 }
 
 TEST_F(PxcctlZcsimTest, ConvertGoesToJsonAndBackByteForByte) {
@@ -383,6 +583,75 @@ TEST_F(PxcctlZcsimTest, TheWindowRunningHoldsThePort) {
     int status = 0;
     ::waitpid(window, &status, 0);
     EXPECT_EQ(Run({"info", "-q"}).status, 0);
+}
+
+// Bytes the port held before pxcctl opened it answer nothing it asks: a verdict or a
+// configuration left over from an earlier run is not taken for the controller's answer.
+TEST_F(PxcctlZcsimTest, AnswersLeftOnThePortAreNotTaken) {
+    StartSim({"--splitters", "2", "--programmed"});
+    ASSERT_EQ(Run({"send", WriteSetup("earlier.pxc", 2, 0, 29), "--no-backup"}).status, 0);
+    ASSERT_EQ(Run({"get", "-o", Path("earlier-got.pxc")}).status, 0);
+    std::string response;
+    ASSERT_TRUE(sim.WaitForLine("response 00 FD 06 02", CZcsimProcess::kTimeout, &response));
+    const std::string earlierAnswer = response.substr(std::string("response ").size());
+    ASSERT_EQ(Run({"send", WriteSetup("now.pxc"), "--no-backup"}).status, 0);
+
+    ASSERT_TRUE(sim.Command("frame " + earlierAnswer));
+    EXPECT_EQ(Run({"get", "-o", Path("got.pxc")}).status, 0);
+    const PxcctlResult shown = Offline({"show", Path("got.pxc")});
+    EXPECT_TRUE(Has(shown.out, "Silence detection timeout: 10 seconds\n")) << shown.out;
+
+    // The controller does not answer this time; the verdict on the port is an old one.
+    ASSERT_TRUE(sim.Command("ignore 1"));
+    ASSERT_TRUE(sim.Command("frame 00 FD 05 05 00"));
+    const PxcctlResult sent =
+        Run({"send", WriteSetup("site.pxc"), "--no-backup", "--timeout", "0.5"});
+    EXPECT_FALSE(Has(sent.out, "successfully programmed")) << sent.out;
+    ExpectOneErrorLine(sent, 4,
+                       "No answer from the Zone Controller to Send Configuration within 0.5 s.");
+}
+
+// Ended by a signal while it waits for an answer, pxcctl lets go of the port's exclusive flag,
+// which would otherwise refuse every later program until the converter is plugged in again.
+TEST_F(PxcctlZcsimTest, EndedByASignalItLeavesThePortAsItFoundIt) {
+    StartSim({"--splitters", "2"});
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        ASSERT_TRUE(sim.Command("ignore 1"));
+        std::thread ender([&] {
+            if (!sim.WaitForLine("ignored"))
+                return;
+            if (const std::optional<PortHolder> holder = FindPortHolder(sim.LinkPath()))
+                ::kill(static_cast<pid_t>(holder->pid), signal);
+        });
+        const PxcctlResult result = Run({"info", "--timeout", "20"});
+        ender.join();
+        EXPECT_EQ(result.status, -1) << ::strsignal(signal);
+        EXPECT_LT(result.took.count(), 20000) << ::strsignal(signal);
+        const int fd = ::open(sim.LinkPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        int exclusive = -1;
+        ASSERT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 0) << ::strsignal(signal);
+        ::close(fd);
+    }
+}
+
+// A --port that is no serial port says what it is, and how pxcctl is told another one.
+TEST_F(PxcctlZcsimTest, APortThatIsNoSerialPortSaysWhatItIsAndHowToNameAnother) {
+    std::ofstream(Path("plain")) << "x";
+    fs::create_directory(Path("folder"));
+    const struct {
+        std::string port;
+        std::string what;
+    } cases[] = {
+        {Path("plain"), "it is not a serial port."},
+        {Path("folder"), "it is a folder, not a serial port."},
+    };
+    for (const auto& c : cases)
+        ExpectOneErrorLine(Offline({"info", "--port", c.port}), 2,
+                           "Cannot use " + c.port + " for the Zone Controller: " + c.what +
+                               " Name the controller's port with --port PATH (pxcctl ports "
+                               "lists the serial ports).");
 }
 
 } // namespace

@@ -122,7 +122,8 @@ TEST(SetupJson, DamagedSetupDocumentsAreRefusedByMember) {
     } cases[] = {
         {"[]", "the document: must be a JSON object"},
         {"{}", "kind: missing"},
-        {with("\"pxcctl/1\"", "\"pxcctl/2\""), "schema: must be \"pxcctl/1\""},
+        {with("\"pxcctl/2\"", "\"pxcctl/3\""), "schema: must be \"pxcctl/2\" (or \"pxcctl/1\")"},
+        {with("\"pxcctl/2\"", "\"pxcctl/0\""), "schema: must be \"pxcctl/2\" (or \"pxcctl/1\")"},
         {with("\"setup\"", "\"ports\""), "kind: must be \"setup\" (this document is not a setup)"},
         {with("\"splitters\": 0,", ""), "splitters: missing"},
         {with("\"splitters\": 0", "\"splitters\": 1.5"), "splitters: must be a whole number"},

@@ -191,6 +191,7 @@ check_package() {
     local path
     for path in ./usr/bin/pxcconfig ./usr/bin/pxcctl ./usr/bin/zcsim \
         ./usr/share/man/man1/pxcctl.1 ./usr/share/bash-completion/completions/pxcctl \
+        ./usr/share/zsh/vendor-completions/_pxcctl \
         ./usr/share/applications/pxcconfig.desktop \
         ./usr/share/mime/packages/pxcconfig.xml ./usr/share/icons/hicolor/64x64/apps/pxcconfig.png \
         ./usr/share/pxcconfig/splash.png ./usr/share/pxcconfig/help/index.html \

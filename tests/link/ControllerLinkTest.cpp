@@ -95,27 +95,33 @@ TEST_F(ControllerLinkTest, OpensWithTheControllerLineSettings) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(ControllerLinkTest, TwoFramesInOnePeriodQueueInConsecutivePeriodsInOrder) {
+// A burst (a diagnostics flood) is taken in the period that sees it, not one frame a period.
+TEST_F(ControllerLinkTest, EveryFrameReceivedIsQueuedInThePeriodThatSeesItInOrder) {
     Connect();
-    port->Feed(Concat(Frame(kVersions), Frame(kDiagnostic)));
-    ASSERT_TRUE(events.WaitFor(Event::MessageQueued, 2));
-    const std::vector<long> stamps = QueuedStamps();
-    EXPECT_EQ(stamps[0], port->StepSeeingFeed());
-    EXPECT_EQ(stamps[1], stamps[0] + 1);
+    constexpr int kBurst = 40;
+    Bytes burst = Frame(kVersions);
+    for (int i = 0; i < kBurst; ++i)
+        burst = Concat(burst, Frame(kDiagnostic));
+    port->Feed(burst);
+    ASSERT_TRUE(events.WaitFor(Event::MessageQueued, 1 + kBurst));
+    EXPECT_EQ(QueuedStamps(), std::vector<long>(1 + kBurst, port->StepSeeingFeed()));
     LinkMessage first = link->PopMessage();
-    LinkMessage second = link->PopMessage();
-    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first);
     EXPECT_EQ(first[0], kVersions.size());
     EXPECT_EQ(BodyOf(first), kVersions);
-    EXPECT_EQ(BodyOf(second), kDiagnostic);
+    for (int i = 0; i < kBurst; ++i) {
+        LinkMessage next = link->PopMessage();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(BodyOf(next), kDiagnostic);
+    }
     EXPECT_FALSE(link->PopMessage());
 }
 
-TEST_F(ControllerLinkTest, BadCrcEndsThePassAndTheNextFrameDecodesNextPeriod) {
+TEST_F(ControllerLinkTest, ABadCrcIsDroppedAndTheFrameBehindItQueuedInTheSamePeriod) {
     Connect();
     port->Feed(Concat(Frame(kDiagnostic, false), Frame(kVersions)));
     ASSERT_TRUE(events.WaitFor(Event::MessageQueued, 1));
-    EXPECT_EQ(QueuedStamps(), std::vector<long>{port->StepSeeingFeed() + 1});
+    EXPECT_EQ(QueuedStamps(), std::vector<long>{port->StepSeeingFeed()});
     LinkMessage message = link->PopMessage();
     ASSERT_TRUE(message);
     EXPECT_EQ(BodyOf(message), kVersions);

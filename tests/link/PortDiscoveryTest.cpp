@@ -11,6 +11,9 @@
 #include <memory>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -215,6 +218,48 @@ TEST_F(PortVariableTest, APortAnotherProgramHoldsIsBusy) {
     CTermiosPort second;
     EXPECT_EQ(second.Open(), FT_DEVICE_NOT_OPENED);
     EXPECT_EQ(second.LastOpen().condition, PortCondition::Busy);
+}
+
+// Exclusive while nobody holds its lock: a program killed outright left it so, and only
+// plugging the converter in again clears it. Root passes the flag, so an ordinary user tries.
+TEST_F(PortVariableTest, APortLeftExclusiveSaysSoInsteadOfNamingAHolder) {
+    Pty pty;
+    const int left = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(left, 0);
+    ASSERT_EQ(::ioctl(left, TIOCEXCL), 0);
+    ASSERT_EQ(::chmod(pty.slave.c_str(), 0666), 0);
+    ::setenv(kPortVariable, pty.slave.c_str(), 1);
+    int texts[2];
+    ASSERT_EQ(::pipe(texts), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        CTermiosPort port;
+        const FT_STATUS status = port.Open();
+        const std::string said = std::to_string(status) + "\n" + PortInUseText(port.LastOpen()) +
+                                 "\n" + PortStateWords(port.LastOpen()) + "\n" +
+                                 PortFailureAdvice(port.LastOpen());
+        ::_exit(::write(texts[1], said.data(), said.size()) == static_cast<ssize_t>(said.size())
+                    ? 0
+                    : 3);
+    }
+    ::close(texts[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(texts[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::close(texts[0]);
+    ::close(left);
+    const std::string words = "left exclusive by a program that ended; unplug and plug the "
+                              "converter";
+    EXPECT_EQ(said, std::to_string(FT_DEVICE_NOT_OPENED) + "\n" + pty.slave + " was " + words +
+                        "\n" + words + "\nCannot open the Zone Controller port " + pty.slave +
+                        ": it was " + words + ".");
 }
 
 TEST_F(PortVariableTest, TheChosenPortIsOpenedAndAnotherChoiceAsksForAReopen) {

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -197,8 +198,37 @@ INSTANTIATE_TEST_SUITE_P(
                   5,
                   "Reading the configuration back",
                   "The Zone Controller was disconnected.",
+                  {kConfigQuery, kConfigCommand, kConfigQuery}},
+        // The controller's own status at each step, decided as pxcctl decides it.
+        StepFault{"status 1 11",
+                  1,
+                  "Reading the Zone Controller's configuration",
+                  "The Zone Controller failed to read its stored configuration.",
+                  {kConfigQuery}},
+        StepFault{"status 2 3",
+                  4,
+                  "Sending the configuration",
+                  "Zone Controller received bad zone configuration data. Unable to program the "
+                  "Zone Controller.",
+                  {kConfigQuery, kConfigCommand}},
+        StepFault{"status 3 4",
+                  5,
+                  "Reading the configuration back",
+                  "The Zone Controller detected an audio class of wiring mismatch with its "
+                  "configuration.",
                   {kConfigQuery, kConfigCommand, kConfigQuery}}),
     FaultName);
+
+TEST_F(ProgrammingTest, AConfigurationHeldWithAProblemIsBackedUpAsItIsAndTheSendGoesOn) {
+    StartOn({"--programmed"});
+    ASSERT_TRUE(m_sim.Command("status 1 4"));
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(), kVerified);
+    EXPECT_TRUE(OutputLines().contains("The Zone Controller detected an audio class of wiring "
+                                       "mismatch with its configuration. Its configuration is "
+                                       "backed up as it is."));
+    EXPECT_EQ(BackupFiles().size(), 1u);
+}
 
 TEST_F(ProgrammingTest, ABackupThatCannotBeWrittenStopsBeforeAnythingIsSent) {
     StartOn({"--programmed"});
@@ -331,4 +361,55 @@ TEST_F(ProgrammingTest, CtrlAltVStartsSendAndVerifyFromAnyField) {
     QTest::keyClick(label, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(WaitForEndBox(), kVerified);
     EXPECT_EQ(label->text(), "");
+}
+
+// A configuration the link received before Send and Verify asked (here one of a controller
+// that has been cleared since) is not what the controller holds: no backup is made from it.
+TEST_F(ProgrammingTest, AnAnswerReceivedBeforeTheRequestIsNotTaken) {
+    StartOn({"--programmed"});
+    Run(ID_CONTROLLER_COMPARE);
+    ASSERT_TRUE(WaitUntil([this] { return Commands()->OpenDialog() != nullptr; }));
+    Commands()->OpenDialog()->reject();
+    ASSERT_TRUE(WaitUntil([this] { return !Commands()->IsBusy(); }));
+    std::string earlier;
+    ASSERT_TRUE(m_sim.WaitForLine("response 00 FD 06 02", CZcsimProcess::kTimeout, &earlier));
+    ASSERT_TRUE(m_sim.Command("unprogram"));
+    ASSERT_TRUE(m_sim.Command("frame " + earlier.substr(std::string("response ").size())));
+    // The link queues it within a few periods; the event loop does not run to dispatch it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(), kVerified);
+    EXPECT_TRUE(BackupFiles().empty());
+    EXPECT_TRUE(OutputLines().contains("No backup: the Zone Controller was never programmed."));
+    EXPECT_TRUE(OutputLines().contains(
+        "An earlier answer of the Zone Controller to Get Configuration was not used."));
+}
+
+// Lines built from file-system names (the backup's path holds the setup's name) show them as
+// the file system has them; a line of the controller's 8-bit text keeps the bytes it sent.
+TEST_F(ProgrammingTest, OutputLinesShowNonAsciiNamesAndKeepTheControllersBytes) {
+    ASSERT_TRUE(m_sim.Start({"--programmed"}));
+    qputenv("PXCCONFIG_PORT", QByteArray::fromStdString(m_sim.LinkPath()));
+    const QString name = QString::fromUtf8("\xE6\x9D\xB1\xE4\xBA\xAC Z\xC3\xBCrich"); // 東京 Zürich
+    ASSERT_TRUE(Start({WriteSetup(name + ".pxc", "Lobby")}));
+    ASSERT_TRUE(WaitUntil(
+        [this] { return Frame()->PaneText() == QStringLiteral("Zone Controller is connected."); }));
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(), kVerified);
+    const std::string folder =
+        CControllerCommands::DataFolder() + "/backups/" + QFile::encodeName(name).toStdString();
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    const std::string backup = std::filesystem::directory_iterator(folder)->path().string();
+    const std::string line = "Backup of the Zone Controller's configuration written: " + backup;
+    EXPECT_TRUE(OutputLines().contains(QString::fromUtf8(line)))
+        << OutputLines().join('\n').toStdString();
+
+    const std::string kitchen = "K\xFC"
+                                "che ready";
+    ASSERT_TRUE(m_sim.Command("diag " + kitchen));
+    ASSERT_TRUE(WaitUntil([&] { return OutputLines().contains(QString::fromLatin1(kitchen)); }));
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("-> : " + line + "\n"), std::string::npos);
+    EXPECT_NE(log.find("-> : " + kitchen + "\n"), std::string::npos);
 }

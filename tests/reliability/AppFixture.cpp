@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "ConnectIdentification.h"
 #include "IdleDispatcher.h"
 #include "LogFile.h"
 #include "MainFrm.h"
@@ -34,6 +35,8 @@ void AppFixture::SetUp() {
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString(m_folder.PathOf("settings")));
+    // Only what a test sends goes to the simulator.
+    CConnectIdentification::SetEnabled(false);
 
     ASSERT_TRUE(m_sim.Start());
     qputenv(kPortVariable, QByteArray::fromStdString(m_sim.LinkPath()));

@@ -1,10 +1,12 @@
 // A flood: zcsim sends diagnostic messages as fast as the line takes them for 60 s. The
-// window keeps handling input, memory stays bounded, and the output list and the log hold
-// every line the link delivered, in order.
+// window keeps handling input, a request right after it gets its answer in time, memory stays
+// bounded, the output list holds the newest lines delivered and the log every one, in order.
 
 #include "AppFixture.h"
 #include "LatencyProbe.h"
 #include "MainFrm.h"
+#include "OutputList.h"
+#include "resource.h"
 
 #include <QElapsedTimer>
 
@@ -47,37 +49,63 @@ TEST_F(Flood, SixtySecondsOfDiagnosticsAtLineSpeed) {
             return elapsed.elapsed() >= kFloodSeconds * 1000;
         },
         (kFloodSeconds + 10) * 1000);
+    // Everything queued is taken each period and dispatched each idle pass, so the answer
+    // does not wait behind the flood.
+    Frame()->Command(ID_SYSTEMINFO_FIRMWARE)->trigger();
+    ASSERT_TRUE(WaitUntil([this] {
+        return OutputLines().contains(QStringLiteral("Zone Controller Firmware version: 02.05"));
+    }));
+    EXPECT_FALSE(OutputLines().contains(
+        QStringLiteral("No answer from the Zone Controller to Firmware Versions within 3 s.")));
     // The line goes, and with it what the terminal still holds; the link has delivered what
-    // it has delivered, and all of that must be in the list.
+    // it has delivered (the answer one of them), and all of it must be in the log.
     ASSERT_TRUE(m_sim.Command("unplug"));
     ASSERT_TRUE(WaitUntil([this] { return Frame()->ConnectionText() == kNotConnected; }));
-    // The unplugging adds the port pane's own line about the lost port after them.
+    const long floods = delivered - 1;
     const auto floodLines = [this] {
         QStringList lines = OutputLines();
         lines.removeIf(
             [](const QString& line) { return !line.startsWith(QStringLiteral("flood ")); });
         return lines;
     };
-    ASSERT_TRUE(WaitUntil([&] { return floodLines().size() >= delivered; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        const QStringList lines = floodLines();
+        return !lines.isEmpty() && lines.last() == "flood " + QString::number(floods);
+    }));
 
     std::printf("flood: %ld lines delivered in %d s, worst event latency %lld us over %ld "
                 "probes, resident %ld kB after 5 s, peak %ld kB\n",
-                delivered, kFloodSeconds, static_cast<long long>(probe.WorstUs()), probe.Handled(),
+                floods, kFloodSeconds, static_cast<long long>(probe.WorstUs()), probe.Handled(),
                 warmKb, peakKb);
     EXPECT_LT(probe.WorstMs(), kResponsiveMs);
     EXPECT_GT(probe.Handled(), kFloodSeconds * 1000 / 20 / 2);
     EXPECT_LT(peakKb - warmKb, kMemoryGrowthKb);
-    // One frame per 250 ms period is what the link delivers; most of them must have come.
-    EXPECT_GT(delivered, kFloodSeconds * 4 * 3 / 4);
+    // Far more than the four frames a second of one frame per period.
+    EXPECT_GT(floods, kFloodSeconds * 4 * 10);
 
+    // The list: the newest lines, in order, below the one note that older ones are gone.
     const QStringList lines = floodLines();
-    ASSERT_EQ(lines.size(), delivered);
-    const std::string log = ReadLog();
-    for (long k = 0; k < delivered; ++k) {
-        const std::string expected = "flood " + std::to_string(k + 1);
-        ASSERT_EQ(lines[static_cast<int>(k)].toStdString(), expected);
-        ASSERT_EQ(LogEntries(log, expected), 1) << expected;
+    const long kept = lines.size();
+    EXPECT_LE(kept, COutputList::kMaxLines);
+    if (floods > COutputList::kMaxLines) {
+        EXPECT_GE(kept, COutputList::kMaxLines - 10);
+        EXPECT_EQ(OutputLines().first(), COutputList::kOlderLinesNote);
+        EXPECT_EQ(OutputLines().count(COutputList::kOlderLinesNote), 1);
     }
+    for (long k = 0; k < kept; ++k)
+        ASSERT_EQ(lines[static_cast<int>(k)].toStdString(),
+                  "flood " + std::to_string(floods - kept + 1 + k));
+    // The log: every one, once, in order.
+    std::istringstream log(ReadLog());
+    long next = 1;
+    for (std::string entry; std::getline(log, entry);) {
+        const std::size_t at = entry.find("-> : flood ");
+        if (at == std::string::npos)
+            continue;
+        ASSERT_EQ(entry.substr(at + 5), "flood " + std::to_string(next));
+        ++next;
+    }
+    EXPECT_EQ(next - 1, floods);
 }
 
 } // namespace

@@ -191,4 +191,41 @@ TEST_F(LogFaults, FolderGoneWhileBothThreadsWrite) {
         EXPECT_EQ(box, "LogFile open error: Not a directory");
 }
 
+// A log folder that cannot be made: the box gives the reason it could not be made, not that
+// the file is missing. Run as an ordinary user, whom permissions stop.
+TEST(LogFolderFaults, AFolderThatCannotBeMadeIsNamedForItsReason) {
+    TempFolder folder;
+    std::ofstream(folder.PathOf("plain")) << "a file where a folder should be";
+    ASSERT_EQ(::mkdir(folder.PathOf("readonly").c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    const struct {
+        std::string logFolder;
+        const char* reason;
+    } cases[] = {
+        {folder.PathOf("readonly/logs"), "Permission denied"},
+        {folder.PathOf("readonly/logs/deeper"), "Permission denied"},
+        {folder.PathOf("plain/logs"), "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        const ChildResult child = RunInChild([&c] {
+            if (!DropRootPrivileges())
+                return std::string("cannot give up root");
+            CBoxRecorder boxes;
+            const std::time_t now = kStart;
+            CLogFile log(c.logFolder, [now] { return now; });
+            log.WriteText("one");
+            log.FlushPending();
+            const std::string expected = std::string("LogFile open error: ") + c.reason;
+            const std::vector<std::string> texts = boxes.Texts();
+            if (texts.empty() || texts.back() != expected)
+                return "not the box \"" + expected + "\" but \"" +
+                       (texts.empty() ? std::string() : texts.back()) + "\"";
+            return std::string();
+        });
+        EXPECT_TRUE(child.exited) << c.logFolder;
+        EXPECT_EQ(child.failure, "") << c.logFolder;
+    }
+    ::chmod(folder.PathOf("readonly").c_str(), 0755);
+}
+
 } // namespace

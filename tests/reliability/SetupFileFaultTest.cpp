@@ -6,6 +6,7 @@
 #include "CurrentSetup.h"
 #include "MessageBox.h"
 #include "SetupArchive.h"
+#include "SetupFile.h"
 #include "TempFolder.h"
 #include "pxcconfigDoc.h"
 
@@ -162,6 +163,37 @@ TEST_F(SetupFileFaults, OversizedCountsAreRefusedBeforeAnyAllocation) {
     }
 }
 
+// Files within what their bytes can hold that still hold more than a setup: a label count
+// of empty labels beyond the stores' bound (each a byte in the file, tens in memory), and a
+// file larger than any setup, refused before it is read.
+TEST_F(SetupFileFaults, HugeStoresAndFilesAreRefusedBeforeTheyTakeMemory) {
+    Bytes labels(m_sampleBytes.begin(), m_sampleBytes.begin() + 274);
+    const std::uint32_t count = kMostStoreElements + 1;
+    labels.insert(labels.end(), {0xFF, 0xFF});
+    for (int i = 0; i < 4; ++i)
+        labels.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
+    labels.resize(labels.size() + count, 0);
+    ExpectRefused(labels, "1048577 empty labels");
+    CPxcconfigDoc many;
+    m_boxes.Clear();
+    EXPECT_FALSE(many.OnOpenDocument(m_folder.PathOf("damaged.pxc")));
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_NE(m_boxes.Texts()[0].find("is more than a setup holds (1048576 at most)"),
+              std::string::npos)
+        << m_boxes.Texts()[0];
+
+    const std::string path = m_folder.PathOf("huge.pxc");
+    Bytes huge = m_sampleBytes;
+    huge.resize(kMostSetupFileBytes + 1, 0);
+    TempFolder::WriteFile(path, huge);
+    CPxcconfigDoc doc;
+    m_boxes.Clear();
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Cannot open the setup file \"" + path +
+                                                        "\": it is larger than any setup file "
+                                                        "(16 MB at most)."});
+}
+
 // Random files and randomly damaged copies of a good one: each either opens into stores
 // every accessor can use, or is refused with one box and changes nothing.
 TEST_F(SetupFileFaults, RandomBytesOpenSafelyOrAreRefused) {
@@ -272,7 +304,8 @@ protected:
 // in a child that has given up root.
 TEST_F(FailingSave, FolderWithoutWritePermission) {
     ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0555), 0);
-    ASSERT_EQ(::chmod(m_path.c_str(), 0644), 0);
+    // The file itself is writable for anyone: the folder alone stops the save.
+    ASSERT_EQ(::chmod(m_path.c_str(), 0666), 0);
     const ChildResult child = RunInChild([this] {
         if (!DropRootPrivileges())
             return std::string("cannot give up root");
@@ -284,6 +317,27 @@ TEST_F(FailingSave, FolderWithoutWritePermission) {
     EXPECT_TRUE(child.exited);
     EXPECT_EQ(child.failure, "");
     ExpectPreviousFileIntact();
+}
+
+// A file the user may not write is not replaced, though the folder would let the rename
+// through: refused before anything is written, as the report's export refuses it.
+TEST_F(FailingSave, ReadOnlyFileInAWritableFolder) {
+    ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(m_path.c_str(), 0444), 0);
+    const ChildResult child = RunInChild([this] {
+        if (!DropRootPrivileges())
+            return std::string("cannot give up root");
+        if (m_other.OnSaveDocument(m_path))
+            return std::string("the save succeeded");
+        return CheckRefusal(m_other, m_path, m_boxes.Boxes(), "it is not writable");
+    });
+    ::chmod(m_folder.Path().c_str(), 0700);
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.failure, "");
+    ExpectPreviousFileIntact();
+    struct stat info {};
+    ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
 }
 
 // The file size limit makes the write stop part-way, as a full disk does.

@@ -8,6 +8,9 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,9 +57,19 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
 
-    // Runs the program in a plain C locale, changed by NAME=VALUE settings.
-    Result Run(const QStringList& arguments, const QStringList& settings = {}) {
+    // Runs the program in a plain C locale, changed by NAME=VALUE settings; as "nobody" when
+    // asked for an ordinary user and the tests run as root.
+    Result Run(const QStringList& arguments, const QStringList& settings = {},
+               bool ordinaryUser = false) {
         QProcess process;
+        if (ordinaryUser && ::geteuid() == 0)
+            process.setChildProcessModifier([] {
+                constexpr uid_t kNobody = 65534;
+                const gid_t group = kNobody;
+                if (::setgroups(1, &group) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                    ::setresuid(kNobody, kNobody, kNobody) != 0)
+                    ::_exit(120);
+            });
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_PAPER", "LC_MEASUREMENT"})
             environment.remove(QString::fromLatin1(name));
@@ -155,6 +168,55 @@ TEST_F(ExportCommandTest, RefusesWhatItCannotDo) {
         QFile after(out);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), QByteArray("before"));
+    }
+}
+
+// Writes that fail late: the sync to disk (a failing disk, a full network share) and a
+// report file the user may not write. The old report stays and the failure is named.
+TEST_F(ExportCommandTest, AFailedSyncOrAReadOnlyFileKeepsTheOldReport) {
+    const QString example = WriteExample("site.pxc");
+    const QString out = Path("out.pdf");
+    // An ordinary user may work in the folder and read the setup.
+    QFile(m_folder.path())
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    QFile(example).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    const struct {
+        const char* what;
+        QStringList settings;
+        bool readOnly;
+        const char* says;
+    } cases[] = {
+        {"failed sync",
+         {QStringLiteral("LD_PRELOAD=" PXC_FAILING_SYNC),
+          // A sanitizer's runtime would insist on coming first.
+          QStringLiteral("ASAN_OPTIONS=verify_asan_link_order=0")},
+         false,
+         ": Input/output error."},
+        {"read-only file", {}, true, ": it is not writable."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(out);
+        QFile before(out);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("before");
+        before.close();
+        if (c.readOnly)
+            before.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadOther);
+        const Result result =
+            Run({QStringLiteral("--export-report"), out, example}, c.settings, c.readOnly);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(QStringLiteral("Cannot write the report \"") + out +
+                                        QStringLiteral("\"") + QString::fromUtf8(c.says)))
+            << result.err.toStdString();
+        QFile after(out);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), QByteArray("before"));
+        after.close();
+        after.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("out.pdf"), QStringLiteral("site.pxc")}));
     }
 }
 

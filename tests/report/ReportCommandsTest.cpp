@@ -1,4 +1,5 @@
 #include "ControllerFacts.h"
+#include "FileDialog.h"
 #include "HelpWindow.h"
 #include "InstallationView.h"
 #include "MainFrm.h"
@@ -28,7 +29,7 @@ protected:
         LearnedFromController().Clear();
     }
     void TearDown() override {
-        SetPdfPathPrompt({});
+        SetFileDialogAnswer({});
         SetPrintPrompt({});
         LearnedFromController().Clear();
         ShellTest::TearDown();
@@ -38,7 +39,7 @@ protected:
     // Export Report answered with this file; the suggestion the dialog was given.
     QString ExportTo(const QString& path) {
         QString suggested;
-        SetPdfPathPrompt([&](QWidget*, const QString& offered) {
+        SetFileDialogAnswer([&](QWidget*, const FileDialogSpec&, const QString& offered) {
             suggested = offered;
             return path;
         });

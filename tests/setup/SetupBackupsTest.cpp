@@ -4,10 +4,16 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,6 +37,10 @@ protected:
         ::setenv("TZ", "UTC", 1);
         ::tzset();
     }
+    static void SetZone(const char* zone) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
     void TearDown() override {
         if (m_hadZone)
             ::setenv("TZ", m_previousZone.c_str(), 1);
@@ -43,6 +53,19 @@ protected:
     static Bytes ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // A backup written at `when`, its modification time what the clock said then.
+    static std::string WriteAt(const CSetupBackups& backups, const Bytes& bytes, std::time_t when) {
+        std::string reason;
+        const std::string path = backups.Write(bytes, when, reason);
+        EXPECT_FALSE(path.empty()) << reason;
+        if (!path.empty())
+            SetWritten(path, when);
+        return path;
+    }
+    static void SetWritten(const std::string& path, std::time_t when) {
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
     }
     static std::vector<std::string> Names(const std::vector<SetupBackup>& backups) {
         std::vector<std::string> names;
@@ -65,7 +88,7 @@ TEST_F(SetupBackupsTest, WritesTheBytesUnderTheSetupsFolderNamedByTheTime) {
     const Bytes bytes = {0x44, 0x00, 0xFF, 0x1B, 0x00};
     std::string reason;
     const std::string path = backups.Write(bytes, kMay1, reason);
-    EXPECT_EQ(path, m_data + "/backups/site/2024-05-01_10-20-30.pxc") << reason;
+    EXPECT_EQ(path, m_data + "/backups/site/2024-05-01_10-20-30Z.pxc") << reason;
     EXPECT_EQ(ReadFile(path), bytes);
     // Written through a temporary file renamed over the name: nothing else is left there.
     EXPECT_EQ(std::distance(fs::directory_iterator(backups.Folder()), fs::directory_iterator()), 1);
@@ -73,36 +96,147 @@ TEST_F(SetupBackupsTest, WritesTheBytesUnderTheSetupsFolderNamedByTheTime) {
     EXPECT_EQ(backups.List()[0].DisplayTime(), "2024-05-01 10:20:30");
 }
 
+// The name is the same in every zone; the user sees the time of the zone the program runs in.
+// Names of earlier versions hold local time and are shown as they are.
+TEST_F(SetupBackupsTest, NamesHoldUtcAndTheUserSeesLocalTime) {
+    const CSetupBackups backups(m_data, "site");
+    struct Case {
+        const char* zone;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"UTC", "2024-05-01 10:20:30"},
+                          Case{"CET-1CEST,M3.5.0,M10.5.0/3", "2024-05-01 12:20:30"},
+                          Case{"EST5EDT,M3.2.0,M11.1.0", "2024-05-01 06:20:30"}}) {
+        SetZone(c.zone);
+        fs::remove_all(backups.Folder());
+        fs::create_directories(backups.Folder());
+        std::ofstream(backups.Folder() + "/2024-05-01_07-00-00.pxc") << "older version";
+        SetWritten(backups.Folder() + "/2024-05-01_07-00-00.pxc", kMay1 - 3600);
+        EXPECT_EQ(fs::path(WriteAt(backups, {1}, kMay1)).filename(), "2024-05-01_10-20-30Z.pxc")
+            << c.zone;
+        const std::vector<SetupBackup> list = backups.List();
+        ASSERT_EQ(list.size(), 2u) << c.zone;
+        EXPECT_EQ(list[0].DisplayTime(), c.shown) << c.zone;
+        EXPECT_EQ(list[1].DisplayTime(), "2024-05-01 07:00:00") << c.zone;
+    }
+    // Names no clock wrote are still shown whole.
+    for (const char* name : {"0000-00-00_00-00-00Z.pxc", "9999-99-99_99-99-99Z.pxc"}) {
+        SetupBackup odd;
+        ASSERT_TRUE(CSetupBackups::ParseName(name, odd)) << name;
+        EXPECT_EQ(odd.DisplayTime().size(), 19u) << name;
+    }
+}
+
 TEST_F(SetupBackupsTest, BackupsOfTheSameSecondAreKeptApartAndListedNewestFirst) {
     const CSetupBackups backups(m_data, "site");
-    std::string reason;
     for (int i = 0; i < 3; ++i)
-        ASSERT_FALSE(backups.Write({static_cast<std::uint8_t>(i)}, kMay1, reason).empty());
-    ASSERT_FALSE(backups.Write({9}, kMay1 + 60, reason).empty());
-    ASSERT_FALSE(backups.Write({8}, kMay1 - 86400, reason).empty());
+        WriteAt(backups, {static_cast<std::uint8_t>(i)}, kMay1);
+    WriteAt(backups, {9}, kMay1 + 60);
     const std::vector<SetupBackup> list = backups.List();
     EXPECT_EQ(Names(list),
-              (std::vector<std::string>{"2024-05-01_10-21-30.pxc", "2024-05-01_10-20-30-3.pxc",
-                                        "2024-05-01_10-20-30-2.pxc", "2024-05-01_10-20-30.pxc",
-                                        "2024-04-30_10-20-30.pxc"}));
+              (std::vector<std::string>{"2024-05-01_10-21-30Z.pxc", "2024-05-01_10-20-30Z-3.pxc",
+                                        "2024-05-01_10-20-30Z-2.pxc", "2024-05-01_10-20-30Z.pxc"}));
     EXPECT_EQ(ReadFile(list[1].path), Bytes{2});
     EXPECT_EQ(list[1].DisplayTime(), "2024-05-01 10:20:30 (3)");
 }
 
+// Writers that start in the same second, in threads of one program and in two programs, each
+// get a name of their own and keep their own bytes.
+TEST_F(SetupBackupsTest, WritersOfTheSameSecondNeverShareAName) {
+    const CSetupBackups backups(m_data, "site");
+    constexpr int kThreads = 8;
+    constexpr int kEach = 3;
+    std::vector<std::vector<std::string>> paths(kThreads);
+    {
+        std::vector<std::jthread> writers;
+        for (int t = 0; t < kThreads; ++t)
+            writers.emplace_back([&, t] {
+                for (int i = 0; i < kEach; ++i) {
+                    std::string reason;
+                    paths[t].push_back(
+                        backups.Write({static_cast<std::uint8_t>(t * kEach + i)}, kMay1, reason));
+                }
+            });
+    }
+    // Two processes, each with writers of its own.
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool ok = true;
+            for (int i = 0; i < kEach; ++i) {
+                std::string reason;
+                ok = !backups.Write({static_cast<std::uint8_t>(100 + p * kEach + i)}, kMay1, reason)
+                          .empty() &&
+                     ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::set<std::string> names;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kEach; ++i) {
+            ASSERT_FALSE(paths[t][i].empty());
+            names.insert(paths[t][i]);
+            EXPECT_EQ(ReadFile(paths[t][i]), Bytes{static_cast<std::uint8_t>(t * kEach + i)});
+        }
+    EXPECT_EQ(names.size(), std::size_t{kThreads * kEach});
+    const std::vector<SetupBackup> list = backups.List();
+    EXPECT_EQ(list.size(), std::size_t{kThreads * kEach + 2 * kEach});
+    std::set<Bytes> contents;
+    for (const SetupBackup& backup : list)
+        contents.insert(ReadFile(backup.path));
+    EXPECT_EQ(contents.size(), list.size());
+}
+
+// The clock set back, another time zone, the end of summer time: backups named or modified
+// later than now. The one just written is kept whatever, and the oldest by writing goes.
+TEST_F(SetupBackupsTest, TheBackupJustWrittenIsKeptWhenOthersAreStampedLater) {
+    struct Case {
+        const char* what;
+        std::time_t modifiedFrom; // the modification time of the first of the fifty
+    };
+    for (const Case& c : {Case{"named and modified later", kMay1 + 7200},
+                          Case{"named later, modified earlier", kMay1 - 7200}}) {
+        const CSetupBackups backups(m_data, "site");
+        fs::remove_all(backups.Folder());
+        for (int i = 0; i < static_cast<int>(kBackupsKept); ++i)
+            SetWritten(WriteAt(backups, {static_cast<std::uint8_t>(i)}, kMay1 + 3600 + i),
+                       c.modifiedFrom + i);
+        std::string reason;
+        const std::string path = backups.Write({200}, kMay1, reason);
+        ASSERT_FALSE(path.empty()) << reason;
+        EXPECT_EQ(ReadFile(path), Bytes{200}) << c.what;
+        const std::vector<SetupBackup> list = backups.List();
+        EXPECT_EQ(list.size(), kBackupsKept) << c.what;
+        std::set<Bytes> kept;
+        for (const SetupBackup& backup : list)
+            kept.insert(ReadFile(backup.path));
+        EXPECT_EQ(kept.count(Bytes{0}), 0u) << c.what << ": the oldest written is kept";
+        EXPECT_EQ(kept.count(Bytes{200}), 1u) << c.what;
+    }
+}
+
 TEST_F(SetupBackupsTest, OnlyTheNewestFiftyAreKeptAndOtherFilesAreLeftAlone) {
     const CSetupBackups backups(m_data, "site");
-    std::string reason;
-    ASSERT_FALSE(backups.Write({0}, kMay1, reason).empty());
+    WriteAt(backups, {0}, kMay1);
     std::ofstream(backups.Folder() + "/notes.txt") << "kept";
     fs::create_directory(backups.Folder() + "/2000-01-01_00-00-00.pxc");
     for (int i = 1; i < 53; ++i)
-        ASSERT_FALSE(backups.Write({static_cast<std::uint8_t>(i)}, kMay1 + i, reason).empty());
+        WriteAt(backups, {static_cast<std::uint8_t>(i)}, kMay1 + i);
 
     const std::vector<SetupBackup> list = backups.List();
     ASSERT_EQ(list.size(), kBackupsKept);
     EXPECT_EQ(ReadFile(list.front().path), Bytes{52});
     EXPECT_EQ(ReadFile(list.back().path), Bytes{3});
-    EXPECT_FALSE(fs::exists(backups.Folder() + "/2024-05-01_10-20-30.pxc"));
+    EXPECT_FALSE(fs::exists(backups.Folder() + "/2024-05-01_10-20-30Z.pxc"));
     EXPECT_TRUE(fs::exists(backups.Folder() + "/notes.txt"));
     EXPECT_TRUE(fs::is_directory(backups.Folder() + "/2000-01-01_00-00-00.pxc"));
 }
@@ -132,11 +266,18 @@ TEST(SetupBackupNames, OnlyTheStampedNamesAreBackups) {
         const char* name;
         bool backup;
         int sequence;
+        bool utc = false;
     };
     const Case cases[] = {
         {"2024-05-01_10-20-30.pxc", true, 1},
         {"2024-05-01_10-20-30-2.pxc", true, 2},
         {"2024-05-01_10-20-30-999.pxc", true, 999},
+        {"2024-05-01_10-20-30Z.pxc", true, 1, true},
+        {"2024-05-01_10-20-30Z-2.pxc", true, 2, true},
+        {"2024-05-01_10-20-30-2Z.pxc", false, 0},
+        {"2024-05-01_10-20-30ZZ.pxc", false, 0},
+        {"2024-05-01_10-20-30z.pxc", false, 0},
+        {"2024-05-01_10-20-30Z-1.pxc", false, 0},
         {"2024-05-01_10-20-30-1.pxc", false, 0},
         {"2024-05-01_10-20-30-02.pxc", false, 0},
         {"2024-05-01_10-20-30-1000.pxc", false, 0},
@@ -158,6 +299,7 @@ TEST(SetupBackupNames, OnlyTheStampedNamesAreBackups) {
         if (c.backup) {
             EXPECT_EQ(backup.stamp, "2024-05-01_10-20-30") << c.name;
             EXPECT_EQ(backup.sequence, c.sequence) << c.name;
+            EXPECT_EQ(backup.utc, c.utc) << c.name;
         }
     }
 }

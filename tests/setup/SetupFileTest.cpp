@@ -265,15 +265,34 @@ TEST_F(SetupFileTest, SaveKeepsTheModeOfTheFileItReplaces) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"mode.pxc"});
 }
 
+// The link stays a link, whether what it names exists yet or not, absolute, relative or
+// through another link.
 TEST_F(SetupFileTest, SaveThroughASymbolicLinkReplacesItsTarget) {
-    const std::string target = PathOf("real.pxc");
-    const std::string link = PathOf("link.pxc");
-    WriteFile(target, {1});
-    fs::create_symlink(target, link);
-    CPxcconfigDoc doc;
-    ASSERT_TRUE(doc.OnSaveDocument(link));
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadFile(target).size(), 461u);
+    fs::create_directory(PathOf("sub"));
+    struct Case {
+        const char* what;
+        std::string pointsTo; // what link.pxc holds
+        std::string target;   // the file written
+        bool exists;
+    };
+    const Case cases[] = {
+        {"absolute, existing", PathOf("real.pxc"), PathOf("real.pxc"), true},
+        {"absolute, dangling", PathOf("new.pxc"), PathOf("new.pxc"), false},
+        {"relative, dangling", "sub/rel.pxc", PathOf("sub/rel.pxc"), false},
+        {"through another dangling link", "hop.pxc", PathOf("sub/far.pxc"), false},
+    };
+    fs::create_symlink("sub/far.pxc", PathOf("hop.pxc"));
+    for (const Case& c : cases) {
+        const std::string link = PathOf("link.pxc");
+        fs::remove(link);
+        fs::create_symlink(c.pointsTo, link);
+        if (c.exists)
+            WriteFile(c.target, {1});
+        CPxcconfigDoc doc;
+        ASSERT_TRUE(doc.OnSaveDocument(link)) << c.what;
+        EXPECT_TRUE(fs::is_symlink(link)) << c.what;
+        EXPECT_EQ(ReadFile(c.target).size(), 461u) << c.what;
+    }
 }
 
 // Each way of failing leaves the previous file byte for byte and the setup modified.

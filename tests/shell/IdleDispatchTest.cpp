@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 
 #include <deque>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -45,7 +46,8 @@ struct Harness {
 
 } // namespace
 
-TEST(IdleDispatch, BurstIsDispatchedOnePerCycleInOrderThenGoesQuiet) {
+// A burst costs one pump, not one per message, so a flood cannot pile up behind the pumps.
+TEST(IdleDispatch, BurstIsDispatchedInOnePassInOrderThenGoesQuiet) {
     Harness h;
     h.clock.start();
     h.Receive(1);
@@ -54,11 +56,10 @@ TEST(IdleDispatch, BurstIsDispatchedOnePerCycleInOrderThenGoesQuiet) {
     ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 3; }));
     EXPECT_EQ(h.dispatched, (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_GE(h.times[0], CIdleDispatcher::kPumpMilliseconds);
-    for (std::size_t i = 1; i < h.times.size(); ++i)
-        EXPECT_GE(h.times[i] - h.times[i - 1], CIdleDispatcher::kPumpMilliseconds);
-    // The cycle after the last message finds the queue empty; then nothing is due until the
-    // link queues again, so the idle loop does not wake.
-    ASSERT_TRUE(WaitUntil([&] { return !h.dispatcher.IsCycleDue(); }));
+    EXPECT_LT(h.times[2] - h.times[0], CIdleDispatcher::kPumpMilliseconds);
+    // The pass ends on the empty queue; then nothing is due until the link queues again, so
+    // the idle loop does not wake.
+    EXPECT_FALSE(h.dispatcher.IsCycleDue());
 }
 
 TEST(IdleDispatch, WaitsWhileAModalDialogRuns) {
@@ -90,19 +91,22 @@ TEST(IdleDispatch, ExceptionInAHandlerIsLoggedShownAndDispatchGoesOn) {
             throw std::runtime_error("decoder fault");
         if (tag == 2)
             throw 2;
+        if (tag == 3)
+            throw std::bad_alloc();
     };
-    h.Receive(1);
-    h.Receive(2);
-    h.Receive(3);
-    ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 3; }));
+    for (std::uint8_t tag = 1; tag <= 4; ++tag)
+        h.Receive(tag);
+    ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 4; }));
     const std::vector<BoxRequest> shown = boxes.Boxes();
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].text, "decoder fault");
     EXPECT_EQ(shown[1].text, "unknown exception");
+    // Running out of memory is said in words, not as the exception's name.
+    EXPECT_EQ(shown[2].text, "There is not enough memory to finish the command.");
     for (const BoxRequest& box : shown) {
         EXPECT_EQ(box.icon, BoxIcon::Stop);
         EXPECT_EQ(box.buttons, BoxButtons::Ok);
         EXPECT_EQ(box.caption, kAppTitle);
     }
-    EXPECT_EQ(loggedBeforeBox, (std::vector<bool>{true, true}));
+    EXPECT_EQ(loggedBeforeBox, (std::vector<bool>{true, true, true}));
 }

@@ -1,4 +1,4 @@
-#include "FilePrompt.h"
+#include "FileDialog.h"
 #include "FileSystemName.h"
 #include "MainFrm.h"
 #include "PropertySheet.h"
@@ -90,9 +90,10 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
               (kTokyo + " - QR7 Paxmere Programmer 2").toStdString());
     EXPECT_EQ(RecentFile(1).toStdString(), tokyo.toStdString());
 
-    const FilePrompt previous = SetFilePrompt([&](QWidget*, bool, const QString&) { return ete; });
+    const FileDialogAnswer previous =
+        SetFileDialogAnswer([&](QWidget*, const FileDialogSpec&, const QString&) { return ete; });
     Frame()->Command(ID_FILE_OPEN)->trigger();
-    SetFilePrompt(previous);
+    SetFileDialogAnswer(previous);
     EXPECT_EQ(m_app->Setup()->GetGroupLabel(0), "Summer");
     EXPECT_EQ(Frame()->windowTitle().toStdString(),
               (kEte + " - QR7 Paxmere Programmer 2").toStdString());

@@ -1,4 +1,4 @@
-#include "FilePrompt.h"
+#include "FileDialog.h"
 #include "FrameLinkNotify.h"
 #include "MainFrm.h"
 #include "PxcconfigView.h"
@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(Start());
     }
     void TearDown() override {
-        SetFilePrompt({});
+        SetFileDialogAnswer({});
         ShellTest::TearDown();
     }
     void OpenMenu(int index) {
@@ -162,7 +162,9 @@ TEST_F(WindowTest, SaveQuestionBeforeExit) {
 
 TEST_F(WindowTest, OpenAsksToSaveFirstAndCancelKeepsEverything) {
     const QString other = WriteSetup("other.pxc", "Other");
-    SetFilePrompt([&](QWidget*, bool open, const QString&) { return open ? other : QString(); });
+    SetFileDialogAnswer([&](QWidget*, const FileDialogSpec& spec, const QString&) {
+        return spec.open ? other : QString();
+    });
     Modify();
     m_boxes.SetAnswer([](const BoxRequest&) { return BoxAnswer::Cancel; });
     Frame()->Command(ID_FILE_OPEN)->trigger();
@@ -180,8 +182,8 @@ TEST_F(WindowTest, OpenAsksToSaveFirstAndCancelKeepsEverything) {
 
 TEST_F(WindowTest, SaveAsWritesTheChosenFileWithTheDefaultExtensionAndRenames) {
     const QString target = Folder() + "/renamed.pxc";
-    SetFilePrompt([&](QWidget*, bool open, const QString& initial) {
-        EXPECT_FALSE(open);
+    SetFileDialogAnswer([&](QWidget*, const FileDialogSpec& spec, const QString& initial) {
+        EXPECT_FALSE(spec.open);
         EXPECT_TRUE(initial.endsWith("setup.pxc"));
         return target;
     });

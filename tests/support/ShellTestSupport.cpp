@@ -1,11 +1,14 @@
 #include "ShellTestSupport.h"
 
+#include "ConnectIdentification.h"
 #include "FileSystemName.h"
 #include "LogFile.h"
 #include "PxcconfigView.h"
 #include "pxcconfigDoc.h"
 
+#include "ConnectIdentification.h"
 #include <QDir>
+
 #include <QSettings>
 
 #include <fstream>
@@ -60,6 +63,9 @@ void ShellTest::SetUp() {
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        m_folder.filePath(QStringLiteral("settings")));
+    // A program that sends nothing unasked, so that a test sees only what it asks for; the
+    // tests of identification on connect turn it on.
+    CConnectIdentification::SetEnabled(false);
 }
 
 void ShellTest::TearDown() {

@@ -155,6 +155,10 @@ TEST(SetupBackupFile, AFileThatCannotBeReadGivesItsReason) {
     EXPECT_FALSE(ReadSetupFileSettings(path, settings, reason));
     EXPECT_NE(reason.find("ends early"), std::string::npos) << reason;
     EXPECT_EQ(settings.splitters, 3);
+    // The window opens an empty file as a setup with nothing set; as a backup it holds nothing.
+    std::ofstream(path, std::ios::binary | std::ios::trunc).close();
+    EXPECT_FALSE(ReadSetupFileSettings(path, settings, reason));
+    EXPECT_EQ(reason, "it is empty");
     std::remove(path.c_str());
     EXPECT_FALSE(ReadSetupFileSettings(path, settings, reason));
     EXPECT_FALSE(reason.empty());

@@ -1,4 +1,5 @@
 #include "OutputList.h"
+#include "FileDialog.h"
 #include "FileSystemName.h"
 #include "PlatformFiles.h"
 #include "ViewFixture.h"
@@ -51,10 +52,10 @@ protected:
         return nullptr;
     }
     std::string SavedAs(const QString& path) {
-        const OutputFilePrompt previous =
-            SetOutputFilePrompt([path](QWidget*, const QString&) { return path; });
+        const FileDialogAnswer previous = SetFileDialogAnswer(
+            [path](QWidget*, const FileDialogSpec&, const QString&) { return path; });
         view->OutputList()->OnOutputSaveAs();
-        SetOutputFilePrompt(previous);
+        SetFileDialogAnswer(previous);
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     }
@@ -81,6 +82,27 @@ TEST_F(OutputListTest, NewLinesStayInSightOnlyWhileTheListShowsItsEnd) {
     view->OnClearOutput();
     AddLines(40);
     EXPECT_TRUE(ShowsLastLine());
+}
+
+// A flood of diagnostics must not grow the list without end: the newest lines stay, the note
+// comes once, and after Clear output the count starts again.
+TEST_F(OutputListTest, KeepsTheNewestLinesWithOneNoteSayingSo) {
+    constexpr int kMax = COutputList::kMaxLines;
+    AddLines(kMax);
+    EXPECT_EQ(List()->count(), kMax);
+    EXPECT_EQ(List()->item(0)->text(), "Splitter 1: Ok");
+    for (int i = 0; i < 5; ++i)
+        view->AppendOutput("flood " + std::to_string(i + 1));
+    ASSERT_EQ(List()->count(), kMax + 1);
+    EXPECT_EQ(List()->item(0)->text(), COutputList::kOlderLinesNote);
+    EXPECT_EQ(List()->item(1)->text(), "Splitter 6: Ok");
+    EXPECT_EQ(List()->item(kMax)->text(), "flood 5");
+    EXPECT_TRUE(ShowsLastLine());
+
+    view->OnClearOutput();
+    AddLines(kMax);
+    EXPECT_EQ(List()->count(), kMax);
+    EXPECT_NE(List()->item(0)->text(), COutputList::kOlderLinesNote);
 }
 
 TEST_F(OutputListTest, CtrlCCopiesTheSelectedLinesInListOrder) {
@@ -157,10 +179,10 @@ TEST_F(OutputListTest, SaveOutputAsWritesEveryLineAsItsBytes) {
     EXPECT_EQ(SavedAs(path), "only\n");
 
     // Cancelled: nothing is written.
-    const OutputFilePrompt previous =
-        SetOutputFilePrompt([](QWidget*, const QString&) { return QString(); });
+    const FileDialogAnswer previous = SetFileDialogAnswer(
+        [](QWidget*, const FileDialogSpec&, const QString&) { return QString(); });
     EXPECT_FALSE(view->OutputList()->OnOutputSaveAs());
-    SetOutputFilePrompt(previous);
+    SetFileDialogAnswer(previous);
 
     // A folder that is not there: the box names the file and the reason.
     const QString missing = folder.filePath("gone/output.txt");

@@ -52,7 +52,7 @@ TEST(ZcsimCommandLineTest, HelpDocumentsEveryOptionAndCommand) {
           "unplug",          "plug",          "flood",          "corrupt",
           "frame",           "raw",           "unprogram",      "quit",
           "--store-differs", "store-differs", "ignore",         "unplug-at",
-          "PXCCONFIG_PORT",  "--control",     "--send-control"})
+          "PXCCONFIG_PORT",  "--control",     "--send-control", "status"})
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
 }
 
@@ -88,9 +88,11 @@ TEST(ZcsimCommandLineTest, UnknownCommandIsAnsweredWithAnError) {
     EXPECT_FALSE(sim.Command("explode"));
     EXPECT_FALSE(sim.Command("noise lots"));
     EXPECT_TRUE(sim.Command("noise 3"));
-    for (const char* refused : {"ignore", "ignore 0", "unplug-at x", "store-differs labels"})
+    for (const char* refused : {"ignore", "ignore 0", "unplug-at x", "store-differs labels",
+                                "status 1", "status 0 4", "status 1 256"})
         EXPECT_FALSE(sim.Command(refused)) << refused;
-    for (const char* taken : {"ignore 2", "unplug-at 3", "store-differs zone", "store-differs off"})
+    for (const char* taken :
+         {"ignore 2", "unplug-at 3", "store-differs zone", "store-differs off", "status 2 11"})
         EXPECT_TRUE(sim.Command(taken)) << taken;
     EXPECT_TRUE(sim.Stop());
 }

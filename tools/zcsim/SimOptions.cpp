@@ -52,6 +52,9 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* options, std::string* er
         } else if (option == "--split") {
             options->split = true;
             usedValue = false;
+        } else if (option == "--line-speed") {
+            options->lineSpeed = true;
+            usedValue = false;
         } else if (option == "--exit-on-eof") {
             options->exitOnEof = true;
             usedValue = false;
@@ -149,6 +152,9 @@ Faults applied to every response:
   --noise N               N noise bytes (never 0x1B) before each response
   --split                 each response is split in two, the second half sent later
   --split-delay MS        delay of the second half (default 600 ms, over two periods)
+  --line-speed            each response leaves when the request and the response would
+                          have crossed a 19 200 baud line (10 bits a byte), as a real
+                          controller's do; without it, at once
 
 Control:
   --control PATH          also take the commands below on a Unix socket at PATH, so that
@@ -176,6 +182,8 @@ Commands on standard input or the control path, one per line; each is answered
   store-differs FIELD     as the option, for the configurations sent from now on
   ignore K                the K-th request from now (1: the next) gets no answer
   unplug-at K             unplug when the K-th request from now arrives, unanswered
+  status K N              the answer to the K-th request from now carries status N (0-255)
+                          in place of its own, the rest of it unchanged
   quit                    remove the link and exit
 
 Standard output also reports "link PATH" and "control PATH" at start, "plugged TERMINAL",

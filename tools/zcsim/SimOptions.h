@@ -18,6 +18,7 @@ struct SimOptions {
     int noiseBytes = 0;
     bool split = false;
     int splitDelayMs = 600;
+    bool lineSpeed = false; // --line-speed: answers take the bytes' time on the real line
     bool exitOnEof = false;
     std::string controlPath; // --control: also take commands on a socket here
     // --send-control PATH COMMAND...: give the command to the zcsim at PATH and exit.

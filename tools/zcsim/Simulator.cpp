@@ -236,6 +236,14 @@ std::string CSimulator::HandleCommand(const std::string& line) {
         ok = static_cast<bool>(args >> count) && count > 0;
         if (ok)
             (word == "ignore" ? m_ignoreIn : m_unplugIn) = count;
+    } else if (word == "status") {
+        int status = -1;
+        ok =
+            static_cast<bool>(args >> count >> status) && count > 0 && status >= 0 && status <= 255;
+        if (ok) {
+            m_statusIn = count;
+            m_status = static_cast<std::uint8_t>(status);
+        }
     } else if (word == "unprogram") {
         ok = rest.empty() || rest == "blank";
         if (ok)
@@ -271,10 +279,16 @@ void CSimulator::ReadTerminal() {
             Unplug();
             return;
         }
-        if (ignore)
+        const bool restatus = m_statusIn > 0 && --m_statusIn == 0;
+        if (ignore) {
             Say("ignored");
-        else
-            Respond(m_model.Answer(body));
+            continue;
+        }
+        std::vector<std::uint8_t> answer = m_model.Answer(body);
+        if (restatus && answer.size() > static_cast<std::size_t>(BODY_OFFSET_STATUS))
+            answer[BODY_OFFSET_STATUS] = m_status;
+        m_requestBytes = BuildFrame(0, body, 0).size();
+        Respond(answer);
     }
 }
 
@@ -301,7 +315,12 @@ void CSimulator::Respond(const std::vector<std::uint8_t>& body) {
 void CSimulator::SendFrame(const std::vector<std::uint8_t>& body, bool corrupt, bool split) {
     std::vector<std::uint8_t> frame =
         BuildFrame(static_cast<std::uint8_t>(m_options.address), body, corrupt ? 0x5A5A : 0);
-    const auto now = Clock::now();
+    auto now = Clock::now();
+    if (m_options.lineSpeed) {
+        // 10 bits a byte at 19 200 baud: the request's bytes, then the response's.
+        const std::size_t bytes = m_requestBytes + frame.size();
+        now += std::chrono::microseconds(bytes * 10 * 1000000 / 19200);
+    }
     if (!split) {
         Queue(std::move(frame), now);
         return;

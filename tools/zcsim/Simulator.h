@@ -58,12 +58,16 @@ private:
     bool m_stdinOpen = true;
     bool m_running = true;
     int m_responses = 0;
+    std::size_t m_requestBytes = 0; // the frame of the request being answered, for --line-speed
     int m_corruptNext = 0;
     int m_splitNext = 0;
     int m_floodCount = 0;
     // Requests still to come before the one that is ignored, or that unplugs; 0: none.
     int m_ignoreIn = 0;
     int m_unplugIn = 0;
+    // Requests still to come before the one whose answer carries m_status instead; 0: none.
+    int m_statusIn = 0;
+    std::uint8_t m_status = 0;
     Clock::time_point m_floodUntil{};
     Clock::time_point m_nextDiag{};
     std::uint32_t m_noiseSeed = 12345;

@@ -1,0 +1,10 @@
+# pxc_targets_under(<folder> <variable>): every target defined in the folder and below it.
+function(pxc_targets_under folder out)
+    get_property(found DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subfolders)
+        pxc_targets_under(${sub} more)
+        list(APPEND found ${more})
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()

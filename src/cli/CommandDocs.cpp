@@ -1,0 +1,195 @@
+#include "CommandDocs.h"
+
+#include "CommandTable.h"
+
+#include <map>
+
+namespace {
+
+std::string Bold(const std::string& text) {
+    return "\\fB" + RoffText(text) + "\\fR";
+}
+
+std::string Italic(const std::string& text) {
+    return "\\fI" + RoffText(text) + "\\fR";
+}
+
+// Every spelling of every option a command takes, those of all commands included.
+std::string OptionWords(unsigned options, const char* separator) {
+    std::string words;
+    for (const OptionSpec& spec : Options()) {
+        if (!(options & spec.option))
+            continue;
+        for (const char* name : {spec.name, spec.shortName}) {
+            if (!name)
+                continue;
+            if (!words.empty())
+                words += separator;
+            words += name;
+        }
+    }
+    return words;
+}
+
+std::string ExitCodes(const std::vector<int>& codes) {
+    std::string text;
+    for (const int code : codes)
+        text += (text.empty() ? "" : ", ") + std::to_string(code);
+    return text;
+}
+
+std::string ManCommands() {
+    const UsageStyle roff{Bold, Italic};
+    std::string text;
+    for (const CommandSpec& command : Commands()) {
+        const std::string usage = UsageLine(command, roff);
+        // Without "pxcctl " in front: the section lists commands.
+        text += ".TP\n" + usage.substr(Bold("pxcctl").size() + 1) + "\n" +
+                RoffText(command.description) + "\n.br\nExit status: " + ExitCodes(command.exits) +
+                ". Example: " + Bold(command.example) + "\n";
+    }
+    return text;
+}
+
+std::string ManOptions() {
+    std::string text;
+    for (const OptionSpec& spec : Options()) {
+        text += ".TP\n";
+        if (spec.shortName)
+            text += Bold(spec.shortName) + ", ";
+        text += Bold(spec.name);
+        if (spec.value)
+            text += " " + Italic(spec.value);
+        std::string summary = spec.summary;
+        summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
+        text += "\n" + RoffText(summary + ".") + "\n.br\nCommands: " +
+                RoffText(spec.option & kEveryCommand  ? "all"
+                         : spec.option == kOptVersion ? "none (pxcctl --version)"
+                                                      : CommandsTaking(spec.option)) +
+                ".\n";
+    }
+    return text;
+}
+
+std::string ManExitStatus() {
+    std::string text;
+    for (const ExitSpec& exit : ExitStatuses())
+        text +=
+            ".TP\n" + Bold(std::to_string(exit.code)) + "\n" + RoffText(exit.description) + "\n";
+    return text;
+}
+
+std::string CommandNames() {
+    std::string names;
+    for (const CommandSpec& command : Commands())
+        names += (names.empty() ? "" : " ") + std::string(command.name);
+    return names;
+}
+
+// "    send) printf '%s\n' --port ... ;;", then the words before a command.
+std::string BashOptions() {
+    std::string text;
+    for (const CommandSpec& command : Commands())
+        text += "    " + std::string(command.name) + ") printf '%s\\n' " +
+                OptionWords(command.options | kEveryCommand, " ") + " ;;\n";
+    return text + "    *) printf '%s\\n' " + OptionWords(kEveryCommand | kOptVersion, " ") +
+           " ;;\n";
+}
+
+// "name:summary" for zsh's _describe, single-quoted: the summary's colons escaped.
+std::string ZshDescribed(const std::string& name, const std::string& summary) {
+    std::string quoted = "'" + name + ":";
+    for (const char c : summary) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else if (c == ':')
+            quoted += "\\:";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+std::string ZshCommands() {
+    std::string text;
+    for (const CommandSpec& command : Commands())
+        text += "        " + ZshDescribed(command.name, command.summary) + "\n";
+    return text;
+}
+
+std::string ZshOptions() {
+    std::string text;
+    for (const CommandSpec& command : Commands())
+        text += "        " + std::string(command.name) + ") options=(" +
+                OptionWords(command.options | kEveryCommand, " ") + ") ;;\n";
+    return text + "        *) options=(" + OptionWords(kEveryCommand | kOptVersion, " ") + ") ;;\n";
+}
+
+std::string ValueOptions() {
+    unsigned valued = 0;
+    for (const OptionSpec& spec : Options()) {
+        if (spec.value)
+            valued |= spec.option;
+    }
+    return OptionWords(valued, "|");
+}
+
+// The parts; each block ends with a line feed, each one-line part has none.
+const std::map<std::string, std::string>& Parts() {
+    static const std::map<std::string, std::string> parts = {
+        {"MAN_COMMANDS", ManCommands()},      {"MAN_OPTIONS", ManOptions()},
+        {"MAN_EXIT_STATUS", ManExitStatus()}, {"BASH_COMMANDS", CommandNames()},
+        {"BASH_OPTIONS", BashOptions()},      {"ZSH_COMMANDS", ZshCommands()},
+        {"ZSH_OPTIONS", ZshOptions()},        {"VALUE_OPTIONS", ValueOptions()},
+    };
+    return parts;
+}
+
+} // namespace
+
+std::string RoffText(const std::string& text) {
+    std::string roff;
+    bool lineStart = true;
+    for (const char c : text) {
+        if (lineStart && (c == '.' || c == '\''))
+            roff += "\\&";
+        if (c == '\\')
+            roff += "\\e";
+        else if (c == '-')
+            roff += "\\-";
+        else
+            roff += c;
+        lineStart = c == '\n';
+    }
+    return roff;
+}
+
+bool FillDocTemplate(const std::string& text, std::string* filled, std::string* error) {
+    static const std::string kOpen = "@PXC_";
+    filled->clear();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find(kOpen, at);
+        if (open == std::string::npos) {
+            *filled += text.substr(at);
+            break;
+        }
+        const std::size_t close = text.find('@', open + kOpen.size());
+        const std::string name =
+            close == std::string::npos
+                ? text.substr(open + kOpen.size(), 40)
+                : text.substr(open + kOpen.size(), close - open - kOpen.size());
+        const auto part = Parts().find(name);
+        if (close == std::string::npos || part == Parts().end()) {
+            *error = "unknown part " + kOpen + name + "@ in the template";
+            return false;
+        }
+        *filled += text.substr(at, open - at) + part->second;
+        // A block on a line of its own brings its own line feed in place of the line's.
+        const bool block = !part->second.empty() && part->second.back() == '\n';
+        const bool wholeLine = (open == 0 || text[open - 1] == '\n') && close + 1 < text.size() &&
+                               text[close + 1] == '\n';
+        at = block && wholeLine ? close + 2 : close + 1;
+    }
+    return true;
+}

@@ -1,0 +1,345 @@
+#include "CommandTable.h"
+
+#include "ExitCode.h"
+
+namespace {
+
+// The options that talk to one controller, or to many at once.
+constexpr unsigned kOneController = kOptPort | kOptTimeout;
+constexpr unsigned kManyControllers = kOneController | kOptAll | kOptJobs;
+
+} // namespace
+
+const std::vector<OptionSpec>& Options() {
+    static const std::vector<OptionSpec> options = {
+        {kOptPort, "--port", nullptr, "PATH",
+         "the converter to use (else PXCCONFIG_PORT, else the port chosen in the window, else "
+         "the first FTDI converter); give it again for each further controller"},
+        {kOptAll, "--all", nullptr, nullptr, "every FTDI converter found, one controller each"},
+        {kOptJobs, "--jobs", "-j", "N",
+         "with several controllers, at most N at once (default: all of them)"},
+        {kOptTimeout, "--timeout", nullptr, "SECS",
+         "how long the controller has to answer each request (default 3, at most 600)"},
+        {kOptJson, "--json", nullptr, nullptr, "the result as JSON on standard output"},
+        {kOptVerify, "--verify", nullptr, nullptr,
+         "read the configuration back and list every difference"},
+        {kOptNoBackup, "--no-backup", nullptr, nullptr,
+         "send without backing up the controller's configuration first"},
+        {kOptInto, "--into", nullptr, "SETUP", "take the labels from this setup file"},
+        {kOptOutput, "--output", "-o", "OUT", "the setup file to write"},
+        {kOptPaths, "--paths", nullptr, nullptr,
+         "only the paths, one a line: each converter's device and /dev/serial/by-id name"},
+        {kOptQuiet, "--quiet", "-q", nullptr,
+         "nothing on standard output; errors still go to standard error"},
+        {kOptHelp, "--help", "-h", nullptr, "the usage text (of the command, when one is given)"},
+        {kOptVersion, "--version", nullptr, nullptr, "the program's version"},
+    };
+    return options;
+}
+
+const std::vector<ExitSpec>& ExitStatuses() {
+    static const std::vector<ExitSpec> statuses = {
+        {kExitDone, "done (and no differences)", "Done (and no differences)."},
+        {kExitUsage, "the command line is wrong", "The command line is wrong."},
+        {kExitPort, "no port, or it cannot be opened (in use by another program, permission, gone)",
+         "No port, or it cannot be opened: in use by another program (named with its process "
+         "id), permission denied, gone."},
+        {kExitRefused, "the controller refused (its status named) or answered what cannot be used",
+         "The controller refused (its status named), or answered what cannot be used."},
+        {kExitNoAnswer, "no answer in time", "No answer in time."},
+        {kExitDifferent, "verify, compare or diff found differences",
+         "verify, compare or diff found differences."},
+        {kExitFile,
+         "a file cannot be read or written (standard output included), the setup fails the "
+         "form's checks, or the memory ran out",
+         "A file cannot be read or written (standard output included), the setup fails the "
+         "form's checks, or the memory ran out."},
+    };
+    return statuses;
+}
+
+const std::vector<CommandSpec>& Commands() {
+    static const std::vector<CommandSpec> commands = {
+        {"ports",
+         Command::Ports,
+         "",
+         0,
+         0,
+         "no file",
+         kOptPort | kOptJson | kOptPaths,
+         {kExitDone, kExitUsage, kExitPort},
+         "every serial converter found; * marks the one used",
+         "Every serial converter found: device path, /dev/serial/by-id name, USB vendor:product, "
+         "serial number, whether it is FTDI and whether this user may open it (and how to put "
+         "that right). The port that would be used is marked with *. Exits with 2 when there is "
+         "no port to use.",
+         "pxcctl ports"},
+        {"info",
+         Command::Info,
+         "",
+         0,
+         0,
+         "no file",
+         kManyControllers | kOptJson,
+         {kExitDone, kExitUsage, kExitPort, kExitRefused, kExitNoAnswer},
+         "firmware versions, splitter status and serial numbers",
+         "Which controller answered (its firmware and its splitters' serial numbers, as the "
+         "window's port pane names it; the log records its fingerprint), then firmware "
+         "versions, splitter status and serial numbers, in the window's words; with "
+         "--json as a record of fields. With several controllers, a table of them; --json gives "
+         "each one's record.",
+         "pxcctl info --json > site-record.json"},
+        {"get",
+         Command::Get,
+         "",
+         0,
+         0,
+         "no file (the output is -o OUT.pxc)",
+         kOneController | kOptJson | kOptInto | kOptOutput,
+         {kExitDone, kExitUsage, kExitPort, kExitRefused, kExitNoAnswer, kExitFile},
+         "the controller's configuration into a setup file",
+         "The controller's configuration into the file OUT. The labels, which the controller "
+         "does not hold, come from the setup file given with --into.",
+         "pxcctl get --into site.pxc -o site.pxc"},
+        {"send",
+         Command::Send,
+         "SETUP",
+         1,
+         1,
+         "one setup file",
+         kManyControllers | kOptJson | kOptVerify | kOptNoBackup,
+         {kExitDone, kExitUsage, kExitPort, kExitRefused, kExitNoAnswer, kExitDifferent, kExitFile},
+         "program the controller: checks, backup, send, verdict",
+         "The form's checks first (zone codes against the number of splitters and the audio "
+         "class, duplicates within a group); any failure is printed in the form's words and "
+         "nothing is sent; the file is never changed. Then the controller's configuration is "
+         "backed up, as the window's Send and Verify does, into the window's data folder, the "
+         "setup is sent and the controller's verdict shown. --verify reads the configuration "
+         "back and lists every difference. With several controllers (--port given again, or "
+         "--all), each is programmed at the same time with its own backup and log, and a table "
+         "gives each one's verdict.",
+         "pxcctl send site.pxc --verify"},
+        {"compare",
+         Command::Compare,
+         "SETUP",
+         1,
+         1,
+         "one setup file",
+         kManyControllers | kOptJson,
+         {kExitDone, kExitUsage, kExitPort, kExitRefused, kExitNoAnswer, kExitDifferent, kExitFile},
+         "the differences between the file and the controller",
+         "The differences between the setup file and the configuration the controller holds, "
+         "field by field.",
+         "pxcctl compare site.pxc"},
+        {"diff",
+         Command::Diff,
+         "A B",
+         2,
+         2,
+         "two setup files",
+         kOptJson,
+         {kExitDone, kExitUsage, kExitDifferent, kExitFile},
+         "the differences between two setup files",
+         "The differences between two setup files, field by field.",
+         "pxcctl diff old.pxc new.pxc"},
+        {"show",
+         Command::Show,
+         "SETUP",
+         1,
+         1,
+         "one setup file",
+         kOptJson,
+         {kExitDone, kExitUsage, kExitFile},
+         "the whole setup as readable text",
+         "The whole setup as readable text; with --json as the setup's JSON.",
+         "pxcctl show site.pxc"},
+        {"convert",
+         Command::Convert,
+         "IN OUT",
+         2,
+         2,
+         "an input and an output file",
+         0,
+         {kExitDone, kExitUsage, kExitFile},
+         ".pxc to .json and back (by the names' endings)",
+         "A .pxc file to .json, or back. .pxc to .json to .pxc gives the same bytes, labels of "
+         "any byte and stores longer than a setup's included.",
+         "pxcctl convert site.pxc site.json"},
+        {"help",
+         Command::Help,
+         "[COMMAND]",
+         0,
+         1,
+         "at most one command",
+         0,
+         {kExitDone, kExitUsage},
+         "this text, or one command's",
+         "The usage text of pxcctl, or "
+         "of one command: its options, exit statuses and an example.",
+         "pxcctl help send"},
+    };
+    return commands;
+}
+
+const CommandSpec* FindCommand(const std::string& name) {
+    for (const CommandSpec& command : Commands()) {
+        if (name == command.name)
+            return &command;
+    }
+    return nullptr;
+}
+
+const OptionSpec* FindOption(const std::string& name) {
+    for (const OptionSpec& spec : Options()) {
+        if (name == spec.name || (spec.shortName && name == spec.shortName))
+            return &spec;
+    }
+    return nullptr;
+}
+
+std::string CommandsTaking(Option option) {
+    std::vector<std::string> names;
+    for (const CommandSpec& command : Commands()) {
+        if (command.options & option)
+            names.push_back(command.name);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+namespace {
+
+// prefix, then the words of text, in lines of at most width characters; lines after the
+// first begin with indent spaces.
+std::string Wrapped(const std::string& prefix, const std::string& text, std::size_t width,
+                    std::size_t indent) {
+    std::string out;
+    std::string line = prefix;
+    bool fresh = true; // nothing of text on this line yet
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!fresh && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.assign(indent, ' ');
+            fresh = true;
+        }
+        line += (fresh ? "" : " ") + word;
+        fresh = false;
+        start = end + 1;
+    }
+    return out + line + "\n";
+}
+
+std::string Spelling(const OptionSpec& spec) {
+    std::string text = spec.shortName ? std::string(spec.shortName) + ", " + spec.name : spec.name;
+    if (spec.value)
+        text += std::string(" ") + spec.value;
+    return text;
+}
+
+// "  --port PATH      the converter to use ...": name column, then the summary.
+std::string OptionLines(unsigned options) {
+    std::string text;
+    for (const OptionSpec& spec : Options()) {
+        if (!(options & spec.option))
+            continue;
+        std::string name = "  " + Spelling(spec);
+        name.resize(name.size() < 22 ? 22 : name.size() + 1, ' ');
+        text += Wrapped(name, spec.summary, 90, 22);
+    }
+    return text;
+}
+
+std::string ExitLines(const std::vector<int>& codes) {
+    std::string text;
+    for (const ExitSpec& exit : ExitStatuses()) {
+        for (const int code : codes) {
+            if (code == exit.code)
+                text += "  " + std::to_string(exit.code) + "  " + exit.summary + "\n";
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+std::string UsageLine(const CommandSpec& command, const UsageStyle& style) {
+    const auto literal = [&](const std::string& text) {
+        return style.literal ? style.literal(text) : text;
+    };
+    const auto placeholder = [&](const std::string& text) {
+        return style.placeholder ? style.placeholder(text) : text;
+    };
+    std::string line = literal("pxcctl") + " " + literal(command.name);
+    // "[COMMAND]", "A B": each word a placeholder, the brackets as they are.
+    const std::string operands = command.operands;
+    for (std::size_t start = 0; start < operands.size();) {
+        std::size_t end = operands.find(' ', start);
+        if (end == std::string::npos)
+            end = operands.size();
+        const std::string word = operands.substr(start, end - start);
+        const bool optional = word.front() == '[';
+        line += " " + (optional ? "[" + placeholder(word.substr(1, word.size() - 2)) + "]"
+                                : placeholder(word));
+        start = end + 1;
+    }
+    for (const OptionSpec& spec : Options()) {
+        if (!(command.options & spec.option))
+            continue;
+        const bool required = spec.option == kOptOutput && command.command == Command::Get;
+        std::string word = literal(spec.shortName ? spec.shortName : spec.name);
+        if (spec.value)
+            word += " " + placeholder(spec.value);
+        if (spec.option == kOptPort && (command.options & kOptAll))
+            word = "[" + word + "]...";
+        else if (!required)
+            word = "[" + word + "]";
+        line += " " + word;
+    }
+    return line + " [" + literal("-q") + "]";
+}
+
+std::string HelpText() {
+    std::string text = "Usage: pxcctl [OPTIONS] COMMAND [FILES]\n"
+                       "       pxcctl help COMMAND\n\n"
+                       "The command-line programmer of QR7 Paxmere Programmer 2 (pxcconfig), for "
+                       "scripts and\nworkshops: the same port, checks and texts as the window.\n\n"
+                       "Commands:\n";
+    for (const CommandSpec& command : Commands()) {
+        std::string name = std::string("  ") + command.name;
+        if (*command.operands)
+            name += std::string(" ") + command.operands;
+        name.resize(name.size() < 22 ? 22 : name.size() + 1, ' ');
+        text += name + command.summary + "\n";
+    }
+    text += "\nA setup file whose name ends in .json holds the setup as JSON; any other is a .pxc "
+            "file.\n\nOptions (pxcctl help COMMAND says which a command takes):\n";
+    unsigned all = kEveryCommand | kOptVersion;
+    for (const CommandSpec& command : Commands())
+        all |= command.options;
+    text += OptionLines(all);
+    std::vector<int> codes;
+    for (const ExitSpec& exit : ExitStatuses())
+        codes.push_back(exit.code);
+    text += "\nExit status:\n" + ExitLines(codes) +
+            "With several controllers, the worst of theirs: a failure before differences before "
+            "0.\n\nWhat pxcctl sends and receives is written to the keystroke log folder, one "
+            "file per run.\nSee man pxcctl.\n";
+    return text;
+}
+
+std::string CommandHelpText(const CommandSpec& command) {
+    return Wrapped("Usage: ", UsageLine(command), 90, 7) + "\n" +
+           Wrapped("", command.description, 90, 0) + "\nOptions:\n" +
+           OptionLines(command.options | kEveryCommand) + "\nExit status:\n" +
+           ExitLines(command.exits) + "\nExample:\n  " + command.example + "\n";
+}

@@ -1,0 +1,121 @@
+#include "ConnectIdentification.h"
+
+#include "Dispatcher.h"
+#include "FrameLinkNotify.h"
+#include "LogFile.h"
+#include "ProtocolCodes.h"
+#include "RecentFileList.h"
+#include "RequestBodies.h"
+#include "RequestSending.h"
+
+#include <QSettings>
+
+namespace {
+
+const QString kEnabledKey = QStringLiteral("Settings/IdentifyOnConnect");
+
+struct Step {
+    std::uint8_t functionCode;
+    RequestKind kind;
+};
+
+constexpr Step kAsked[] = {
+    {QRY_CODE_VERS, RequestKind::FirmwareVersions},
+    {QRY_DEV_STATES, RequestKind::SplitterStatus},
+    {QRY_DEV_SNUM, RequestKind::SerialNumbers},
+};
+
+QSettings Settings() {
+    return QSettings(QString::fromLatin1(kSettingsKey), QStringLiteral("pxcconfig"));
+}
+
+} // namespace
+
+CConnectIdentification::CConnectIdentification(Changed changed, QObject* parent)
+    : QObject(parent), m_changed(std::move(changed)) {
+    static_assert(std::size(kAsked) == kSteps);
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kAnswerTime);
+    connect(&m_timer, &QTimer::timeout, this, &CConnectIdentification::OnTimeout);
+}
+
+bool CConnectIdentification::IsEnabled() {
+    return Settings().value(kEnabledKey, true).toBool();
+}
+
+void CConnectIdentification::SetEnabled(bool enabled) {
+    Settings().setValue(kEnabledKey, enabled);
+    g_logFile.WriteEntry("Identify on Connect: %s", enabled ? "on" : "off");
+}
+
+void CConnectIdentification::OnConnected(const std::string& port) {
+    OnLost();
+    m_port = port;
+    if (!IsEnabled())
+        return;
+    m_reader = CIdentityReader();
+    m_step = 0;
+    Ask();
+}
+
+void CConnectIdentification::OnLost() {
+    m_timer.stop();
+    m_step = kSteps;
+    CancelQuietAnswers();
+    Update(State{});
+}
+
+void CConnectIdentification::Ask() {
+    const Step& step = kAsked[m_step];
+    const std::vector<std::uint8_t> body = QueryBody(step.functionCode);
+    // Awaited here, so the window's own answer time does not report it as well.
+    ExpectQuietAnswer(step.kind);
+    if (SendAwaitedRequest(body.data(), static_cast<int>(body.size())) <= 0) {
+        CancelQuietAnswer(step.kind);
+        m_step = kSteps;
+        return;
+    }
+    m_timer.start();
+}
+
+bool CConnectIdentification::event(QEvent* event) {
+    if (event->type() != kMessageReceivedEvent)
+        return QObject::event(event);
+    const LinkMessageView message = static_cast<CMessageReceivedEvent*>(event)->Message();
+    State state = m_state;
+    state.heard = true;
+    state.silent = false;
+    if (IsIdentifying() && ResponseKindOf(message) == kAsked[m_step].kind) {
+        m_timer.stop();
+        m_reader.Take(message);
+        state.identity = m_reader.Identity();
+        if (++m_step < kSteps)
+            Ask();
+        else
+            g_logFile.WriteEntry("Zone Controller on %s: %s (%s)", m_port.c_str(),
+                                 state.identity.Description().c_str(),
+                                 state.identity.Fingerprint().c_str());
+    }
+    Update(state);
+    return true;
+}
+
+void CConnectIdentification::OnTimeout() {
+    if (!IsIdentifying())
+        return;
+    g_logFile.WriteEntry("Zone Controller on %s: not answering (%s)", m_port.c_str(),
+                         NoAnswerText(kAsked[m_step].kind).c_str());
+    // The rest is not asked: a silent controller would only run out of time again.
+    m_step = kSteps;
+    State state = m_state;
+    state.silent = true;
+    Update(state);
+}
+
+void CConnectIdentification::Update(State state) {
+    if (state == m_state)
+        return;
+    m_state = std::move(state);
+    if (m_changed)
+        m_changed(m_state);
+}

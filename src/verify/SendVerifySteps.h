@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "ControllerConfiguration.h"
+#include "LinkMessage.h"
+
+// Send and Verify's steps, and what the Zone Controller's answer at each one means. The window
+// and pxcctl both walk these steps and both ask the decisions below, so one answer gets one
+// verdict whichever of them sent the request.
+enum class SendStep { ReadBefore, Backup, Check, Send, ReadBack };
+inline constexpr int kSendStepCount = 5;
+
+// "Reading the Zone Controller's configuration", ...: the step as the progress shows it.
+const char* SendStepName(SendStep step);
+
+enum class StepAction {
+    GoOn,   // on to the next step; after the read-back, compare what the controller holds
+    BackUp, // save what the controller holds as a backup, then go on
+    Stop,   // nothing further is sent
+};
+
+struct StepDecision {
+    StepAction action = StepAction::Stop;
+    // Why the run stops, or what to tell when it goes on; empty when there is nothing to tell.
+    std::string words;
+    // The configuration the answer carries, decoded: the backup's or the read-back's.
+    std::optional<ControllerConfiguration> held;
+};
+
+// The answer at a step that asks the controller: ReadBefore and ReadBack (the configuration
+// query), Send (the configuration command). The other steps do not ask it.
+StepDecision DecideStep(SendStep step, LinkMessageView answer);
+
+inline constexpr const char* kVerifiedWords =
+    "Verified: the Zone Controller holds the configuration sent.";
+inline constexpr const char* kNotHeldWords =
+    "The Zone Controller does not hold the configuration sent.";

@@ -1,0 +1,193 @@
+// pxcctl over several controllers at once, each a zcsim on a pseudo-terminal of its own: one
+// run per controller with its own log and verdict, one table, the worst exit status.
+#include "Json.h"
+#include "ManyControllers.h"
+#include "PxcctlRun.h"
+#include "SetupStore.h"
+#include "ZcsimProcess.h"
+#include "pxcconfigDoc.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Strings Lines(const std::string& text) {
+    Strings lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class PxcctlMany : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/pxcctl-many-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        m_folder = name;
+        CPxcconfigDoc doc;
+        doc.SetSplitterCount(2);
+        doc.SetSilenceTimeout(10);
+        doc.SetMaxPagingDuration(5);
+        doc.SetZoneCode(0, 0, 1);
+        std::string error;
+        ASSERT_TRUE(SaveSetup(Path("workshop.pxc"), doc, &error)) << error;
+    }
+    void TearDown() override {
+        for (auto& sim : sims)
+            sim->Stop();
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    // Controllers with these zcsim options each; their ports in the same order.
+    Strings StartSims(const std::vector<Strings>& options) {
+        Strings ports;
+        for (const Strings& option : options) {
+            sims.push_back(std::make_unique<CZcsimProcess>());
+            EXPECT_TRUE(sims.back()->Start(option));
+            ports.push_back(sims.back()->LinkPath());
+        }
+        return ports;
+    }
+
+    std::string Path(const std::string& name) const { return m_folder + "/" + name; }
+
+    PxcctlResult Run(const Strings& args) {
+        return RunPxcctl(args,
+                         {"PXCCONFIG_LOG_DIR=" + Path("logs"), "PXCCONFIG_PORT=",
+                          "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")},
+                         m_folder);
+    }
+
+    std::vector<std::unique_ptr<CZcsimProcess>> sims;
+    std::string m_folder;
+};
+
+TEST_F(PxcctlMany, SendsToEachControllerWithItsOwnLogAndVerdict) {
+    // The second controller has three splitters and refuses the setup.
+    const Strings ports =
+        StartSims({{"--programmed"}, {"--splitters", "3", "--programmed"}, {"--programmed"}});
+    const std::string missing = Path("no-such-port");
+    Strings args = {"send", "workshop.pxc", "-j", "2", "--verify"};
+    for (const std::string& port : {ports[0], ports[1], missing, ports[2]})
+        args.insert(args.end(), {"--port", port});
+    const PxcctlResult result = Run(args);
+    // Refused (3) is worse than no port (2): among failures the higher.
+    EXPECT_EQ(result.status, 3) << result.err;
+
+    const Strings table = Lines(result.out);
+    ASSERT_EQ(table.size(), 5u) << result.out;
+    EXPECT_EQ(table[0].rfind("PORT ", 0), 0u) << table[0];
+    const char* const verdicts[] = {"verified", "refused", "no port", "verified"};
+    const Strings order = {ports[0], ports[1], missing, ports[2]};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(table[i + 1].rfind(order[i] + " ", 0), 0u) << table[i + 1];
+        EXPECT_TRUE(table[i + 1].ends_with(std::string("  ") + verdicts[i])) << table[i + 1];
+    }
+    // Three backups of one setup made at the same time: three files.
+    std::set<std::string> backups;
+    for (const std::size_t row : {1u, 2u, 4u}) {
+        std::istringstream columns(table[row]);
+        std::string port, identity, backup;
+        columns >> port >> identity >> backup;
+        EXPECT_EQ(backup.rfind(Path("data") + "/pxcconfig/backups/workshop/", 0), 0u) << backup;
+        EXPECT_TRUE(fs::exists(backup)) << backup;
+        backups.insert(backup);
+    }
+    EXPECT_EQ(backups.size(), 3u);
+    // Each failure once, named by its port; nothing drawn on a standard error that is a file.
+    EXPECT_EQ(Lines(result.err),
+              (Strings{"pxcctl: " + ports[1] +
+                           ": Sending the configuration: Detected Number of Splitters mismatch. "
+                           "Unable to program the Zone Controller.",
+                       "pxcctl: " + missing + ": Cannot open the Zone Controller port " + missing +
+                           ": not found. Check --port: pxcctl ports lists the converters found."}));
+    // Every controller was asked by a run of its own, each with its own log.
+    for (auto& sim : sims)
+        EXPECT_TRUE(sim->WaitForLine("request 00 FD 05 ")) << sim->LinkPath();
+    int logs = 0;
+    for (const auto& entry : fs::directory_iterator(Path("logs")))
+        logs += entry.path().filename().string().rfind("pxcctl_", 0) == 0;
+    EXPECT_EQ(logs, 4);
+}
+
+TEST_F(PxcctlMany, InfoAndCompareGiveOneDocumentOfEveryRecord) {
+    const Strings ports = StartSims({{"--programmed"}, {"--store-differs", "silence"}});
+    const PxcctlResult sent =
+        Run({"send", "workshop.pxc", "--port", ports[0], "--port", ports[1], "--no-backup", "-q"});
+    ASSERT_EQ(sent.status, 0) << sent.err;
+    const PxcctlResult compared =
+        Run({"compare", "workshop.pxc", "--port", ports[0], "--port", ports[1], "--json"});
+    EXPECT_EQ(compared.status, 5) << compared.err;
+    JsonValue value;
+    JsonError error;
+    ASSERT_TRUE(ParseJson(compared.out, &value, &error)) << error.Text() << compared.out;
+    EXPECT_EQ(value.Find("kind")->AsText(), "runs");
+    EXPECT_EQ(value.Find("exitStatus")->AsInteger(), 5);
+    const std::vector<JsonValue>& runs = value.Find("runs")->Items();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].Find("verdict")->AsText(), "same");
+    EXPECT_EQ(runs[1].Find("verdict")->AsText(), "different");
+    EXPECT_EQ(runs[1].Find("port")->AsText(), ports[1]);
+
+    const PxcctlResult info = Run({"info", "--port", ports[0], "--port", ports[1], "-q"});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_TRUE(info.out.empty()) << info.out;
+    EXPECT_TRUE(info.err.empty()) << info.err;
+
+    // A test machine has no FTDI converter for --all to find.
+    const PxcctlResult all = Run({"info", "--all"});
+    EXPECT_EQ(all.status, 2);
+    EXPECT_EQ(Lines(all.err), Strings{"pxcctl: --all found no FTDI converter (pxcctl ports lists "
+                                      "the serial ports); name each controller's port with "
+                                      "--port PATH."});
+}
+
+TEST(ManyControllers, TheWorstStatusIsAFailureBeforeDifferencesBeforeDone) {
+    const struct {
+        int a, b, worst;
+    } cases[] = {{0, 0, 0}, {0, 5, 5}, {5, 0, 5}, {5, 2, 2}, {4, 5, 4},
+                 {2, 3, 3}, {6, 4, 6}, {3, 2, 3}, {1, 5, 1}, {0, 6, 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WorseStatus(c.a, c.b), c.worst) << c.a << " " << c.b;
+}
+
+TEST(ManyControllers, EachRunGetsTheCommandForItsPortAlone) {
+    Arguments args;
+    std::string error;
+    ASSERT_TRUE(ParseArguments({"send", "--all", "-j", "3", "--timeout", "1.5", "--verify",
+                                "--no-backup", "-q", "--", "-odd name.pxc"},
+                               &args, &error))
+        << error;
+    EXPECT_EQ(OneControllerArguments(args, "/dev/ttyUSB3"),
+              (Strings{"send", "--port", "/dev/ttyUSB3", "--json", "--timeout", "1.500", "--verify",
+                       "--no-backup", "--", "-odd name.pxc"}));
+    // What a run is given parses back to the same command for one controller.
+    Arguments one;
+    ASSERT_TRUE(ParseArguments(OneControllerArguments(args, "/dev/ttyUSB3"), &one, &error))
+        << error;
+    EXPECT_FALSE(one.ManyControllers());
+    EXPECT_EQ(one.operands, Strings{"-odd name.pxc"});
+    EXPECT_EQ(one.timeout, args.timeout);
+
+    SerialPortInfo ftdi;
+    ftdi.device = "/dev/ttyUSB1";
+    ftdi.ftdi = true;
+    SerialPortInfo other;
+    other.device = "/dev/ttyACM0";
+    SerialPortInfo second = ftdi;
+    second.device = "/dev/ttyUSB0";
+    EXPECT_EQ(AllFtdiPorts({ftdi, other, second}), (Strings{"/dev/ttyUSB1", "/dev/ttyUSB0"}));
+}
+
+} // namespace
