@@ -23,7 +23,7 @@ QSettings Settings() {
 }
 
 std::vector<SerialPortInfo> ListConverters() {
-    return ListSerialPorts();
+    return ListSystemPorts();
 }
 
 CPortMenu::Lister& CurrentLister() {

@@ -2,6 +2,7 @@
 #include "ControllerFacts.h"
 #include "MainFrm.h"
 #include "PortPane.h"
+#include "ProgramNames.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
 #include "ShellTestSupport.h"

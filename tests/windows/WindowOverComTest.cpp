@@ -1,7 +1,7 @@
 #include "ControllerCommands.h"
+#include "FileDialog.h"
 #include "MainFrm.h"
 #include "PxcconfigView.h"
-#include "ReportPrompts.h"
 #include "ShellTestSupport.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
@@ -68,9 +68,9 @@ TEST_F(MappedComPort, TheWindowProgramsVerifiesSavesReopensAndExportsTheReport) 
     ASSERT_TRUE(Start({site}));
     EXPECT_EQ(m_app->Setup()->GetGroupLabel(0), "Front desk");
 
-    const PdfPathPrompt previous =
-        SetPdfPathPrompt([pdf](QWidget*, const QString&) { return QString::fromUtf8(pdf); });
+    const FileDialogAnswer previous = SetFileDialogAnswer(
+        [pdf](QWidget*, const FileDialogSpec&, const QString&) { return QString::fromUtf8(pdf); });
     Run(ID_FILE_EXPORT_REPORT);
-    SetPdfPathPrompt(previous);
+    SetFileDialogAnswer(previous);
     EXPECT_GT(QFileInfo(QString::fromUtf8(pdf)).size(), 0);
 }
