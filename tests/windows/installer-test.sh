@@ -62,7 +62,7 @@ kill -0 "$program" 2>/dev/null && fail "the program did not exit when told"
 wait "$program" || status=$?
 [[ "$status" -eq 0 ]] || fail "the program exited with $status"
 "$wineserver" -w
-grep -rqF "Opened $(windows "$site")" "$folder/logs" || fail "the program did not open $(basename "$site")"
+grep -rqF "Opened Z:$site" "$folder/logs" || fail "the program did not open $(basename "$site")"
 
 run 'C:\pxc\Uninstall.exe' /S
 sleep 1
