@@ -5,10 +5,10 @@
 // Each start runs in a fresh process: this program started again with --child MODE.
 
 #include "EventLoopWait.h"
+#include "GuardedApplication.h"
 #include "IdleDispatcher.h"
 #include "MainFrm.h"
 #include "MessageBox.h"
-#include "GuardedApplication.h"
 #include "PxcconfigApp.h"
 #include "ZcsimProcess.h"
 #include "pxcconfigDoc.h"

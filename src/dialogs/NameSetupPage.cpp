@@ -13,6 +13,7 @@
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
+#include <QDir>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,10 @@ void CMyPropertyPage3::OnInitDialog() {
         const std::string file = FileNameOf(path);
         m_setupName = WithoutLastFourCharacters(file);
         m_setupFolder = path.substr(0, path.size() - file.size());
+        // A setup without a file yet is named in the current folder, by its whole path, so
+        // the report and the title bar show where it will be.
+        if (m_setupFolder.empty())
+            m_setupFolder = ToFileSystemName(QDir::currentPath() + QLatin1Char('/'));
     }
     m_loading = true;
     UpdateData(false);

@@ -18,7 +18,7 @@ bool MayTakeSetupPath(const std::string& path) {
     const CPxcconfigDoc* setup = GetCurrentSetup();
     if (!IsAnotherExistingFile(path, setup ? setup->GetPathName() : std::string()))
         return true;
-    return ShowMessageBox("The file " + FileNameOf(path) +
-                              " already exists.\nReplace it when this setup is saved?",
-                          BoxIcon::Exclamation, BoxButtons::YesNo) == BoxAnswer::Yes;
+    return AskDefaultNo("The file " + FileNameOf(path) +
+                            " already exists.\nReplace it when this setup is saved?",
+                        BoxIcon::Exclamation, BoxButtons::YesNo) == BoxAnswer::Yes;
 }

@@ -3,9 +3,9 @@
 // connection text and the port pane.
 //   status_snapshot docs/portpane.png
 #include "EventLoopWait.h"
+#include "GuardedApplication.h"
 #include "MainFrm.h"
 #include "PortPane.h"
-#include "GuardedApplication.h"
 #include "PxcconfigApp.h"
 #include "PxcconfigView.h"
 #include "ZcsimProcess.h"
