@@ -102,6 +102,7 @@ void CSendVerifySession::Run(Step step) {
     case Step::Send:
         // Once the command is out, the run waits for the verdict whatever the user presses.
         m_progress->SetCancelAllowed(false);
+        LearnedFromController().NoteSending(m_outgoing.settings);
         m_exchange.Request(BuildConfigCommand(m_outgoing.settings, m_outgoing.activeZones),
                            [this](Outcome outcome, const auto& message) {
                                m_progress->SetCancelAllowed(true);
@@ -150,12 +151,19 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
     if (outcome != Outcome::Answered) {
         // Only a command that went out leaves the controller's state in doubt.
         const bool sent = outcome == Outcome::TimedOut || outcome == Outcome::Lost;
-        Fail(Step::Send, NoAnswerReason(outcome) +
-                             (sent ? std::string("\n") + kSendUnknownWords : std::string()));
+        if (!sent) {
+            Fail(Step::Send, NoAnswerReason(outcome));
+            return;
+        }
+        LearnedFromController().RecordSend(m_title, false,
+                                           SendUnknownResult(NoAnswerReason(outcome)));
+        Fail(Step::Send, NoAnswerReason(outcome) + "\n" + kSendUnknownWords);
         return;
     }
     const StepDecision decision = DecideStep(Step::Send, ViewOf(message));
     if (decision.action == StepAction::Stop) {
+        // The report keeps the refusal, not an older verdict on another configuration.
+        LearnedFromController().RecordSend(m_title, false, decision.words);
         Fail(Step::Send, decision.words);
         return;
     }

@@ -44,7 +44,12 @@ void CControllerFacts::AddSplitterDetail(const std::string& line) {
 void CControllerFacts::RecordSend(const std::string& command, bool succeeded,
                                   const std::string& result, std::time_t when) {
     hasSend = true;
-    lastSend = {command, when, succeeded, result};
+    lastSend = {command, when, succeeded, result, std::move(m_sending)};
+    m_sending.reset();
+}
+
+void CControllerFacts::NoteSending(const ConfigSettings& settings) {
+    m_sending = settings;
 }
 
 bool CControllerFacts::IsEmpty() const {

@@ -4,6 +4,7 @@
 
 #include "AboutDialog.h"
 #include "CommPropertyPage.h"
+#include "ControllerFacts.h"
 #include "ControllerLink.h"
 #include "FrameLinkNotify.h"
 #include "HtmlHelp.h"
@@ -91,7 +92,11 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         UpdateRecentFiles();
     });
     m_doc.SetModifiedHook([this](bool) { UpdateTitle(); });
-    m_files.SetOpenedHook([this] { LoadForm(); });
+    // What the controller told of the setup before is not of this one.
+    m_files.SetOpenedHook([this] {
+        LearnedFromController().Clear();
+        LoadForm();
+    });
     // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
     SetSheetHelpHandler([this](unsigned context) { WinHelp(context, HELP_CONTEXT); });
     WatchContextMenu(m_view->OutputList()->ContextMenu());
@@ -405,7 +410,8 @@ void CMainFrame::OnFileNew() {
     TRACE_ENTRY("OnFileNew");
     CMyPropertySheet sheet(this);
     sheet.SetWizardMode();
-    sheet.DoModal();
+    if (sheet.DoModal() == QDialog::Accepted)
+        LearnedFromController().Clear();
 }
 
 void CMainFrame::OnZonesetupsBackgroundmusic() {

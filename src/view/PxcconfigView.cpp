@@ -1,5 +1,7 @@
 #include "PxcconfigView.h"
 
+#include "ControllerFacts.h"
+
 #include "ConfigExchange.h"
 #include "DataExchange.h"
 #include "FileSystemName.h"
@@ -357,6 +359,7 @@ OutgoingConfiguration CPxcconfigView::ReadOutgoing(bool checkCodes) {
 
 void CPxcconfigView::OnSendConfig() {
     const OutgoingConfiguration outgoing = ReadOutgoing(true);
+    LearnedFromController().NoteSending(outgoing.settings);
     SendConfigCommand(BuildConfigCommand(outgoing.settings, outgoing.activeZones));
 }
 

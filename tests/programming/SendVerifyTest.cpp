@@ -158,6 +158,24 @@ TEST_F(ProgrammingTest, AControllerGoneBeforeTheSendSaysNothingWasSent) {
                                "further was sent to the Zone Controller.");
 }
 
+// The report keeps the last verdict of this setup only: a refusal replaces an older
+// "Verified", and another setup opened starts with none.
+TEST_F(ProgrammingTest, TheReportsVerdictIsTheLastOneOfTheOpenSetup) {
+    StartOn({});
+    Run(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_EQ(WaitForEndBox(), kVerified);
+    ASSERT_TRUE(m_sim.Command("status 2 3"));
+    Run(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_NE(WaitForEndBox().find("step 4 of 5"), std::string::npos);
+    const LearnedSend& refused = LearnedFromController().lastSend;
+    EXPECT_FALSE(refused.succeeded);
+    EXPECT_EQ(refused.result, "Zone Controller received bad zone configuration data. Unable to "
+                              "program the Zone Controller.");
+
+    ASSERT_TRUE(Frame()->Files().OpenDocumentFile(WriteSetup("other.pxc", "Hall")));
+    EXPECT_FALSE(LearnedFromController().hasSend);
+}
+
 struct StepFault {
     const char* command; // zcsim's, with the request it hits
     int step;            // 1-based, of 5
@@ -181,6 +199,9 @@ TEST_P(StepFaultTest, EndsWithOneBoxNamingTheStepAndSendsNothingAfter) {
         << box;
     EXPECT_NE(box.find("Nothing further was sent to the Zone Controller."), std::string::npos);
     EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+    // Once the configuration went out, the report tells how it ended.
+    EXPECT_EQ(LearnedFromController().hasSend, c.step >= 4);
+    EXPECT_FALSE(LearnedFromController().lastSend.succeeded);
     if (std::string(c.command).rfind("unplug", 0) == 0) {
         ASSERT_TRUE(m_sim.Command("plug"));
         ASSERT_TRUE(WaitUntil([this] {
