@@ -144,6 +144,7 @@ void CSendVerifySession::SaveBackup() {
         return;
     }
     AppendSystemLine("Backup of the Zone Controller's configuration written: " + path);
+    m_backupPath = path;
     Run(Step::Check);
 }
 
@@ -155,15 +156,14 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
             Fail(Step::Send, NoAnswerReason(outcome));
             return;
         }
-        LearnedFromController().RecordSend(m_title, false,
-                                           SendUnknownResult(NoAnswerReason(outcome)));
+        Record(false, SendUnknownResult(NoAnswerReason(outcome)));
         Fail(Step::Send, NoAnswerReason(outcome) + "\n" + kSendUnknownWords);
         return;
     }
     const StepDecision decision = DecideStep(Step::Send, ViewOf(message));
     if (decision.action == StepAction::Stop) {
         // The report keeps the refusal, not an older verdict on another configuration.
-        LearnedFromController().RecordSend(m_title, false, decision.words);
+        Record(false, decision.words);
         Fail(Step::Send, decision.words);
         return;
     }
@@ -172,11 +172,8 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
 
 void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint8_t>& message) {
     // The controller took the configuration; the installation report tells how the check went.
-    const auto record = [this](bool verified, const std::string& result) {
-        LearnedFromController().RecordSend(m_title, verified, result);
-    };
     const auto notReadBack = [&](const std::string& reason) {
-        record(false, NotReadBackResult(reason));
+        Record(false, NotReadBackResult(reason));
         Fail(Step::ReadBack, reason + "\n" + kAcceptedNotReadBackWords);
     };
     if (outcome != Outcome::Answered) {
@@ -192,7 +189,7 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
     const HeldComparison comparison =
         CompareWithHeld(m_outgoing.settings, m_outgoing.activeZones, held);
     if (comparison.Matches()) {
-        record(true, kVerifiedWords);
+        Record(true, kVerifiedWords);
         End(kVerifiedWords, true);
         return;
     }
@@ -200,7 +197,7 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
     for (const ConfigDifference& difference : comparison.differences)
         lines.push_back(DifferenceLine(difference, "sent", "held"));
     lines.insert(lines.end(), comparison.unreadable.begin(), comparison.unreadable.end());
-    record(false, kNotHeldWords);
+    Record(false, kNotHeldWords);
     std::string text = "The Zone Controller does not hold the configuration sent:";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         AppendLine(m_title + ": " + lines[i]);
@@ -211,6 +208,10 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
         text += "\n... and " + std::to_string(lines.size() - kLinesInBox) +
                 " more, listed in the output list.";
     End(text, false);
+}
+
+void CSendVerifySession::Record(bool verified, const std::string& result) {
+    LearnedFromController().RecordSend(m_title, verified, result, std::time(nullptr), m_backupPath);
 }
 
 void CSendVerifySession::Fail(Step step, const std::string& reason) {

@@ -51,6 +51,8 @@ private:
     void SaveBackup();
     void OnSent(Outcome outcome, const std::vector<std::uint8_t>& message);
     void OnReadBack(Outcome outcome, const std::vector<std::uint8_t>& message);
+    // What the installation report is to say of this run, once something was sent.
+    void Record(bool verified, const std::string& result);
     void Fail(Step step, const std::string& reason);
     void Cancelled(Step next);
     void End(const std::string& text, bool success);
@@ -64,6 +66,7 @@ private:
     QPointer<CStepProgressDialog> m_progress;
     std::optional<ControllerConfiguration> m_held;
     OutgoingConfiguration m_outgoing;
+    std::string m_backupPath; // empty until the backup is written (or when none was due)
 };
 
 // Why a request got no answer, as the boxes say it.

@@ -42,9 +42,10 @@ void CControllerFacts::AddSplitterDetail(const std::string& line) {
 }
 
 void CControllerFacts::RecordSend(const std::string& command, bool succeeded,
-                                  const std::string& result, std::time_t when) {
+                                  const std::string& result, std::time_t when,
+                                  const std::string& backup) {
     hasSend = true;
-    lastSend = {command, when, succeeded, result, std::move(m_sending)};
+    lastSend = {command, when, succeeded, result, backup, std::move(m_sending)};
     m_sending.reset();
 }
 

@@ -43,6 +43,7 @@ struct LearnedSend {
     std::time_t when = 0;
     bool succeeded = false;
     std::string result; // the verdict as the user saw it
+    std::string backup; // the backup taken just before it (a file-system name); empty: none
     // What was sent: the report tells whether the setup still holds it.
     std::optional<ConfigSettings> sent;
 };
@@ -61,7 +62,7 @@ public:
     void NoteSending(const ConfigSettings& settings);
     // The last Send Configuration (or Send and Verify) and the controller's verdict on it.
     void RecordSend(const std::string& command, bool succeeded, const std::string& result,
-                    std::time_t when = std::time(nullptr));
+                    std::time_t when = std::time(nullptr), const std::string& backup = {});
 
     bool IsEmpty() const;
     void Clear();

@@ -127,7 +127,13 @@ TEST_P(WizardNameTest, NameIsSuggestedFromThePathAndFinishedWithPxc) {
     NameBox()->setText(QString::fromUtf8(c.typedName));
     GoToMusic(CLASS_B, 1);
     sheet.ClickFinish();
-    EXPECT_EQ(setup.GetPathName(), c.finishedPath);
+    // A name without a folder is taken in the current folder, by its whole path.
+    const std::string finished = c.finishedPath;
+    const std::string expected =
+        finished.front() == '/'
+            ? finished
+            : QFile::encodeName(QDir::currentPath()).toStdString() + "/" + finished;
+    EXPECT_EQ(setup.GetPathName(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

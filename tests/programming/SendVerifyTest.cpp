@@ -67,6 +67,7 @@ TEST_F(ProgrammingTest, AnUnprogrammedControllerIsVerifiedWithoutABackup) {
     EXPECT_EQ(LearnedFromController().lastSend.command, "Send and Verify");
     EXPECT_TRUE(LearnedFromController().lastSend.succeeded);
     EXPECT_EQ(LearnedFromController().lastSend.result, kVerified);
+    EXPECT_TRUE(LearnedFromController().lastSend.backup.empty());
     // The answers were Send and Verify's own: nothing reached the setup or Get
     // Configuration's boxes.
     EXPECT_FALSE(m_app->Setup()->IsModified());
@@ -80,6 +81,8 @@ TEST_F(ProgrammingTest, AProgrammedControllersConfigurationIsBackedUpAsItWasHeld
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(OutputLines().contains(QString::fromStdString(
         "Backup of the Zone Controller's configuration written: " + files[0])));
+    // The installation report names it as the backup before this programming.
+    EXPECT_EQ(LearnedFromController().lastSend.backup, files[0]);
 
     // Read again, the backup gives the controller's first answer, byte for byte, and keeps the
     // open setup's labels.
@@ -396,12 +399,16 @@ TEST_F(ProgrammingTest, TheControllerMenuShowsPromptsLogsSelectionsAndHasItsHelp
          "Show where this setup and the Zone Controller's configuration differ"},
         {ID_CONTROLLER_RESTORE, "&Restore Backup...",
          "Send a backup of the Zone Controller's configuration back to it"},
+        {ID_CONTROLLER_BACKUPS_FOLDER, "Open &Backups Folder",
+         "Show this setup's backups in the file manager"},
     };
     menu->popup(Frame()->mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
-    ASSERT_EQ(menu->actions().size(), 3);
+    QList<QAction*> entries = menu->actions();
+    entries.removeIf([](const QAction* action) { return action->isSeparator(); });
+    ASSERT_EQ(entries.size(), static_cast<qsizetype>(std::size(commands)));
     for (std::size_t i = 0; i < std::size(commands); ++i) {
-        QAction* action = menu->actions()[static_cast<int>(i)];
+        QAction* action = entries[static_cast<int>(i)];
         EXPECT_EQ(action, Frame()->Command(commands[i].id));
         EXPECT_EQ(action->text(), commands[i].text);
         menu->setActiveAction(action);
