@@ -100,14 +100,13 @@ void CSendVerifySession::Run(Step step) {
         break;
     }
     case Step::Send:
-        // Once the command is out, the run waits for the verdict whatever the user presses.
+        // Once the command is out, the run waits for the verdict and the read-back whatever the
+        // user presses: stopping then would only leave the result unchecked.
         m_progress->SetCancelAllowed(false);
         LearnedFromController().NoteSending(m_outgoing.settings);
-        m_exchange.Request(BuildConfigCommand(m_outgoing.settings, m_outgoing.activeZones),
-                           [this](Outcome outcome, const auto& message) {
-                               m_progress->SetCancelAllowed(true);
-                               OnSent(outcome, message);
-                           });
+        m_exchange.Request(
+            BuildConfigCommand(m_outgoing.settings, m_outgoing.activeZones),
+            [this](Outcome outcome, const auto& message) { OnSent(outcome, message); });
         break;
     case Step::ReadBack:
         m_exchange.Request(ConfigQueryBody(), [this](Outcome outcome, const auto& message) {
@@ -218,8 +217,7 @@ void CSendVerifySession::Fail(Step step, const std::string& reason) {
     End(StoppedText(m_title, StepIndex(step), kSendStepCount, SendStepName(step), reason), false);
 }
 
-// Cancel is taken before a step only up to the send: the read-back follows the controller's
-// verdict at once, while Cancel is still off.
+// Cancel is off from the send on, so a cancelled run has sent nothing.
 void CSendVerifySession::Cancelled(Step next) {
     End(m_title + " was cancelled before step " + std::to_string(StepIndex(next) + 1) + " of " +
             std::to_string(kSendStepCount) + ", " + SendStepName(next) +

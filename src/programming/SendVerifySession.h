@@ -21,7 +21,8 @@ class QWidget;
 // and compared field by field. The steps that talk to the controller wait for its answer
 // through the exchange; what the answer means is DecideStep's. A time-out, a refusal or an
 // unplugging ends the run with one box naming the step, and nothing further is sent. Cancel
-// stops before the next step; it is not possible while the configuration is being sent.
+// stops before the next step; it is not possible from the send on, so a cancelled run has sent
+// nothing.
 class CSendVerifySession : public QObject {
     Q_OBJECT
 public:

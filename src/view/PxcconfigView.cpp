@@ -1,8 +1,7 @@
 #include "PxcconfigView.h"
 
-#include "ControllerFacts.h"
-
 #include "ConfigExchange.h"
+#include "ControllerFacts.h"
 #include "DataExchange.h"
 #include "FileSystemName.h"
 #include "LogFile.h"

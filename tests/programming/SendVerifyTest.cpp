@@ -336,20 +336,28 @@ TEST_F(ProgrammingTest, CancelStopsBeforeTheNextStep) {
     EXPECT_EQ(RequestsBefore(), std::vector<std::string>{kConfigQuery});
 }
 
-TEST_F(ProgrammingTest, CancelIsRefusedWhileTheConfigurationIsBeingSent) {
+// From the send on, a cancelled run could only leave the result unchecked.
+TEST_F(ProgrammingTest, CancelIsRefusedFromTheSendOn) {
+    const struct {
+        const char* ignored;
+        const char* step;
+    } cases[] = {{"ignore 2", "Sending the configuration"},
+                 {"ignore 3", "Reading the configuration back"}};
     StartOn({});
-    ASSERT_TRUE(m_sim.Command("ignore 2"));
-    Run(ID_CONTROLLER_SENDVERIFY);
-    ASSERT_TRUE(WaitUntil([this] {
-        return Commands()->Progress() &&
-               Commands()->Progress()->StepText().endsWith("Sending the configuration");
-    }));
-    CStepProgressDialog* progress = Commands()->Progress();
-    progress->reject();
-    EXPECT_FALSE(progress->IsCancelRequested());
-    EXPECT_TRUE(progress->isVisible());
-    EXPECT_NE(WaitForEndBox().find("No answer from the Zone Controller within 3 s."),
-              std::string::npos);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        ASSERT_TRUE(m_sim.Command(c.ignored));
+        Run(ID_CONTROLLER_SENDVERIFY);
+        ASSERT_TRUE(WaitUntil([this, &c] {
+            return Commands()->Progress() && Commands()->Progress()->StepText().endsWith(c.step);
+        }));
+        CStepProgressDialog* progress = Commands()->Progress();
+        progress->reject();
+        EXPECT_FALSE(progress->IsCancelRequested());
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_NE(WaitForEndBox().find("No answer from the Zone Controller within 3 s."),
+                  std::string::npos);
+    }
 }
 
 TEST_F(ProgrammingTest, AnAnswerAfterItsTimeReachesNeitherTheSetupNorGetConfiguration) {
