@@ -3,6 +3,7 @@
 #include "Dispatcher.h"
 #include "FrameLinkNotify.h"
 #include "LogFile.h"
+#include "ProgramNames.h"
 #include "ProgramSettings.h"
 #include "ProtocolCodes.h"
 #include "RecentFileList.h"

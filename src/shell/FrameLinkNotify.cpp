@@ -14,8 +14,8 @@ void CFrameLinkNotify::PostConnected() {
 void CFrameLinkNotify::PostDisconnected() {
     Post(kControllerLostEvent);
     // After the messages received before it, so that an answer that came still counts.
-    if (m_messageReceiver)
-        QCoreApplication::postEvent(m_messageReceiver, new QEvent(kControllerLostEvent));
+    for (QObject* receiver : m_messageReceivers)
+        QCoreApplication::postEvent(receiver, new QEvent(kControllerLostEvent));
 }
 
 void CFrameLinkNotify::PostMessageQueued() {
