@@ -65,6 +65,26 @@ std::optional<int> Number(std::string_view field) {
     return std::stoi(digits);
 }
 
+// Any well-formed UTF-8: a table that is not is taken as 8-bit text, one byte a character.
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || (length == 2 && lead < 0xC2) || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 // One record at a time, so a table of a million blank rows costs no more than one row.
 class RecordReader {
 public:
@@ -152,7 +172,8 @@ private:
 
 class TableReader {
 public:
-    TableReader(CsvSetup& setup, CsvProblems& problems) : m_setup(setup), m_problems(problems) {}
+    TableReader(CsvSetup& setup, CsvProblems& problems, bool eightBit)
+        : m_setup(setup), m_problems(problems), m_eightBit(eightBit) {}
 
     bool Full() const { return m_problems.size() >= kMostCsvProblems; }
 
@@ -240,7 +261,9 @@ private:
         }
         m_groupRows[g] = row;
         CsvGroup group;
-        if (fields.size() > 1 && !Utf8ToLatin1(fields[1], &group.label))
+        if (fields.size() > 1 && m_eightBit)
+            group.label = fields[1];
+        else if (fields.size() > 1 && !Utf8ToLatin1(fields[1], &group.label))
             Problem(row, 2,
                     "the label holds a character a setup file cannot keep (it keeps one byte "
                     "a character: Latin-1 only)");
@@ -353,6 +376,7 @@ private:
 
     CsvSetup& m_setup;
     CsvProblems& m_problems;
+    const bool m_eightBit;
     Section m_section = Section::Header;
     std::array<int, kGroupCount> m_groupRows{};
     std::array<int, std::size(kSettings)> m_settingRows{};
@@ -411,7 +435,8 @@ bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems)
         return false;
     }
     CsvSetup next;
-    TableReader table(next, problems);
+    // Spreadsheets set to a Western 8-bit character set save labels as Latin-1.
+    TableReader table(next, problems, !IsUtf8(text));
     RecordReader records(text);
     std::vector<std::string> fields;
     std::optional<CsvProblem> broken;

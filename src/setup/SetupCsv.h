@@ -12,8 +12,8 @@
 
 // A setup as a spreadsheet holds it (docs/setup-csv.md): one row per zone group under the
 // header group,label,zone1..zone5, then setting,value rows. UTF-8, comma or semicolon read,
-// comma written, quoted as RFC 4180 quotes. Labels are kept here as the setup keeps them,
-// one byte a character (Latin-1).
+// comma written, quoted as RFC 4180 quotes; a text that is not UTF-8 throughout is read as
+// Latin-1. Labels are kept here as the setup keeps them, one byte a character (Latin-1).
 
 // A setup's table is a few kilobytes; a larger text is refused before it is read.
 inline constexpr std::size_t kMostSetupCsvBytes = 1u << 20;

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 const std::string kHeader = "group,label,zone1,zone2,zone3,zone4,zone5\r\n";
 
@@ -46,6 +53,7 @@ TEST(SetupCsv, ReadsWhatASpreadsheetWrites) {
          "Group,Label,Zone1,Zone2,Zone3,Zone4,Zone5,,\n\n,,,,\n91,Foyer, 1 , 4 ,,,,,\n", "Foyer",
          4},
         {"Latin-1 label", kHeader + "91,Caf\xC3\xA9 \xC2\xBD,1,2\n", "Caf\xE9 \xBD", 2},
+        {"not UTF-8: 8-bit text", kHeader + "91,Caf\xE9 \xC3,1,2\n", "Caf\xE9 \xC3", 2},
         {"lone CR line ends", kHeader.substr(0, kHeader.size() - 2) + "\r91,Foyer,1,5\r", "Foyer",
          5},
         {"no line end at the end", kHeader + "91,Foyer,1,2", "Foyer", 2},
@@ -94,7 +102,6 @@ TEST(SetupCsv, RefusesNamingRowAndColumn) {
         {"\xEF\xBB\xBF", "row 1: the table is empty"},
         {"name,zones\n91,Foyer\n", "row 1: is not the header"},
         {kHeader + "91,Caf\xE2\x82\xAC,1\n", "row 2, column B: the label holds a character"},
-        {kHeader + "91,\xE9t\xE9,1\n", "row 2, column B: the label holds a character"},
         {kHeader + "90,Foyer\n", "row 2, column A: \"90\" is not a zone group"},
         {kHeader + "91,a\n\n91,b\n", "row 4, column A: group 91 is given twice (first in row 2)"},
         {kHeader + "91,a,1,69\n", "row 2, column D: \"69\" is not a zone code"},
@@ -118,6 +125,20 @@ TEST(SetupCsv, RefusesNamingRowAndColumn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
         EXPECT_EQ(FirstProblem(c.text).rfind(c.problem, 0), 0u) << FirstProblem(c.text);
+    }
+}
+
+// The documented example as a spreadsheet saves it reads as the example itself.
+TEST(SetupCsv, ReadsTheExampleAsLibreOfficeSavesIt) {
+    const CsvSetup example = Read(Slurp(PXC_SOURCE_DIR "/docs/example-setup.csv"));
+    ASSERT_TRUE(example.groups[3]);
+    EXPECT_EQ(example.groups[3]->label, "Caf\xE9");
+    EXPECT_EQ(example.backgroundMusic, (std::vector<int>{1, 2, 3, 4, 5, 8}));
+    for (const char* saved :
+         {"libreoffice-default.csv", "libreoffice-utf8.csv", "libreoffice-semicolon.csv"}) {
+        SCOPED_TRACE(saved);
+        EXPECT_EQ(Read(Slurp(std::string(PXC_SOURCE_DIR "/tests/setup/spreadsheet/") + saved)),
+                  example);
     }
 }
 
