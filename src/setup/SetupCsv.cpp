@@ -176,6 +176,7 @@ public:
         : m_setup(setup), m_problems(problems), m_eightBit(eightBit) {}
 
     bool Full() const { return m_problems.size() >= kMostCsvProblems; }
+    const std::array<int, kGroupCount>& GroupRows() const { return m_groupRows; }
 
     void Problem(int row, int column, std::string what) {
         if (Full())
@@ -426,7 +427,8 @@ std::string CsvProblem::Text() const {
                       : where + ": " + what;
 }
 
-bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems) {
+bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems,
+                  std::array<int, kGroupCount>* groupRows) {
     problems.clear();
     if (text.size() > kMostSetupCsvBytes) {
         problems.push_back({0, 0,
@@ -448,6 +450,8 @@ bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems)
     if (!problems.empty())
         return false;
     setup = std::move(next);
+    if (groupRows)
+        *groupRows = table.GroupRows();
     return true;
 }
 

@@ -59,8 +59,10 @@ using CsvProblems = std::vector<CsvProblem>;
 std::string ColumnLetters(int column);
 
 // Reads the whole table; nothing is given unless every row is taken. False with every problem
-// found (up to kMostCsvProblems) in problems.
-bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems);
+// found (up to kMostCsvProblems) in problems. groupRows, when given, gets each group's row (0
+// for a group the table leaves out), for checks made later to name.
+bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems,
+                  std::array<int, kGroupCount>* groupRows = nullptr);
 
 // Every group given, every setting given, comma-separated, CRLF between rows as RFC 4180
 // writes them. Values the reader would refuse (a class code without a name) are written as
