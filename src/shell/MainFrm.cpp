@@ -25,6 +25,7 @@
 #include "RequestSending.h"
 #include "SheetHelp.h"
 #include "SplashWindow.h"
+#include "SpreadsheetCommands.h"
 #include "StatusIndicators.h"
 #include "StringTable.h"
 #include "WindowPlace.h"
@@ -75,6 +76,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
 
     m_view = new CPxcconfigView(doc, this);
     m_report = std::make_unique<CReportCommands>(doc, *m_view, this);
+    m_spreadsheet = std::make_unique<CSpreadsheetCommands>(doc, *m_view, this);
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(m_view);
     scroll->setWidgetResizable(true);
@@ -187,6 +189,13 @@ void CMainFrame::CreateFileMenu() {
                });
     connect(menu, &QMenu::aboutToShow, this,
             [this] { Command(ID_FILE_REVERT)->setEnabled(m_files.CanRevert()); });
+    menu->addSeparator();
+    AddCommand(menu, ID_FILE_IMPORT_SPREADSHEET, "&Import from Spreadsheet...",
+               "Take zone groups, labels and settings from a spreadsheet's table (CSV)", {},
+               [this] { m_spreadsheet->OnFileImportSpreadsheet(); });
+    AddCommand(menu, ID_FILE_EXPORT_SPREADSHEET, "Expor&t to Spreadsheet...",
+               "Write the setup as a table a spreadsheet opens (CSV)", {},
+               [this] { m_spreadsheet->OnFileExportSpreadsheet(); });
     menu->addSeparator();
     m_recentPlaceholder =
         AddCommand(menu, ID_FILE_MRU_FILE1, "Recent File", "Open this document", {}, nullptr);
