@@ -216,7 +216,10 @@ check_platform_checks() {
     said="$(appstreamcli validate-tree --no-net "$root" 2>&1)" ||
         fail "appstreamcli refused the package's metadata:"$'\n'"$said"
 
-    local version metainfo="$root/usr/share/metainfo/invalid.vornakel.pxcconfig.metainfo.xml"
+    local metainfo version
+    metainfo="$(compgen -G "$root/usr/share/metainfo/*.metainfo.xml")" ||
+        fail "the package has no AppStream metadata"
+    [[ "$metainfo" != *$'\n'* ]] || fail "the package has more than one metadata file"
     version="$(dpkg-deb -f "$deb" Version)"
     zcat "$root/usr/share/doc/pxcconfig/changelog.gz" >"$work/changelog"
     [[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" == "$version" ]] ||
@@ -250,7 +253,6 @@ check_package() {
         ./usr/share/man/man1/zcsim.1.gz ./usr/share/bash-completion/completions/pxcctl \
         ./usr/share/zsh/vendor-completions/_pxcctl \
         ./usr/share/doc/pxcconfig/copyright ./usr/share/doc/pxcconfig/changelog.gz \
-        ./usr/share/metainfo/invalid.vornakel.pxcconfig.metainfo.xml \
         ./usr/share/applications/pxcconfig.desktop \
         ./usr/share/mime/packages/pxcconfig.xml ./usr/share/icons/hicolor/64x64/apps/pxcconfig.png \
         ./usr/share/pxcconfig/splash.png ./usr/share/pxcconfig/help/index.html \
