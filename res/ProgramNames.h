@@ -7,8 +7,10 @@
 inline constexpr const char* kSettingsKey = "Vornakel QR7 Paxmere Programmer 2";
 // The settings' application name, the data folder under ~/.local/share and the desktop file.
 inline constexpr const char* kProgramName = "pxcconfig";
-// The chosen converter: Port in the settings' [Settings] group.
-inline constexpr const char* kPortChoiceGroup = "Settings";
+// The settings' [Settings] group, where Port holds the chosen converter.
+inline constexpr const char* kSettingsGroup = "Settings";
 inline constexpr const char* kPortChoiceName = "Port";
+// The keystroke log's folder under the data folder (~/.local/share, %LOCALAPPDATA%).
+inline constexpr const char* kLogSubfolder = "/Vornakel/QR7 Paxmere Programmer 2";
 // Every setup file, backups included, ends with it.
 inline constexpr const char* kSetupExtension = ".pxc";

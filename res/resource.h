@@ -76,3 +76,10 @@ inline constexpr unsigned HID_BASE_RESOURCE = 0x20000;
 inline constexpr int ID_FILE_EXPORT_REPORT = 32850;
 inline constexpr int ID_FILE_PRINT_REPORT = 32851;
 inline constexpr int ID_VIEW_INSTALLATION = 32852;
+
+// The window's own commands: Redo, Revert to Saved, Open Report, Open Backups Folder
+// (32860 to 32869).
+inline constexpr int ID_EDIT_REDO = 32860;
+inline constexpr int ID_FILE_REVERT = 32861;
+inline constexpr int ID_FILE_OPEN_REPORT = 32862;
+inline constexpr int ID_CONTROLLER_BACKUPS_FOLDER = 32863;

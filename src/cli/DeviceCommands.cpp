@@ -296,7 +296,7 @@ int SendSteps(const Arguments& args, CControllerSession& session, CCliOutput& ou
     CPxcconfigDoc doc;
     if (const int result = Load(path, doc, out); result != kExitDone)
         return result;
-    const std::vector<std::string> failures = SendCheckFailures(doc);
+    const std::vector<std::string> failures = SendCheckFailures(SettingsFromSetup(doc));
     if (!failures.empty()) {
         for (const std::string& failure : failures)
             out.Error(failure);

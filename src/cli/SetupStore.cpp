@@ -1,24 +1,12 @@
 #include "SetupStore.h"
 
 #include "Json.h"
-#include "SetupArchive.h"
 #include "SetupFile.h"
 #include "SetupJson.h"
 #include "pxcconfigDoc.h"
 
 #include <algorithm>
 #include <cctype>
-
-namespace {
-
-std::vector<std::uint8_t> PxcBytes(CPxcconfigDoc& doc) {
-    std::vector<std::uint8_t> bytes;
-    CSetupArchive archive(bytes);
-    doc.Serialize(archive);
-    return bytes;
-}
-
-} // namespace
 
 bool IsJsonName(const std::string& path) {
     const std::string ending = ".json";
@@ -57,7 +45,7 @@ bool LoadSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error, 
         return false;
     }
     if (canonical)
-        *canonical = PxcBytes(doc) == bytes;
+        *canonical = doc.FileBytes() == bytes;
     return true;
 }
 
@@ -75,7 +63,7 @@ bool SaveSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error) 
         const std::string text = WriteJson(SetupToJson(doc));
         bytes.assign(text.begin(), text.end());
     } else {
-        bytes = PxcBytes(doc);
+        bytes = doc.FileBytes();
     }
     std::string reason;
     if (!CSetupFile::Replace(path, bytes, reason)) {

@@ -38,7 +38,7 @@ std::string PortChoiceFromSettings(const std::string& text) {
     while (std::getline(in, line)) {
         line = Trim(line);
         if (!line.empty() && line.front() == '[') {
-            inSettings = line == std::string("[") + kPortChoiceGroup + "]";
+            inSettings = line == std::string("[") + kSettingsGroup + "]";
             continue;
         }
         const std::size_t equals = line.find('=');

@@ -12,6 +12,8 @@
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +75,10 @@ void CMyPropertyPage3::OnInitDialog() {
         const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
         m_setupName = WithoutLastFourCharacters(path.substr(nameStart));
         m_setupFolder = path.substr(0, nameStart);
+        // A setup without a file yet is named in the current folder, by its whole path, so
+        // the report and the title bar show where it will be.
+        if (m_setupFolder.empty())
+            m_setupFolder = QFile::encodeName(QDir::currentPath() + QLatin1Char('/')).toStdString();
     }
     m_loading = true;
     UpdateData(false);

@@ -18,7 +18,7 @@ bool MayTakeSetupPath(const std::string& path) {
     if (!IsAnotherExistingFile(path, setup ? setup->GetPathName() : std::string()))
         return true;
     const std::string file = path.substr(path.rfind('/') + 1);
-    return ShowMessageBox("The file " + file +
-                              " already exists.\nReplace it when this setup is saved?",
-                          BoxIcon::Exclamation, BoxButtons::YesNo) == BoxAnswer::Yes;
+    return AskDefaultNo("The file " + file +
+                            " already exists.\nReplace it when this setup is saved?",
+                        BoxIcon::Exclamation, BoxButtons::YesNo) == BoxAnswer::Yes;
 }

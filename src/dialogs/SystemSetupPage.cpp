@@ -105,8 +105,10 @@ bool CMyPropertyPage4::OnSetActive() {
 bool CMyPropertyPage4::OnApply() {
     if (!UpdateData(true))
         return false;
-    if (CPxcconfigDoc* setup = GetCurrentSetup())
+    if (CPxcconfigDoc* setup = GetCurrentSetup()) {
         ApplySystemChoices(*setup, Choices());
+        TellCodesNoLongerFit(*setup);
+    }
     return true;
 }
 

@@ -18,18 +18,31 @@ HandlerSlot& Slot() {
 
 } // namespace
 
-BoxAnswer ShowMessageBox(const std::string& text, BoxIcon icon, BoxButtons buttons,
-                         const std::string& caption) {
+namespace {
+
+BoxAnswer Show(const BoxRequest& request) {
     BoxHandler handler;
     {
         std::lock_guard<std::mutex> guard(Slot().lock);
         handler = Slot().handler;
     }
-    BoxRequest request{text, caption, icon, buttons};
     if (handler)
         return handler(request);
-    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-    return FirstButton(buttons);
+    std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+    return FirstButton(request.buttons);
+}
+
+} // namespace
+
+BoxAnswer ShowMessageBox(const std::string& text, BoxIcon icon, BoxButtons buttons,
+                         const std::string& caption) {
+    return Show(BoxRequest{.text = text, .caption = caption, .icon = icon, .buttons = buttons});
+}
+
+BoxAnswer AskDefaultNo(const std::string& text, BoxIcon icon, BoxButtons buttons,
+                       const std::string& caption) {
+    return Show(BoxRequest{
+        .text = text, .caption = caption, .icon = icon, .buttons = buttons, .defaultNo = true});
 }
 
 BoxHandler SetMessageBoxHandler(BoxHandler handler) {

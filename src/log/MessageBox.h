@@ -25,6 +25,8 @@ struct BoxRequest {
     std::string caption; // kAppTitle unless the box names its own
     BoxIcon icon = BoxIcon::None;
     BoxButtons buttons = BoxButtons::Ok;
+    // Enter answers No: the question's Yes overwrites something.
+    bool defaultNo = false;
 };
 
 using BoxHandler = std::function<BoxAnswer(const BoxRequest&)>;
@@ -32,6 +34,10 @@ using BoxHandler = std::function<BoxAnswer(const BoxRequest&)>;
 BoxAnswer ShowMessageBox(const std::string& text, BoxIcon icon = BoxIcon::None,
                          BoxButtons buttons = BoxButtons::Ok,
                          const std::string& caption = kAppTitle);
+
+// A question whose Yes overwrites something: No is its default button.
+BoxAnswer AskDefaultNo(const std::string& text, BoxIcon icon, BoxButtons buttons,
+                       const std::string& caption = kAppTitle);
 
 // The answer of the box's first button: OK, or Yes.
 BoxAnswer FirstButton(BoxButtons buttons);

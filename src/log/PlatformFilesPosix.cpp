@@ -1,5 +1,7 @@
 #include "PlatformFiles.h"
 
+#include "ProgramNames.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr const char* kProgramSubfolder = "/Vornakel/QR7 Paxmere Programmer 2";
 
 const char* EnvText(const char* name) {
     const char* value = std::getenv(name);
@@ -29,14 +29,14 @@ const char* EnvText(const char* name) {
 
 std::string UserDataFolder() {
     if (const char* data = EnvText("XDG_DATA_HOME"))
-        return std::string(data) + kProgramSubfolder;
+        return std::string(data) + kLogSubfolder;
     std::string home;
     if (const char* value = EnvText("HOME")) {
         home = value;
     } else if (const passwd* user = getpwuid(getuid())) {
         home = user->pw_dir;
     }
-    return home + "/.local/share" + kProgramSubfolder;
+    return home + "/.local/share" + kLogSubfolder;
 }
 
 int CreateFolder(const std::string& folder) {

@@ -1,5 +1,6 @@
 #include "PlatformFiles.h"
 
+#include "ProgramNames.h"
 #include "Win32Text.h"
 
 #include <algorithm>
@@ -11,11 +12,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-namespace {
-
-constexpr const char* kProgramSubfolder = "/Vornakel/QR7 Paxmere Programmer 2";
-
-} // namespace
+namespace {} // namespace
 
 std::string UserDataFolder() {
     std::string folder;
@@ -24,7 +21,7 @@ std::string UserDataFolder() {
     for (char& c : folder)
         if (c == '\\')
             c = '/';
-    return folder + kProgramSubfolder;
+    return folder + kLogSubfolder;
 }
 
 int CreateFolder(const std::string& folder) {

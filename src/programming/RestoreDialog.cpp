@@ -82,6 +82,6 @@ void CRestoreDialog::OnRestore() {
     const std::string question = "Send the backup of " + Chosen().DisplayTime() +
                                  " to the Zone Controller?\nWhat the controller holds now is "
                                  "backed up first, and the backup is read back after sending.";
-    if (ShowMessageBox(question, BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes)
+    if (AskDefaultNo(question, BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes)
         accept();
 }

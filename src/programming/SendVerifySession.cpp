@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "RequestBodies.h"
 #include "ResponseOutput.h"
+#include "SendChecks.h"
 #include "SetupBackupFile.h"
 #include "SetupBackups.h"
 #include "StepProgressDialog.h"
@@ -86,11 +87,18 @@ void CSendVerifySession::Run(Step step) {
     case Step::Backup:
         SaveBackup();
         break;
-    case Step::Check:
-        // The same checks as Send Configuration, with their boxes.
+    case Step::Check: {
+        // The form's own checks reset what they refuse, with their boxes; a backup is checked
+        // here only, so nothing that any send would refuse goes out.
         m_outgoing = m_prepare();
+        const std::vector<std::string> failures = SendCheckFailures(m_outgoing.settings);
+        if (!failures.empty()) {
+            Fail(Step::Check, SendCheckText("The configuration", failures));
+            break;
+        }
         Run(Step::Send);
         break;
+    }
     case Step::Send:
         // Once the command is out, the run waits for the verdict whatever the user presses.
         m_progress->SetCancelAllowed(false);
@@ -135,14 +143,16 @@ void CSendVerifySession::SaveBackup() {
         return;
     }
     AppendSystemLine("Backup of the Zone Controller's configuration written: " + path);
+    m_backupPath = path;
     Run(Step::Check);
 }
 
 void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>& message) {
     if (outcome != Outcome::Answered) {
+        // Only a command that went out leaves the controller's state in doubt.
+        const bool sent = outcome == Outcome::TimedOut || outcome == Outcome::Lost;
         Fail(Step::Send, NoAnswerReason(outcome) +
-                             "\nWhether the Zone Controller took the configuration is not known: "
-                             "Compare with Zone Controller shows what it holds.");
+                             (sent ? std::string("\n") + kSendUnknownWords : std::string()));
         return;
     }
     const StepDecision decision = DecideStep(Step::Send, ViewOf(message));
@@ -156,17 +166,20 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
 void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint8_t>& message) {
     // The controller took the configuration; the installation report tells how the check went.
     const auto record = [this](bool verified, const std::string& result) {
-        LearnedFromController().RecordSend(m_title, verified, result);
+        LearnedFromController().RecordSend(m_title, verified, result, std::time(nullptr),
+                                           m_backupPath);
+    };
+    const auto notReadBack = [&](const std::string& reason) {
+        record(false, NotReadBackResult(reason));
+        Fail(Step::ReadBack, reason + "\n" + kAcceptedNotReadBackWords);
     };
     if (outcome != Outcome::Answered) {
-        record(false, "programmed, not read back: " + NoAnswerReason(outcome));
-        Fail(Step::ReadBack, NoAnswerReason(outcome));
+        notReadBack(NoAnswerReason(outcome));
         return;
     }
     const StepDecision decision = DecideStep(Step::ReadBack, ViewOf(message));
     if (decision.action == StepAction::Stop) {
-        record(false, "programmed, not read back: " + decision.words);
-        Fail(Step::ReadBack, decision.words);
+        notReadBack(decision.words);
         return;
     }
     const ControllerConfiguration& held = *decision.held;
@@ -198,12 +211,12 @@ void CSendVerifySession::Fail(Step step, const std::string& reason) {
     End(StoppedText(m_title, StepIndex(step), kSendStepCount, SendStepName(step), reason), false);
 }
 
+// Cancel is taken before a step only up to the send: the read-back follows the controller's
+// verdict at once, while Cancel is still off.
 void CSendVerifySession::Cancelled(Step next) {
-    const bool sent = StepIndex(next) > StepIndex(Step::Send);
     End(m_title + " was cancelled before step " + std::to_string(StepIndex(next) + 1) + " of " +
-            std::to_string(kSendStepCount) + ", " + SendStepName(next) + ".\n" +
-            (sent ? "The configuration was sent but not read back."
-                  : "Nothing was sent to the Zone Controller."),
+            std::to_string(kSendStepCount) + ", " + SendStepName(next) +
+            ".\nNothing was sent to the Zone Controller.",
         true);
 }
 

@@ -64,6 +64,7 @@ private:
     QPointer<CStepProgressDialog> m_progress;
     std::optional<ControllerConfiguration> m_held;
     OutgoingConfiguration m_outgoing;
+    std::string m_backupPath; // empty until the backup is written (or when none was due)
 };
 
 // Why a request got no answer, as the boxes say it.

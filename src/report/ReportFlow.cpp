@@ -115,26 +115,70 @@ void CReportFlow::Section(const ReportSection& section) {
             headings.push_back({heading});
         Row(headings, widths, true, false);
     }
-    for (const std::vector<ReportCell>& row : section.rows)
-        Row(row, widths, false, !headed);
+    for (std::size_t r = 0; r < section.rows.size();) {
+        if (section.keepBlocks) {
+            r = Block(section, r, widths);
+            continue;
+        }
+        Row(section.rows[r], widths, false, !headed);
+        ++r;
+    }
 }
 
-void CReportFlow::Row(const std::vector<ReportCell>& cells, const std::vector<double>& widths,
-                      bool headings, bool captions) {
+std::size_t CReportFlow::Block(const ReportSection& section, std::size_t first,
+                               const std::vector<double>& widths) {
+    const auto continues = [](const std::vector<ReportCell>& row) {
+        return row.empty() || row.front().text.empty();
+    };
+    std::size_t end = first + 1;
+    while (end < section.rows.size() && continues(section.rows[end]))
+        ++end;
+    std::vector<LaidRow> rows;
+    double height = 0;
+    for (std::size_t r = first; r < end; ++r) {
+        rows.push_back(LayRow(section.rows[r], widths, false, true));
+        height += RowHeight(rows.back());
+    }
+    if (m_y > 0 && m_y + height > m_body.height() && height <= m_body.height())
+        NewPage();
+    for (const LaidRow& row : rows)
+        PlaceRow(row, widths, false, true);
+    return end;
+}
+
+CReportFlow::LaidRow CReportFlow::LayRow(const std::vector<ReportCell>& cells,
+                                         const std::vector<double>& widths, bool headings,
+                                         bool captions) {
     const double padding = Points(kCellPaddingPoints);
-    std::vector<std::size_t> layouts;
-    double step = 0;
-    int lines = 0;
+    LaidRow row;
     for (std::size_t c = 0; c < widths.size(); ++c) {
         const bool bold = headings || (captions && c == 0);
         const std::size_t index = Lay(c < cells.size() ? Cell(cells[c]) : QString(),
                                       ReportPointFont(kBodyPoints, bold), widths[c] - 2 * padding);
-        layouts.push_back(index);
+        row.layouts.push_back(index);
         const QTextLayout* layout = m_layouts[index].get();
-        lines = std::max(lines, layout->lineCount());
+        row.lines = std::max(row.lines, layout->lineCount());
         if (layout->lineCount() > 0)
-            step = std::max(step, layout->lineAt(0).height());
+            row.step = std::max(row.step, layout->lineAt(0).height());
     }
+    return row;
+}
+
+double CReportFlow::RowHeight(const LaidRow& row) const {
+    return row.lines == 0 ? 0 : 2 * Points(kCellPaddingPoints) + row.lines * row.step;
+}
+
+void CReportFlow::Row(const std::vector<ReportCell>& cells, const std::vector<double>& widths,
+                      bool headings, bool captions) {
+    PlaceRow(LayRow(cells, widths, headings, captions), widths, headings, captions);
+}
+
+void CReportFlow::PlaceRow(const LaidRow& row, const std::vector<double>& widths, bool headings,
+                           bool captions) {
+    const double padding = Points(kCellPaddingPoints);
+    const std::vector<std::size_t>& layouts = row.layouts;
+    const int lines = row.lines;
+    const double step = row.step;
     if (lines == 0)
         return;
     if (m_y > 0 && m_y + 2 * padding + step > m_body.height())

@@ -45,8 +45,23 @@ private:
     std::size_t Lay(const QString& text, const QFont& font, double width);
     void Paragraph(const QString& text, const QFont& font, double spaceAbove, bool keepWithNext);
     void Section(const ReportSection& section);
+    // A row's cells laid out in their columns, not yet placed on a page.
+    struct LaidRow {
+        std::vector<std::size_t> layouts;
+        int lines = 0;
+        double step = 0;
+    };
+    LaidRow LayRow(const std::vector<ReportCell>& cells, const std::vector<double>& widths,
+                   bool headings, bool captions);
+    double RowHeight(const LaidRow& row) const;
+    void PlaceRow(const LaidRow& row, const std::vector<double>& widths, bool headings,
+                  bool captions);
     void Row(const std::vector<ReportCell>& cells, const std::vector<double>& widths, bool headings,
              bool captions);
+    // The rows of a block from `first` on, moved to the next page first when they would be
+    // split and fit on one; the index after the block.
+    std::size_t Block(const ReportSection& section, std::size_t first,
+                      const std::vector<double>& widths);
     void NewPage();
     double Points(double points) const;
 

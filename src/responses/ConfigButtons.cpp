@@ -19,9 +19,9 @@ void SendConfigCommand(const std::vector<std::uint8_t>& body) {
 }
 
 void RequestConfiguration() {
-    const BoxAnswer answer = ShowMessageBox("Executing this command will overwrite your current "
-                                            "configuration. Do you wish to proceed?",
-                                            BoxIcon::Exclamation, BoxButtons::YesNo, "Warning");
+    const BoxAnswer answer = AskDefaultNo("Executing this command will overwrite your current "
+                                          "configuration. Do you wish to proceed?",
+                                          BoxIcon::Exclamation, BoxButtons::YesNo, "Warning");
     if (answer == BoxAnswer::Yes)
         SendIfLinked(ConfigQueryBody());
     g_logFile.WriteText("OnGetConfig");

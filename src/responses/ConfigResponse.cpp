@@ -38,13 +38,14 @@ std::optional<ControllerConfiguration> DecodeIntoSetup(LinkMessageView message) 
         AppendLine(refusal.line);
     ApplySettings(SettingsFromConfiguration(*configuration, SettingsFromSetup(*doc)), *doc);
     doc->UpdateAllViews();
+    doc->NoteChange("Get Configuration");
     return configuration;
 }
 
 int AskToDisplay(LinkMessageView message, const char* prompt) {
     if (!IsComplete(message))
         return 0;
-    if (ShowMessageBox(prompt, BoxIcon::Stop, BoxButtons::YesNo) != BoxAnswer::Yes)
+    if (AskDefaultNo(prompt, BoxIcon::Stop, BoxButtons::YesNo) != BoxAnswer::Yes)
         return 0;
     return DecodeConfiguration(message);
 }

@@ -42,9 +42,10 @@ void CControllerFacts::AddSplitterDetail(const std::string& line) {
 }
 
 void CControllerFacts::RecordSend(const std::string& command, bool succeeded,
-                                  const std::string& result, std::time_t when) {
+                                  const std::string& result, std::time_t when,
+                                  const std::string& backup) {
     hasSend = true;
-    lastSend = {command, when, succeeded, result};
+    lastSend = {command, when, succeeded, result, backup};
 }
 
 bool CControllerFacts::IsEmpty() const {

@@ -39,6 +39,7 @@ struct LearnedSend {
     std::time_t when = 0;
     bool succeeded = false;
     std::string result; // the verdict as the user saw it
+    std::string backup; // the backup taken just before it (a file-system name); empty: none
 };
 
 class CControllerFacts {
@@ -53,7 +54,7 @@ public:
     void AddSplitterDetail(const std::string& line);
     // The last Send Configuration (or Send and Verify) and the controller's verdict on it.
     void RecordSend(const std::string& command, bool succeeded, const std::string& result,
-                    std::time_t when = std::time(nullptr));
+                    std::time_t when = std::time(nullptr), const std::string& backup = {});
 
     bool IsEmpty() const;
     void Clear();

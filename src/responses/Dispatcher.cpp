@@ -175,9 +175,9 @@ int ProcessQueryResp(LinkMessageView message) {
 }
 
 void ProcessCommandResp(LinkMessageView message) {
-    if (!BodyHolds(message, 5, "ProcessCommandResp"))
+    if (!BodyHolds(message, BODY_OFFSET_STATUS + 1, "ProcessCommandResp"))
         return;
-    const int status = message.At(4);
+    const int status = message.Status();
     for (const Verdict& verdict : kVerdicts) {
         if (verdict.status == status) {
             LearnedFromController().RecordSend("Send Configuration", status == ZC_OK, verdict.text);

@@ -97,3 +97,11 @@ std::vector<RequestKind> CRequestTimeouts::Expired(Clock::time_point now) {
     m_waiting = std::move(still);
     return expired;
 }
+
+std::vector<RequestKind> CRequestTimeouts::TakeAll() {
+    std::vector<RequestKind> all;
+    for (const Waiting& w : m_waiting)
+        all.push_back(w.kind);
+    m_waiting.clear();
+    return all;
+}

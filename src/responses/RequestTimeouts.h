@@ -57,6 +57,8 @@ public:
     // Removes and returns the waiting requests sent at least kAnswerTime before now, oldest
     // first.
     std::vector<RequestKind> Expired(Clock::time_point now);
+    // Removes and returns every waiting request, oldest first.
+    std::vector<RequestKind> TakeAll();
     bool IsWaiting() const { return !m_waiting.empty(); }
 
 private:

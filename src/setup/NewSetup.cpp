@@ -1,6 +1,8 @@
 #include "NewSetup.h"
 
+#include "LogFile.h"
 #include "ProgramNames.h"
+#include "ZoneChecks.h"
 #include "pxcconfigDoc.h"
 
 void ApplySystemChoices(CPxcconfigDoc& setup, const SystemChoices& system) {
@@ -22,4 +24,31 @@ void FinishNewSetup(CPxcconfigDoc& setup, const NewSetupChoices& choices) {
     setup.SetMaxPagingEnabled(kDefaultMaxPagingEnabled);
     setup.SetMaxPagingDuration(kDefaultMaxPagingDuration);
     setup.UpdateAllViews();
+}
+
+std::string CodesNoLongerFitText(const CPxcconfigDoc& setup) {
+    ZoneCodeGrid codes{};
+    for (int g = 0; g < kGroupCount; ++g) {
+        const std::uint8_t* zones = setup.GetGroupZones(g);
+        for (int c = 0; c < kComponentCount; ++c)
+            codes[g * kComponentCount + c] = zones[c];
+    }
+    const ZoneCodeResets resets =
+        CheckZoneRanges(codes, setup.GetAudioClass(), setup.GetSplitterCount());
+    if (resets.empty())
+        return {};
+    std::string text = "These zone codes no longer fit the Number of Splitters and the Audio "
+                       "Class of wiring:";
+    for (const ZoneCodeReset& reset : resets)
+        text += "\n" + reset.Failure();
+    return text + "\nChange them on the form: Send Configuration and Send and Verify set them "
+                  "to zero before sending.";
+}
+
+void TellCodesNoLongerFit(const CPxcconfigDoc& setup) {
+    const std::string text = CodesNoLongerFitText(setup);
+    if (text.empty())
+        return;
+    g_logFile.WriteText(text);
+    ShowMessageBox(text, BoxIcon::Exclamation);
 }

@@ -33,3 +33,9 @@ void ApplySystemChoices(CPxcconfigDoc& setup, const SystemChoices& system);
 // for the recent-file list), class, splitters and paging, the default options, then every
 // view reloads. Zone groups and labels stay; nothing is written to disk.
 void FinishNewSetup(CPxcconfigDoc& setup, const NewSetupChoices& choices);
+
+// After either of them: the setup's zone codes that no longer fit its splitters and class, in
+// the form's words, with what becomes of them; empty when every code fits.
+std::string CodesNoLongerFitText(const CPxcconfigDoc& setup);
+// Shows that text in a box when there is one.
+void TellCodesNoLongerFit(const CPxcconfigDoc& setup);

@@ -19,6 +19,8 @@ struct ZoneCodeReset {
     std::string message;
 
     int FieldIndex() const { return (group - kFirstGroupId) * kComponentCount + component - 1; }
+    // The failure itself: the message up to the sentence on what the form does about it.
+    std::string Failure() const { return message.substr(0, message.find('\n')); }
 };
 
 using ZoneCodeResets = std::vector<ZoneCodeReset>;

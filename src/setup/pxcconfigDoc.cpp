@@ -267,6 +267,10 @@ bool CPxcconfigDoc::OnSaveDocument(const std::string& path) {
 
 std::vector<std::uint8_t> CPxcconfigDoc::StampedFileBytes() {
     StampSavedVersion();
+    return FileBytes();
+}
+
+std::vector<std::uint8_t> CPxcconfigDoc::FileBytes() {
     std::vector<std::uint8_t> bytes;
     CSetupArchive archive(bytes);
     Serialize(archive);

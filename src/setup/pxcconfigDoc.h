@@ -37,6 +37,8 @@ public:
     using PathChanged = std::function<void(const std::string& path, bool addToRecent)>;
     // Told when the modified flag changes (the window title marks unsaved changes).
     using ModifiedChanged = std::function<void(bool modified)>;
+    // Told of a change made outside the form (a download from the controller), by its name.
+    using ChangeNoted = std::function<void(const std::string& name)>;
 
     CPxcconfigDoc();
     ~CPxcconfigDoc();
@@ -82,6 +84,11 @@ public:
     void RemoveView(int token);
     void UpdateAllViews();
     void SetFormCopy(FormCopy copy) { m_formCopy = std::move(copy); }
+    void SetChangeHook(ChangeNoted hook) { m_changeNoted = std::move(hook); }
+    void NoteChange(const std::string& name) {
+        if (m_changeNoted)
+            m_changeNoted(name);
+    }
 
     // The full path of the setup's file, in file-system bytes (UTF-8 here); empty before it
     // has one.
@@ -111,6 +118,8 @@ public:
     bool OnSaveDocument(const std::string& path);
     // Stamps version 2.0 and gives the bytes a save writes (the form is not copied in).
     std::vector<std::uint8_t> StampedFileBytes();
+    // The stores in the .pxc layout as they are, version slots included.
+    std::vector<std::uint8_t> FileBytes();
     void OnCloseDocument();
 
     // Writes the four stores, or reads them; a read replaces the stores only when the whole
@@ -130,6 +139,7 @@ private:
     FormCopy m_formCopy;
     PathChanged m_pathChanged;
     ModifiedChanged m_modifiedChanged;
+    ChangeNoted m_changeNoted;
     std::vector<std::pair<int, ViewUpdate>> m_views;
     int m_nextViewToken = 1;
 };

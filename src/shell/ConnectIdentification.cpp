@@ -4,6 +4,7 @@
 #include "FrameLinkNotify.h"
 #include "LogFile.h"
 #include "ProgramNames.h"
+#include "ProgramSettings.h"
 #include "ProtocolCodes.h"
 #include "RecentFileList.h"
 #include "RequestBodies.h"
@@ -13,7 +14,8 @@
 
 namespace {
 
-const QString kEnabledKey = QStringLiteral("Settings/IdentifyOnConnect");
+const QString kEnabledKey =
+    QString::fromLatin1(kSettingsGroup) + QStringLiteral("/IdentifyOnConnect");
 
 struct Step {
     std::uint8_t functionCode;
@@ -26,10 +28,6 @@ constexpr Step kAsked[] = {
     {QRY_DEV_SNUM, RequestKind::SerialNumbers},
 };
 
-QSettings Settings() {
-    return QSettings(QString::fromLatin1(kSettingsKey), QString::fromLatin1(kProgramName));
-}
-
 } // namespace
 
 CConnectIdentification::CConnectIdentification(Changed changed, QObject* parent)
@@ -41,11 +39,11 @@ CConnectIdentification::CConnectIdentification(Changed changed, QObject* parent)
 }
 
 bool CConnectIdentification::IsEnabled() {
-    return Settings().value(kEnabledKey, true).toBool();
+    return ProgramSettings().value(kEnabledKey, true).toBool();
 }
 
 void CConnectIdentification::SetEnabled(bool enabled) {
-    Settings().setValue(kEnabledKey, enabled);
+    ProgramSettings().setValue(kEnabledKey, enabled);
     g_logFile.WriteEntry("Identify on Connect: %s", enabled ? "on" : "off");
 }
 
@@ -84,18 +82,19 @@ bool CConnectIdentification::event(QEvent* event) {
         return QObject::event(event);
     const LinkMessageView message = static_cast<CMessageReceivedEvent*>(event)->Message();
     State state = m_state;
-    state.heard = true;
     state.silent = false;
     if (IsIdentifying() && ResponseKindOf(message) == kAsked[m_step].kind) {
         m_timer.stop();
         m_reader.Take(message);
-        state.identity = m_reader.Identity();
-        if (++m_step < kSteps)
+        // Shown once whole: a part would read as a controller without splitters.
+        if (++m_step < kSteps) {
             Ask();
-        else
+        } else {
+            state.identity = m_reader.Identity();
             g_logFile.WriteEntry("Zone Controller on %s: %s (%s)", m_port.c_str(),
                                  state.identity.Description().c_str(),
                                  state.identity.Fingerprint().c_str());
+        }
     }
     Update(state);
     return true;

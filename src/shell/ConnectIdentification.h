@@ -19,7 +19,6 @@ class CConnectIdentification : public QObject {
 public:
     struct State {
         ControllerIdentity identity;
-        bool heard = false;  // an answer came since the port opened
         bool silent = false; // a request ran out of time and nothing has been heard since
         bool operator==(const State&) const = default;
     };

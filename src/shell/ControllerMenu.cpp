@@ -1,12 +1,21 @@
 // The main window's Controller menu: programming the Zone Controller with a backup before and
-// a check after, comparing with it and restoring a backup.
+// a check after, comparing with it, restoring a backup and showing where the backups are.
 #include "ControllerCommands.h"
+#include "FileSystemName.h"
 #include "FrameLinkNotify.h"
+#include "LogFile.h"
 #include "MainFrm.h"
+#include "PxcconfigView.h"
+#include "SetupBackups.h"
+#include "SetupFiles.h"
+#include "pxcconfigDoc.h"
 #include "resource.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QUrl>
 
 void CMainFrame::CreateControllerMenu() {
     m_controller = new CControllerCommands(*m_view, m_doc, this, kControllerLostEvent);
@@ -23,4 +32,25 @@ void CMainFrame::CreateControllerMenu() {
     AddCommand(menu, ID_CONTROLLER_RESTORE, "&Restore Backup...",
                "Send a backup of the Zone Controller's configuration back to it", {},
                [this] { m_controller->OnControllerRestore(); });
+    menu->addSeparator();
+    AddCommand(menu, ID_CONTROLLER_BACKUPS_FOLDER, "Open &Backups Folder",
+               "Show this setup's backups in the file manager", {},
+               [this] { OnControllerBackupsFolder(); });
+}
+
+void CMainFrame::OnControllerBackupsFolder() {
+    g_logFile.WriteText("OnControllerBackupsFolder");
+    const QString folder = CSetupFiles::FromPath(
+        CSetupBackups(CControllerCommands::DataFolder(), m_doc.GetTitle()).Folder());
+    const QString shown = QDir::toNativeSeparators(folder);
+    QString line;
+    if (!QDir(folder).exists())
+        line = QStringLiteral("No backups of this setup yet (%1): Send and Verify makes the first.")
+                   .arg(shown);
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        line = QStringLiteral("The file manager could not be started for %1.").arg(shown);
+    if (line.isEmpty())
+        return;
+    // The folder's name is a file-system name, not an 8-bit device text.
+    m_view->AppendSystemOutput(ToFileSystemName(line));
 }

@@ -13,6 +13,9 @@ void CFrameLinkNotify::PostConnected() {
 
 void CFrameLinkNotify::PostDisconnected() {
     Post(kControllerLostEvent);
+    // After the messages received before it, so that an answer that came still counts.
+    for (QObject* receiver : m_messageReceivers)
+        QCoreApplication::postEvent(receiver, new QEvent(kControllerLostEvent));
 }
 
 void CFrameLinkNotify::PostMessageQueued() {

@@ -4,6 +4,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 
 CIdleDispatcher::CIdleDispatcher(Pop pop, Dispatch dispatch, QObject* parent)
@@ -38,7 +39,9 @@ void CIdleDispatcher::OnPumpElapsed() {
         return;
     // Every queued message in this pass: at a pump per message a flood of diagnostics would
     // leave the answer to the next request waiting behind it for minutes.
-    while (MayDispatch()) {
+    QElapsedTimer pass;
+    pass.start();
+    while (MayDispatch() && pass.elapsed() < kPassMilliseconds) {
         LinkMessage message = m_pop();
         if (!message) {
             m_cycleDue = false;

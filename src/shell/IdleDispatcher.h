@@ -9,8 +9,9 @@
 
 // Idle-time dispatch of received messages. When the event loop is about to wait and a cycle
 // is due, the window is kept responsive for the pump time, then every queued message is taken
-// and handed on, in order. A cycle is due after the link has queued a message, and stays due
-// while messages wait that a pass could not take (a handler's box, a menu opened meanwhile).
+// and handed on, in order, for at most the pass time. A cycle is due after the link has
+// queued a message, and stays due while messages wait that a pass did not take (its time ran
+// out, a handler's box or a menu opened meanwhile).
 class CIdleDispatcher : public QObject {
     Q_OBJECT
 public:
@@ -18,6 +19,9 @@ public:
     using Dispatch = std::function<void(LinkMessageView)>;
 
     static constexpr int kPumpMilliseconds = 100;
+    // A pass that has run this long leaves the rest for the next one, so the window's own
+    // events never wait longer behind a flood.
+    static constexpr int kPassMilliseconds = 50;
 
     CIdleDispatcher(Pop pop, Dispatch dispatch, QObject* parent = nullptr);
 

@@ -26,6 +26,7 @@
 #include "SplashWindow.h"
 #include "StatusIndicators.h"
 #include "StringTable.h"
+#include "WindowPlace.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
@@ -42,10 +43,13 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace {
 
 constexpr int kRequestedHeight = 1200;
+// How long the status bar offers to open a report just written.
+constexpr int kReportMessageMs = 15000;
 
 const char* const kConnected = LoadStringResource(IDS_ZC_CONNECTED);
 const char* const kNotConnected = LoadStringResource(IDS_ZC_NOT_CONNECTED);
@@ -84,6 +88,17 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
     m_pane0->repaint();
 
     connect(m_view, &CPxcconfigView::editStateChanged, this, &CMainFrame::UpdateEditCommands);
+    connect(&m_view->History().Stack(), &QUndoStack::indexChanged, this,
+            &CMainFrame::UpdateEditCommands);
+    connect(&m_view->History().Stack(), &QUndoStack::cleanChanged, this,
+            &CMainFrame::UpdateEditCommands);
+    m_files.SetSavedHook([this] { m_view->History().MarkSaved(); });
+    m_report->SetWrittenHook([this](const QString& path) {
+        Command(ID_FILE_OPEN_REPORT)->setEnabled(true);
+        statusBar()->showMessage(QStringLiteral("Report written: %1. File > Open Report shows it.")
+                                     .arg(QFileInfo(path).fileName()),
+                                 kReportMessageMs);
+    });
     m_doc.SetPathChangedHook([this](const std::string& path, bool addToRecent) {
         if (addToRecent)
             m_recent.Add(CSetupFiles::FromPath(path));
@@ -107,6 +122,7 @@ CMainFrame::~CMainFrame() {
     // Hiding the window as QWidget goes moves the focus, and the form reports it; by then this
     // is no longer a CMainFrame, so its handler must not run.
     disconnect(m_view, nullptr, this, nullptr);
+    disconnect(&m_view->History().Stack(), nullptr, this, nullptr);
 }
 
 QAction* CMainFrame::AddCommand(QMenu* menu, int id, const char* text, const char* prompt,
@@ -158,6 +174,14 @@ void CMainFrame::CreateFileMenu() {
                {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { m_files.OnFileSave(); });
     AddCommand(menu, ID_FILE_SAVE_AS, "Save &As...", "Save the active setup with a new name", {},
                [this] { m_files.OnFileSaveAs(); });
+    AddCommand(menu, ID_FILE_REVERT, "Re&vert to Saved",
+               "Read the setup's file again, leaving the changes made since it was saved", {},
+               [this] {
+                   g_logFile.WriteText("OnFileRevert");
+                   m_files.OnFileRevert();
+               });
+    connect(menu, &QMenu::aboutToShow, this,
+            [this] { Command(ID_FILE_REVERT)->setEnabled(m_files.CanRevert()); });
     menu->addSeparator();
     m_recentPlaceholder =
         AddCommand(menu, ID_FILE_MRU_FILE1, "Recent File", "Open this document", {}, nullptr);
@@ -177,6 +201,10 @@ void CMainFrame::CreateFileMenu() {
     AddCommand(menu, ID_FILE_PRINT_REPORT, "&Print...",
                "Print the installation report of the active setup", {},
                [this] { m_report->OnFilePrintReport(); });
+    AddCommand(menu, ID_FILE_OPEN_REPORT, "Open Rep&ort",
+               "Show the installation report written last in the desktop's PDF viewer", {},
+               [this] { m_report->OnFileOpenReport(); })
+        ->setEnabled(false);
     menu->addSeparator();
     AddCommand(menu, ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents", {},
                [this] { close(); });
@@ -187,7 +215,10 @@ void CMainFrame::CreateEditMenu() {
     m_topMenus.append(menu);
     AddCommand(menu, ID_EDIT_UNDO, "&Undo\tCtrl+Z", "Undo the last action",
                {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)},
-               [this] { m_view->OnEditUndo(); });
+               [this] { m_view->History().Stack().undo(); });
+    AddCommand(menu, ID_EDIT_REDO, "&Redo\tCtrl+Y", "Redo the last action undone",
+               {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+               [this] { m_view->History().Stack().redo(); });
     menu->addSeparator();
     AddCommand(menu, ID_EDIT_CUT, "Cu&t\tCtrl+X", "Cut the selection and put it on the Clipboard",
                {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
@@ -403,9 +434,14 @@ void CMainFrame::OnSysteminfoSplitterstatus() {
 
 void CMainFrame::OnFileNew() {
     TRACE_ENTRY("OnFileNew");
+    const std::string path = m_doc.GetPathName();
     CMyPropertySheet sheet(this);
     sheet.SetWizardMode();
     sheet.DoModal();
+    m_view->History().Record(QStringLiteral("New Setup"));
+    // Under its new name the setup matches no saved file at any step.
+    if (m_doc.GetPathName() != path)
+        m_view->History().ForgetSaved();
 }
 
 void CMainFrame::OnZonesetupsBackgroundmusic() {
@@ -425,11 +461,13 @@ void CMainFrame::OnProperties(int page) {
         CCommPropertyPage music;
         sheet.AddPage(&music);
         sheet.DoModal();
+        m_view->History().Record(QStringLiteral("Background Music"));
     } else if (page == 3) {
         CPropertySheet sheet(this);
         CMyPropertyPage5 options;
         sheet.AddPage(&options);
         sheet.DoModal();
+        m_view->History().Record(QStringLiteral("Options"));
     }
 }
 
@@ -477,8 +515,20 @@ void CMainFrame::UpdateRecentFiles() {
     }
 }
 
+// "&Undo Clear Logical Zones\tCtrl+Z": the menu names the step it would take.
+static QString HistoryCommandText(const char* verb, const QString& step, const char* key) {
+    QString text = QString::fromLatin1(verb);
+    if (!step.isEmpty())
+        text += QLatin1Char(' ') + step;
+    return text + QLatin1Char('\t') + QString::fromLatin1(key);
+}
+
 void CMainFrame::UpdateEditCommands() {
-    Command(ID_EDIT_UNDO)->setEnabled(m_view->IsUndoEnabled());
+    const QUndoStack& history = m_view->History().Stack();
+    Command(ID_EDIT_UNDO)->setEnabled(history.canUndo());
+    Command(ID_EDIT_UNDO)->setText(HistoryCommandText("&Undo", history.undoText(), "Ctrl+Z"));
+    Command(ID_EDIT_REDO)->setEnabled(history.canRedo());
+    Command(ID_EDIT_REDO)->setText(HistoryCommandText("&Redo", history.redoText(), "Ctrl+Y"));
     Command(ID_EDIT_CUT)->setEnabled(m_view->IsCutEnabled());
     Command(ID_EDIT_COPY)->setEnabled(m_view->IsCopyEnabled());
     Command(ID_EDIT_PASTE)->setEnabled(m_view->IsPasteEnabled());
@@ -506,9 +556,10 @@ bool CMainFrame::event(QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (m_files.SaveModified())
+    if (m_files.SaveModified()) {
+        RememberPlace(*this);
         event->accept();
-    else
+    } else
         event->ignore();
 }
 

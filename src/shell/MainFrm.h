@@ -85,6 +85,8 @@ private:
     void CreateSetupMenus();
     // Send and Verify, Compare with Zone Controller, Restore Backup (ControllerMenu.cpp).
     void CreateControllerMenu();
+    // Shows the setup's backup folder in the desktop's file manager.
+    void OnControllerBackupsFolder();
     void CreateHelpMenu();
     void CreateFormAccelerators();
     void CreateStatusBar();

@@ -5,6 +5,7 @@
 #include "LinkAccess.h"
 #include "LogFile.h"
 #include "ProgramNames.h"
+#include "ProgramSettings.h"
 #include "RecentFileList.h"
 #include "resource.h"
 
@@ -16,11 +17,7 @@
 namespace {
 
 const QString kChoiceKey =
-    QString::fromLatin1(kPortChoiceGroup) + QLatin1Char('/') + QString::fromLatin1(kPortChoiceName);
-
-QSettings Settings() {
-    return QSettings(QString::fromLatin1(kSettingsKey), QString::fromLatin1(kProgramName));
-}
+    QString::fromLatin1(kSettingsGroup) + QLatin1Char('/') + QString::fromLatin1(kPortChoiceName);
 
 std::vector<SerialPortInfo> ListConverters() {
     return ListSerialPorts();
@@ -132,7 +129,7 @@ QList<QAction*> CPortMenu::Choices() const {
 }
 
 void CPortMenu::Choose(const QString& port) {
-    QSettings settings = Settings();
+    QSettings settings = ProgramSettings();
     if (port.isEmpty())
         settings.remove(kChoiceKey);
     else
@@ -144,7 +141,7 @@ void CPortMenu::Choose(const QString& port) {
 }
 
 QString CPortMenu::SavedChoice() {
-    return Settings().value(kChoiceKey).toString();
+    return ProgramSettings().value(kChoiceKey).toString();
 }
 
 CPortMenu::Lister CPortMenu::SetLister(Lister lister) {

@@ -19,11 +19,13 @@
 #include "RecentFileList.h"
 #include "RequestWatch.h"
 #include "SplashWindow.h"
+#include "WindowPlace.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 
 #include <clocale>
@@ -31,6 +33,7 @@
 namespace {
 
 const QString kDefaultSetup = QStringLiteral("setup") + QString::fromLatin1(kSetupExtension);
+const char* const kNoDefaultSetup = "No setup.pxc here: starting a new setup. File > New names it.";
 
 // Ctrl+A is About, also inside a text field, which would otherwise claim it for select-all.
 bool IsAboutKey(const QKeyEvent* key) {
@@ -85,13 +88,11 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
         return false;
     }
 
-    m_frame->showMaximized();
+    ShowWhereLeft(*m_frame);
     m_frame->repaint();
     m_frame->setAcceptDrops(true);
 
     g_logFile.OpenKeystrokeLog(InstallFolder());
-
-    m_frame->Files().OpenDocumentFile(raw.isEmpty() ? kDefaultSetup : raw);
 
     m_notify = std::make_unique<CFrameLinkNotify>(m_frame.get());
     m_requests = std::make_unique<CRequestWatch>(kPollingPeriodMs);
@@ -106,7 +107,20 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
         [](LinkMessageView message) { ProcessIncomming(message); });
     m_frame->SetMessageQueuedHook([this] { m_idle->Kick(); });
     m_link->Start(kPollingPeriodMs);
+    // Opened once the link runs: a box about the file then has the true connection state
+    // behind it in the status bar.
+    if (raw.isEmpty())
+        OpenDefaultSetup();
     return true;
+}
+
+void CPxcconfigApp::OpenDefaultSetup() {
+    if (QFileInfo::exists(kDefaultSetup)) {
+        m_frame->Files().OpenDocumentFile(kDefaultSetup);
+        return;
+    }
+    // A folder without one is a normal first start, not a fault.
+    m_frame->GetActiveView()->AppendOutput(kNoDefaultSetup);
 }
 
 int CPxcconfigApp::ExitInstance() {

@@ -48,6 +48,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Without a file on the command line: setup.pxc of the current folder, when there is one.
+    void OpenDefaultSetup();
+
     std::unique_ptr<CFocusFrames> m_focusFrames;
     std::unique_ptr<CPxcconfigDoc> m_doc;
     std::unique_ptr<CRecentFileList> m_recent;

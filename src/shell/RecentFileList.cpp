@@ -1,17 +1,12 @@
 #include "RecentFileList.h"
 
-#include "ProgramNames.h"
+#include "ProgramSettings.h"
 
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
 const QString kSection = QStringLiteral("Recent File List");
-
-QSettings Settings() {
-    return QSettings(QString::fromLatin1(kSettingsKey), QString::fromLatin1(kProgramName));
-}
 
 QString EntryKey(int index) {
     return kSection + QStringLiteral("/File%1").arg(index + 1);
@@ -29,7 +24,7 @@ CRecentFileList::CRecentFileList() {
 
 void CRecentFileList::Load() {
     m_paths.clear();
-    QSettings settings = Settings();
+    QSettings settings = ProgramSettings();
     for (int i = 0; i < kSize; ++i) {
         const QString path = settings.value(EntryKey(i)).toString();
         if (!path.isEmpty())
@@ -55,7 +50,7 @@ void CRecentFileList::Remove(int index) {
 }
 
 void CRecentFileList::Save() const {
-    QSettings settings = Settings();
+    QSettings settings = ProgramSettings();
     for (int i = 0; i < kSize; ++i) {
         if (i < m_paths.size())
             settings.setValue(EntryKey(i), m_paths[i]);

@@ -1,6 +1,7 @@
 #include "ReportCommands.h"
 
 #include "ControllerFacts.h"
+#include "FileSystemName.h"
 #include "InstallationPicture.h"
 #include "InstallationReport.h"
 #include "InstallationView.h"
@@ -12,17 +13,19 @@
 #include "SetupFiles.h"
 #include "pxcconfigDoc.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QUrl>
 
 #include <ctime>
 
 namespace {
 
-// Beside the setup's file, with its name; in the current folder before it has one.
+// Beside the setup's file, named after it; in the current folder before it has one.
 QString SuggestedPdfPath(const CPxcconfigDoc& doc) {
-    const QString name = CSetupFiles::FromPath(doc.GetTitle()) + QStringLiteral(".pdf");
+    const QString name = CSetupFiles::FromPath(doc.GetTitle()) + QStringLiteral(" report.pdf");
     const QString path = CSetupFiles::FromPath(doc.GetPathName());
     const QDir folder = path.isEmpty() ? QDir::current() : QFileInfo(path).dir();
     return folder.filePath(name);
@@ -67,7 +70,27 @@ void CReportCommands::OnFileExportReport() {
         ReportFailure("The installation report could not be written", error);
         return;
     }
-    g_logFile.WriteText("Installation report written to " + CSetupFiles::ToPath(path));
+    m_written = QFileInfo(path).absoluteFilePath();
+    m_view.AppendSystemOutput(ToFileSystemName(QStringLiteral("Installation report written to %1.")
+                                                   .arg(QDir::toNativeSeparators(m_written))));
+    if (m_writtenHook)
+        m_writtenHook(m_written);
+}
+
+void CReportCommands::OnFileOpenReport() {
+    g_logFile.WriteText("OnFileOpenReport");
+    if (m_written.isEmpty())
+        return;
+    if (!QFileInfo::exists(m_written)) {
+        m_view.AppendSystemOutput(
+            ToFileSystemName(QStringLiteral("The report %1 is no longer there.")
+                                 .arg(QDir::toNativeSeparators(m_written))));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(m_written)))
+        m_view.AppendSystemOutput(
+            ToFileSystemName(QStringLiteral("No viewer could be started for %1.")
+                                 .arg(QDir::toNativeSeparators(m_written))));
 }
 
 void CReportCommands::OnFilePrintReport() {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class CPxcconfigDoc;
 class CPxcconfigView;
 class QWidget;
@@ -15,6 +19,13 @@ public:
     void OnFileExportReport();
     void OnFilePrintReport();
     void OnViewInstallation();
+    // File > Open Report: the report written last in this run, in the desktop's viewer.
+    void OnFileOpenReport();
+    bool CanOpenReport() const { return !m_written.isEmpty(); }
+    // Told the path of each report written (the window offers to open it).
+    void SetWrittenHook(std::function<void(const QString&)> hook) {
+        m_writtenHook = std::move(hook);
+    }
 
 private:
     void TakeFormValues();
@@ -23,4 +34,6 @@ private:
     CPxcconfigDoc& m_doc;
     CPxcconfigView& m_view;
     QWidget* m_window;
+    QString m_written;
+    std::function<void(const QString&)> m_writtenHook;
 };

@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "RequestSending.h"
 #include "ResponseOutput.h"
+#include "SendVerifySteps.h"
 
 CRequestWatch::CRequestWatch(int checkMs, QObject* parent) : QObject(parent) {
     m_timer.setInterval(checkMs);
@@ -23,6 +24,13 @@ void CRequestWatch::Sent(RequestKind kind) {
 }
 
 bool CRequestWatch::event(QEvent* event) {
+    if (event->type() == kControllerLostEvent) {
+        // No answer can come now: waiting out the time would only keep the user waiting.
+        m_timer.stop();
+        for (RequestKind kind : m_timeouts.TakeAll())
+            Report(kind, true);
+        return true;
+    }
     if (event->type() != kMessageReceivedEvent)
         return QObject::event(event);
     m_timeouts.Received(static_cast<CMessageReceivedEvent*>(event)->Message());
@@ -41,9 +49,16 @@ void CRequestWatch::Check() {
     m_reporting = false;
 }
 
-void CRequestWatch::Report(RequestKind kind) {
-    const std::string text = NoAnswerText(kind);
+void CRequestWatch::Report(RequestKind kind, bool lost) {
+    const std::string text =
+        lost ? std::string(RequestName(kind)) + " ended: the Zone Controller was disconnected."
+             : NoAnswerText(kind);
     AppendLine(text);
-    if (kind == RequestKind::SendConfiguration || kind == RequestKind::GetConfiguration)
-        ShowMessageBox(text + "\n\n" + kNoAnswerAdvice, BoxIcon::Exclamation);
+    if (kind != RequestKind::SendConfiguration && kind != RequestKind::GetConfiguration)
+        return;
+    // The command went out: the controller may have taken it.
+    const std::string unknown =
+        kind == RequestKind::SendConfiguration ? std::string("\n") + kSendUnknownWords : "";
+    ShowMessageBox(text + unknown + (lost ? "" : std::string("\n\n") + kNoAnswerAdvice),
+                   BoxIcon::Exclamation);
 }

@@ -7,7 +7,8 @@
 
 // The answer time of every request that went out. A request that gets no answer of its kind
 // within kAnswerTime gets one line in the output list (and so in the log); Send and Get
-// Configuration also get a warning box saying what to check. Answers count when the link has
+// Configuration also get a warning box saying what to check; when the port goes, every waiting
+// request ends at once with one line (and its box) saying so. Answers count when the link has
 // received them, even while they wait for dispatch behind an open box.
 class CRequestWatch : public QObject {
     Q_OBJECT
@@ -22,7 +23,8 @@ public:
 
 private:
     void Check();
-    static void Report(RequestKind kind);
+    // lost: the port went while it waited.
+    static void Report(RequestKind kind, bool lost = false);
 
     CRequestTimeouts m_timeouts;
     QTimer m_timer;

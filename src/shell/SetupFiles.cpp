@@ -38,10 +38,15 @@ bool CSetupFiles::SaveModified() {
     }
 }
 
+bool CSetupFiles::IsOpenFile(const QString& path) const {
+    return !m_doc.GetPathName().empty() &&
+           QFileInfo(FromPath(m_doc.GetPathName())).absoluteFilePath() ==
+               QFileInfo(path).absoluteFilePath();
+}
+
 bool CSetupFiles::OpenDocumentFile(const QString& path) {
     const QString full = QFileInfo(path).absoluteFilePath();
-    if (!m_doc.GetPathName().empty() &&
-        QFileInfo(FromPath(m_doc.GetPathName())).absoluteFilePath() == full)
+    if (IsOpenFile(full))
         return true;
     if (!SaveModified())
         return false;
@@ -90,13 +95,48 @@ bool CSetupFiles::DoSave(const QString& path, bool replace) {
     m_doc.SetModifiedFlag(false);
     if (replace)
         m_doc.SetPathName(ToPath(full), true);
+    if (m_saved)
+        m_saved();
     return true;
+}
+
+bool CSetupFiles::CanRevert() const {
+    return !m_doc.GetPathName().empty() && QFileInfo::exists(FromPath(m_doc.GetPathName()));
+}
+
+bool CSetupFiles::Reload() {
+    // A failed read leaves the setup as it was (the reader has said why).
+    if (!m_doc.OnOpenDocument(m_doc.GetPathName()))
+        return false;
+    m_doc.SetModifiedFlag(false);
+    if (m_opened)
+        m_opened();
+    return true;
+}
+
+bool CSetupFiles::OnFileRevert() {
+    if (!CanRevert())
+        return false;
+    const std::string text = "Revert to the saved " + m_doc.GetPathName() +
+                             "?\nThe changes made since it was saved are lost.";
+    if (AskDefaultNo(text, BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::Yes)
+        return false;
+    return Reload();
 }
 
 bool CSetupFiles::OnOpenRecentFile(int index) {
     if (index < 0 || index >= m_recent.Paths().size())
         return false;
     const QString path = m_recent.Paths().at(index);
+    if (IsOpenFile(path) && QFileInfo::exists(path)) {
+        if (!m_doc.IsModified())
+            return Reload();
+        const std::string text = m_doc.GetPathName() +
+                                 " is open with unsaved changes.\nRead it again from its file and "
+                                 "lose them?";
+        return AskDefaultNo(text, BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes &&
+               Reload();
+    }
     if (OpenDocumentFile(path))
         return true;
     if (!QFileInfo::exists(path))

@@ -16,6 +16,8 @@ public:
 
     // Called after a file has been opened (the form is reloaded from it).
     void SetOpenedHook(std::function<void()> hook) { m_opened = std::move(hook); }
+    // Called after the setup has been written to its file.
+    void SetSavedHook(std::function<void()> hook) { m_saved = std::move(hook); }
 
     // A modified setup asks whether to save it: false when the user cancels or the save fails.
     bool SaveModified();
@@ -25,6 +27,11 @@ public:
     bool OnFileOpen();
     bool OnFileSave();
     bool OnFileSaveAs();
+    // Reads the open file again, after asking (No is the default): the changes since the
+    // last save are lost.
+    bool OnFileRevert();
+    bool CanRevert() const;
+    // The open file chosen again is read again; with unsaved changes only when the user agrees.
     bool OnOpenRecentFile(int index);
 
     static std::string ToPath(const QString& path);
@@ -32,9 +39,12 @@ public:
 
 private:
     bool DoSave(const QString& path, bool replace);
+    bool IsOpenFile(const QString& path) const;
+    bool Reload();
 
     CPxcconfigDoc& m_doc;
     CRecentFileList& m_recent;
     QWidget* m_window;
     std::function<void()> m_opened;
+    std::function<void()> m_saved;
 };

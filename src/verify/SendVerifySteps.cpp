@@ -87,3 +87,7 @@ StepDecision DecideStep(SendStep step, LinkMessageView answer) {
     }
     return Stop("This step does not ask the Zone Controller.");
 }
+
+std::string NotReadBackResult(const std::string& reason) {
+    return "programmed, not read back: " + reason;
+}

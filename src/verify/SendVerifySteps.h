@@ -37,3 +37,13 @@ inline constexpr const char* kVerifiedWords =
     "Verified: the Zone Controller holds the configuration sent.";
 inline constexpr const char* kNotHeldWords =
     "The Zone Controller does not hold the configuration sent.";
+// After a configuration command that got no answer.
+inline constexpr const char* kSendUnknownWords =
+    "Whether the Zone Controller took the configuration is not known: Compare with Zone "
+    "Controller shows what it holds.";
+// After the controller accepted the configuration and the read-back did not come or failed.
+inline constexpr const char* kAcceptedNotReadBackWords =
+    "The Zone Controller accepted the configuration; it was not read back.";
+
+// The installation report's result of such a run: "programmed, not read back: <reason>".
+std::string NotReadBackResult(const std::string& reason);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -158,7 +159,11 @@ CFormControls::CFormControls(QWidget* form) {
     clearOutput->setGeometry(du.Rect(264, 180, 78, 14));
 
     output = new QListWidget(form);
-    output->setGeometry(du.Rect(10, 202, 332, 73));
+    m_outputRect = du.Rect(10, 202, 332, 73);
+    output->setGeometry(m_outputRect);
+    // Long lines (a backup's path) are shown whole; the list scrolls sideways to them.
+    output->setTextElideMode(Qt::ElideNone);
+    output->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     output->setSortingEnabled(false);
     output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     output->setAccessibleName(QStringLiteral("Output"));
@@ -185,4 +190,13 @@ void CFormControls::SetTabOrder() const {
     order.insert(order.end(), {output, clearOutput, audioClass, splitters, zonePaging});
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void CFormControls::FitOutput(const QSize& room) const {
+    const int right = m_formSize.width() - m_outputRect.right();
+    const int bottom = m_formSize.height() - m_outputRect.bottom();
+    QRect fitted = m_outputRect;
+    fitted.setRight(std::max(m_outputRect.right(), room.width() - right));
+    fitted.setBottom(std::max(m_outputRect.bottom(), room.height() - bottom));
+    output->setGeometry(fitted);
 }

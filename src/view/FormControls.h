@@ -3,6 +3,7 @@
 #include "ZoneChecks.h"
 
 #include <QFont>
+#include <QRect>
 #include <QSize>
 
 #include <array>
@@ -24,6 +25,9 @@ public:
 
     // The form's own size; it never grows with the window.
     QSize FormSize() const { return m_formSize; }
+    // The rest of the form keeps its place; the output list takes the room the form is given
+    // beyond its own size, to the right and below, keeping its margins.
+    void FitOutput(const QSize& room) const;
 
     QLineEdit* ZoneCode(int groupIndex, int componentIndex) const {
         return zoneCodes[groupIndex * kComponentCount + componentIndex];
@@ -53,6 +57,7 @@ private:
     void SetTabOrder() const;
 
     QSize m_formSize;
+    QRect m_outputRect;
 };
 
 // Garamond 11 pt, or the nearest serif where it is missing.

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -52,12 +53,14 @@ void SelectPosition(QComboBox* list, int position) {
 } // namespace
 
 CPxcconfigView::CPxcconfigView(CPxcconfigDoc& doc, QWidget* parent)
-    : QWidget(parent), m_doc(doc), m_controls(this),
-      m_outputList(new COutputList(m_controls.output)) {
+    : QWidget(parent), m_doc(doc), m_history(doc, [this] { return CurrentValues(); }),
+      m_controls(this), m_outputList(new COutputList(m_controls.output)) {
     setAccessibleName(QStringLiteral("Setup form"));
     Connect();
     m_viewToken = m_doc.AddView([this] { OnUpdate(); });
     m_doc.SetFormCopy([this] { UpdateSetupFromForm(); });
+    m_doc.SetChangeHook(
+        [this](const std::string& name) { m_history.Record(QString::fromStdString(name)); });
 }
 
 CPxcconfigView::~CPxcconfigView() {
@@ -71,6 +74,7 @@ CPxcconfigView::~CPxcconfigView() {
         child->disconnect(this);
     m_doc.RemoveView(m_viewToken);
     m_doc.SetFormCopy({});
+    m_doc.SetChangeHook({});
     if (GetActiveView() == this)
         SetActiveView(nullptr);
 }
@@ -86,10 +90,13 @@ void CPxcconfigView::Connect() {
         QLineEdit* field = m_controls.zoneCodes[i];
         watchEdit(field);
         connect(field, &QLineEdit::textChanged, this, [this, i] { OnChangeZoneCode(i); });
+        connect(field, &QLineEdit::textEdited, this, [this, i] { OnEditZoneCode(i); });
     }
-    for (QLineEdit* label : m_controls.labels) {
+    for (int g = 0; g < kGroupCount; ++g) {
+        QLineEdit* label = m_controls.labels[g];
         watchEdit(label);
         connect(label, &QLineEdit::textChanged, this, &CPxcconfigView::OnChangeSetupField);
+        connect(label, &QLineEdit::textEdited, this, [this, g] { OnEditLabel(g); });
     }
     watchEdit(m_controls.splitters);
     connect(m_controls.splitters, &QLineEdit::textChanged, this,
@@ -112,6 +119,7 @@ void CPxcconfigView::OnInitialUpdate() {
     OnUpdate();
     m_controls.splitterArrows->SetRange(0, kMaxSplitters);
     WriteForm();
+    m_history.Reset();
     FocusFirstField();
 }
 
@@ -235,12 +243,18 @@ int CPxcconfigView::ApplyResets(const ZoneCodeResets& resets) {
         ShowMessageBox(reset.message, reset.icon);
         FocusAndSelect(field);
     }
+    if (!resets.empty())
+        m_history.Record(QStringLiteral("Zone Code Check"));
     return resets.empty() ? 1 : 0;
 }
 
 int CPxcconfigView::CheckZoneRanges() {
-    const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
     ReadForm();
+    return ResetCodesOutOfRange();
+}
+
+int CPxcconfigView::ResetCodesOutOfRange() {
+    const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
     ZoneCodeGrid codes = m_zoneCodeFields;
     return ApplyResets(
         ::CheckZoneRanges(codes, m_controls.audioClass->currentIndex(), m_splitterCount));
@@ -266,6 +280,36 @@ void CPxcconfigView::OnChangeSetupField() {
     m_doc.SetModifiedFlag();
 }
 
+int CPxcconfigView::TypingKey(int field) const {
+    return (m_typingSession & 0xFFFFF) * 128 + field;
+}
+
+void CPxcconfigView::OnEditZoneCode(int fieldIndex) {
+    m_history.Record(QStringLiteral("Typing"), TypingKey(fieldIndex));
+}
+
+void CPxcconfigView::OnEditLabel(int group) {
+    m_history.Record(QStringLiteral("Typing"), TypingKey(kZoneCodeCount + group));
+}
+
+SetupValues CPxcconfigView::CurrentValues() const {
+    SetupValues values = TakeValues(m_doc);
+    for (int g = 0; g < kGroupCount; ++g) {
+        values.labels[static_cast<std::size_t>(g)] =
+            m_controls.labels[g]->text().toLatin1().toStdString();
+        for (int c = 0; c < kComponentCount; ++c) {
+            // A field between two numbers (empty, say) keeps the setup's code; a number goes
+            // in as a save would put it.
+            bool isNumber = false;
+            const int code = m_controls.ZoneCode(g, c)->text().toInt(&isNumber);
+            if (isNumber)
+                values.zoneGroups[static_cast<std::size_t>(g)][static_cast<std::size_t>(c)] =
+                    static_cast<std::uint8_t>(code & 0xFF);
+        }
+    }
+    return values;
+}
+
 void CPxcconfigView::OnKillfocusZoneCode() {
     const QScopedValueRollback<bool> guard(m_suppressFocusChecks, true);
     // Taken first: a range reset writes its field, which would make that the last edited one.
@@ -282,6 +326,7 @@ void CPxcconfigView::OnKillfocusNoSplit() {
     // holding no number has no count to store or check with.
     if (SplitterCountTaken()) {
         m_doc.SetSplitterCount(m_splitterCount);
+        m_history.Record(QStringLiteral("Splitters"));
         CheckZoneRanges();
     }
     g_logFile.WriteText("OnKillfocusNoSplit");
@@ -290,6 +335,7 @@ void CPxcconfigView::OnKillfocusNoSplit() {
 void CPxcconfigView::OnSelchangeAudioClass() {
     CheckZoneRanges();
     m_doc.SetAudioClass(m_controls.audioClass->currentIndex());
+    m_history.Record(QStringLiteral("Audio Class"));
 }
 
 void CPxcconfigView::OnSelchangeZonePaging(int position) {
@@ -302,6 +348,7 @@ void CPxcconfigView::OnSelchangeZonePaging(int position) {
         EnableZoneGrid(true);
     }
     m_doc.SetZonePaging(m_controls.zonePaging->currentIndex());
+    m_history.Record(QStringLiteral("Zone Paging"));
 }
 
 void CPxcconfigView::OnClearAll() {
@@ -311,6 +358,7 @@ void CPxcconfigView::OnClearAll() {
     }
     m_doc.SetModifiedFlag();
     m_doc.UpdateAllViews();
+    m_history.Record(QStringLiteral("Clear Logical Zones"));
     g_logFile.WriteText("OnClearAll");
 }
 
@@ -328,13 +376,19 @@ void CPxcconfigView::UpdateSetupFromForm() {
     m_doc.SetAudioClass(m_classIndex);
 }
 
-OutgoingConfiguration CPxcconfigView::ReadOutgoing(bool checkDuplicates) {
+OutgoingConfiguration CPxcconfigView::ReadOutgoing(bool checkCodes) {
     OutgoingConfiguration outgoing;
     // The active zones count as the setup stands before the form is read.
     outgoing.activeZones = ActiveZoneCount(m_doc.GetSplitterCount(), m_doc.GetAudioClass());
     ReadForm();
-    if (checkDuplicates)
+    // Every sending path checks the same way: the codes against the installation, then
+    // duplicates (a code reset to 0 by the first is no duplicate). A count the prompt refused
+    // is no installation to check the codes against.
+    if (checkCodes) {
+        if (SplitterCountTaken())
+            ResetCodesOutOfRange();
         CheckAllDuplicates();
+    }
     // The options and background music come from the setup, the rest from the form.
     outgoing.settings = SettingsFromSetup(m_doc);
     ConfigSettings& settings = outgoing.settings;
@@ -387,11 +441,6 @@ bool CPxcconfigView::IsPasteEnabled() const {
     return field && !field->isReadOnly() && ClipboardHoldsText();
 }
 
-bool CPxcconfigView::IsUndoEnabled() const {
-    const QLineEdit* field = FocusedEdit();
-    return field && !field->isReadOnly() && field->isUndoAvailable();
-}
-
 void CPxcconfigView::OnEditCopy() {
     if (IsCopyEnabled())
         FocusedEdit()->copy();
@@ -407,17 +456,33 @@ void CPxcconfigView::OnEditPaste() {
         FocusedEdit()->paste();
 }
 
-void CPxcconfigView::OnEditUndo() {
-    if (IsUndoEnabled())
-        FocusedEdit()->undo();
-}
-
 bool CPxcconfigView::IsZoneCodeField(const QObject* object) const {
     return std::find(m_controls.zoneCodes.begin(), m_controls.zoneCodes.end(), object) !=
            m_controls.zoneCodes.end();
 }
 
+void CPxcconfigView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_controls.FitOutput(size());
+}
+
+// Ctrl+Z and Ctrl+Y in a field are the window's Undo and Redo, not the field's own: there is
+// one history of the setup, whichever field has the focus.
+static bool IsHistoryKey(const QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+           key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y);
+}
+
 bool CPxcconfigView::eventFilter(QObject* watched, QEvent* event) {
+    if (IsHistoryKey(event)) {
+        event->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut)
+        ++m_typingSession;
     if (event->type() != QEvent::FocusOut || m_suppressFocusChecks)
         return QWidget::eventFilter(watched, event);
     const bool isSplitters = watched == m_controls.splitters;

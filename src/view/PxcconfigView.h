@@ -4,6 +4,7 @@
 #include "FormControls.h"
 #include "OutputList.h"
 #include "OutputSink.h"
+#include "SetupHistory.h"
 #include "ZoneChecks.h"
 
 #include <QString>
@@ -56,22 +57,29 @@ public:
     void EnableZoneGrid(bool enable);
 
     // What Send Configuration would send: the form read (with its prompts), the class,
-    // splitters, paging and zone codes from the form, the rest from the setup. With
-    // checkDuplicates every duplicate zone code is reset first, with its box, as Send does.
-    OutgoingConfiguration ReadOutgoing(bool checkDuplicates);
+    // splitters, paging and zone codes from the form, the rest from the setup. With checkCodes
+    // every code out of the installation's range, then every duplicate, is reset first, with
+    // its box, as Send does.
+    OutgoingConfiguration ReadOutgoing(bool checkCodes);
 
     // The checks on the form; each returns 1 when nothing was reset, else 0. The duplicate
     // check of one field takes its group (91..99) and component (1..5).
     int CheckZoneRanges();
+    // The same on the form as last read.
+    int ResetCodesOutOfRange();
     int CheckLastEditDuplicates(int group, int component);
     int CheckAllDuplicates();
 
+    // Undo and Redo of the setup's changes made in the window.
+    CSetupHistory& History() { return m_history; }
+    // The setup with the labels and zone codes the form holds, typed but not yet saved: what
+    // an undo step keeps.
+    SetupValues CurrentValues() const;
+
     // The Edit commands on the focused text field.
-    bool IsUndoEnabled() const;
     bool IsCutEnabled() const;
     bool IsCopyEnabled() const;
     bool IsPasteEnabled() const;
-    void OnEditUndo();
     void OnEditCut();
     void OnEditCopy();
     void OnEditPaste();
@@ -95,11 +103,16 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Connect();
     void OnChangeZoneCode(int fieldIndex);
     void OnChangeSetupField();
+    // Each field's typing is one step of the history.
+    void OnEditZoneCode(int fieldIndex);
+    void OnEditLabel(int group);
+    int TypingKey(int field) const;
     void OnKillfocusZoneCode();
     void OnKillfocusNoSplit();
     void OnSelchangeAudioClass();
@@ -115,6 +128,9 @@ private:
     bool IsZoneCodeField(const QObject* object) const;
 
     CPxcconfigDoc& m_doc;
+    CSetupHistory m_history;
+    // Counts the fields left: typing after leaving a field begins a new step.
+    int m_typingSession = 0;
     int m_viewToken = 0;
     CFormControls m_controls;
     COutputList* m_outputList; // owned by the output list

@@ -105,6 +105,46 @@ protected:
         return text;
     }
 
+    // The window on zcsim's port with a setup to open, so start-up asks nothing and goes on to
+    // start the link; its pid, or -1.
+    pid_t StartWindow() {
+        std::vector<std::string> args = {PXC_PXCCONFIG_PATH, WriteSetup("site.pxc")};
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry; ++entry)
+            env.emplace_back(*entry);
+        env.insert(env.end(),
+                   {"QT_QPA_PLATFORM=offscreen", "PXCCONFIG_NOSPLASH=1",
+                    "PXCCONFIG_PORT=" + sim.LinkPath(), "PXCCONFIG_LOG_DIR=" + Logs(),
+                    "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")});
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addchdir_np(&actions, m_folder.c_str());
+        pid_t window = -1;
+        if (::posix_spawn(&window, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            window = -1;
+        ::posix_spawn_file_actions_destroy(&actions);
+        return window;
+    }
+    // pxcctl info until it finds the port held (exit 2), for at most 10 s.
+    PxcctlResult WaitForTheWindowsPort() {
+        PxcctlResult result;
+        for (int tries = 0; tries < 100; ++tries) {
+            result = Run({"info"});
+            if (result.status == 2)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return result;
+    }
+
     CZcsimProcess sim;
     std::string m_folder;
 };
@@ -547,42 +587,36 @@ TEST_F(PxcctlZcsimTest, ConvertGoesToJsonAndBackByteForByte) {
 // The window holds the port while it runs; pxcctl says so and leaves it alone.
 TEST_F(PxcctlZcsimTest, TheWindowRunningHoldsThePort) {
     StartSim({"--splitters", "2"});
-    // With a setup to open, start-up asks nothing and goes on to start the link.
-    std::vector<std::string> args = {PXC_PXCCONFIG_PATH, WriteSetup("site.pxc")};
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry)
-        env.emplace_back(*entry);
-    env.insert(env.end(), {"QT_QPA_PLATFORM=offscreen", "PXCCONFIG_NOSPLASH=1",
-                           "PXCCONFIG_PORT=" + sim.LinkPath(), "PXCCONFIG_LOG_DIR=" + Logs(),
-                           "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")});
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addchdir_np(&actions, m_folder.c_str());
-    pid_t window = -1;
-    ASSERT_EQ(::posix_spawn(&window, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    ::posix_spawn_file_actions_destroy(&actions);
+    const pid_t window = StartWindow();
+    ASSERT_GT(window, 0);
     const std::string inUse =
         sim.LinkPath() + " is in use by pxcconfig (pid " + std::to_string(window) + ")";
-    PxcctlResult result;
-    for (int tries = 0; tries < 100; ++tries) {
-        result = Run({"info"});
-        if (result.status == 2)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ExpectOneErrorLine(result, 2, inUse);
+    ExpectOneErrorLine(WaitForTheWindowsPort(), 2, inUse);
     ::kill(window, SIGTERM);
     int status = 0;
     ::waitpid(window, &status, 0);
     EXPECT_EQ(Run({"info", "-q"}).status, 0);
+}
+
+// The window ended by a signal closes as its close button does, and so lets go of the port's
+// exclusive flag; the terminal closing (SIGHUP) included.
+TEST_F(PxcctlZcsimTest, TheWindowEndedByASignalLeavesThePortAsItFoundIt) {
+    StartSim({"--splitters", "2"});
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const pid_t window = StartWindow();
+        ASSERT_GT(window, 0);
+        ASSERT_EQ(WaitForTheWindowsPort().status, 2);
+        ::kill(window, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(window, &status, 0), window);
+        EXPECT_TRUE(WIFEXITED(status)) << ::strsignal(signal);
+        const int fd = ::open(sim.LinkPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        int exclusive = -1;
+        ASSERT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 0) << ::strsignal(signal);
+        ::close(fd);
+    }
 }
 
 // Bytes the port held before pxcctl opened it answer nothing it asks: a verdict or a

@@ -127,7 +127,13 @@ TEST_P(WizardNameTest, NameIsSuggestedFromThePathAndFinishedWithPxc) {
     NameBox()->setText(QString::fromUtf8(c.typedName));
     GoToMusic(CLASS_B, 1);
     sheet.ClickFinish();
-    EXPECT_EQ(setup.GetPathName(), c.finishedPath);
+    // A name without a folder is taken in the current folder, by its whole path.
+    const std::string finished = c.finishedPath;
+    const std::string expected =
+        finished.front() == '/'
+            ? finished
+            : QFile::encodeName(QDir::currentPath()).toStdString() + "/" + finished;
+    EXPECT_EQ(setup.GetPathName(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -597,6 +603,44 @@ TEST_F(WizardTest, SheetWithoutWizardModeAppliesTheOpenedPages) {
     EXPECT_EQ(setup.GetSilenceTimeout(), 10);
     EXPECT_EQ(viewUpdates, 2);
     EXPECT_EQ(BgMusic(), std::vector<std::int32_t>(kZoneCount, 0));
+}
+
+// Lowering the installation under codes the form holds is said at once, whichever page did it.
+TEST_F(WizardTest, FinishAndApplySayWhichZoneCodesNoLongerFit) {
+    const QTemporaryDir folder;
+    for (const bool wizard : {false, true}) {
+        SCOPED_TRACE(wizard ? "wizard Finish" : "System Setup Apply");
+        setup.SetPathName(folder.path().toStdString() + "/site.pxc", false);
+        setup.SetAudioClass(CLASS_A);
+        setup.SetSplitterCount(2);
+        const int codes[] = {3, 5, 72, 71, 1};
+        for (int c = 0; c < kComponentCount; ++c)
+            setup.SetZoneCode(0, c, codes[c]);
+        boxRecorder.Clear();
+        if (wizard) {
+            OpenWizard();
+            GoToMusic(CLASS_A, 1);
+            sheet.ClickFinish();
+        } else {
+            sheet.Open();
+            ASSERT_TRUE(sheet.SetActivePage(1));
+            SplitterBox()->setText("1");
+            ClassList()->setCurrentIndex(CLASS_A);
+            sheet.ClickOk();
+        }
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].icon, BoxIcon::Exclamation);
+        EXPECT_EQ(Boxes()[0].text,
+                  "These zone codes no longer fit the Number of Splitters and the Audio Class "
+                  "of wiring:\n"
+                  "Logical Zone Group 91, component 1: Zone Code 3 is out of range.\n"
+                  "Logical Zone Group 91, component 2: Zone Code 5 is out of range.\n"
+                  "Logical Zone Group 91, component 3: Zone Code 72 is out of range.\n"
+                  "Change them on the form: Send Configuration and Send and Verify set them to "
+                  "zero before sending.");
+        // The setup keeps them until the form's checks reset them, with their own boxes.
+        EXPECT_EQ(setup.GetGroupZones(0)[2], 72);
+    }
 }
 
 } // namespace

@@ -180,3 +180,26 @@ TEST_F(CompareRestoreTest, OnlyTheNewestFiftyBackupsOfTheSetupAreKept) {
     EXPECT_TRUE(OutputLines().contains(QString::fromStdString(
         "Backup of the Zone Controller's configuration written: " + files.back())));
 }
+
+// A backup made for another installation is checked like any configuration before it is sent.
+TEST_F(CompareRestoreTest, RestoreChecksTheBackupAgainstItsInstallationBeforeSending) {
+    StartOn({"--programmed"});
+    std::filesystem::create_directories(BackupFolder());
+    CPxcconfigDoc backup;
+    ASSERT_TRUE(backup.OnOpenDocument(m_site.toStdString()));
+    backup.SetZoneCode(1, 0, 9);
+    backup.SetZoneCode(1, 1, 9);
+    ASSERT_TRUE(backup.OnSaveDocument(BackupFolder() + "/2020-01-01_00-00-00.pxc"));
+
+    Run(ID_CONTROLLER_RESTORE);
+    auto* dialog = WaitForDialog<CRestoreDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->RestoreButton()->click();
+    EXPECT_EQ(WaitForEndBox(),
+              "Restore Backup stopped at step 3 of 5, Checking the configuration:\n"
+              "The configuration cannot be sent:\n"
+              "Logical Zone Group 92, component 1: Zone Code 9 is out of range.\n"
+              "Logical Zone Group 92, component 2: Zone Code 9 is out of range.\n"
+              "Nothing further was sent to the Zone Controller.");
+    EXPECT_EQ(RequestsBefore(), (std::vector<std::string>{kConfigQuery, kConfigQuery}));
+}

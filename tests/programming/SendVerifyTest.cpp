@@ -67,6 +67,7 @@ TEST_F(ProgrammingTest, AnUnprogrammedControllerIsVerifiedWithoutABackup) {
     EXPECT_EQ(LearnedFromController().lastSend.command, "Send and Verify");
     EXPECT_TRUE(LearnedFromController().lastSend.succeeded);
     EXPECT_EQ(LearnedFromController().lastSend.result, kVerified);
+    EXPECT_TRUE(LearnedFromController().lastSend.backup.empty());
     // The answers were Send and Verify's own: nothing reached the setup or Get
     // Configuration's boxes.
     EXPECT_FALSE(m_app->Setup()->IsModified());
@@ -80,6 +81,8 @@ TEST_F(ProgrammingTest, AProgrammedControllersConfigurationIsBackedUpAsItWasHeld
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(OutputLines().contains(QString::fromStdString(
         "Backup of the Zone Controller's configuration written: " + files[0])));
+    // The installation report names it as the backup before this programming.
+    EXPECT_EQ(LearnedFromController().lastSend.backup, files[0]);
 
     // Read again, the backup gives the controller's first answer, byte for byte, and keeps the
     // open setup's labels.
@@ -122,6 +125,40 @@ TEST_F(ProgrammingTest, SendAndVerifyRunsTheChecksOfSendFirst) {
               "Logical Zone Group 91, component 3: Duplicate Zone Code 1 found.\nSetting "
               "component value to its default value of zero.");
     EXPECT_EQ(third->text(), "0");
+}
+
+// Codes the installation (two CLASS_A splitters: zones 1-4, splitter codes 71 and 72) has no
+// place for are reset with the form's box before anything is sent, as Send resets duplicates.
+TEST_F(ProgrammingTest, SendAndVerifyResetsCodesOutsideTheInstallationFirst) {
+    StartOn({});
+    QLineEdit* outside = Frame()->GetActiveView()->Controls().ZoneCode(1, 0);
+    outside->setText("73");
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(), kVerified);
+    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text.rfind(
+                  "Logical Zone Group 92, component 1: Zone Code 73 is out of range.", 0),
+              0u);
+    EXPECT_EQ(outside->text(), "0");
+}
+
+// Unplugged while the duplicate box is open: nothing went out, so nothing is in doubt.
+TEST_F(ProgrammingTest, AControllerGoneBeforeTheSendSaysNothingWasSent) {
+    StartOn({});
+    Frame()->GetActiveView()->Controls().ZoneCode(0, 2)->setText("1");
+    m_boxes.SetAnswer([this](const BoxRequest& box) {
+        if (box.text.find("Duplicate Zone Code") != std::string::npos) {
+            EXPECT_TRUE(m_sim.Command("unplug"));
+            EXPECT_TRUE(WaitUntil([this] {
+                return Frame()->PaneText() == QStringLiteral("Zone Controller is NOT connected.");
+            }));
+        }
+        return BoxAnswer::Ok;
+    });
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(), "Send and Verify stopped at step 4 of 5, Sending the "
+                               "configuration:\nThe Zone Controller was not detected.\nNothing "
+                               "further was sent to the Zone Controller.");
 }
 
 struct StepFault {
@@ -182,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepFault{"ignore 3",
                   5,
                   "Reading the configuration back",
-                  "No answer from the Zone Controller within 3 s.",
+                  "No answer from the Zone Controller within 3 s.\nThe Zone Controller accepted "
+                  "the configuration; it was not read back.",
                   {kConfigQuery, kConfigCommand, kConfigQuery}},
         StepFault{"unplug-at 1",
                   1,
@@ -192,12 +230,14 @@ INSTANTIATE_TEST_SUITE_P(
         StepFault{"unplug-at 2",
                   4,
                   "Sending the configuration",
-                  "The Zone Controller was disconnected.",
+                  "The Zone Controller was disconnected.\nWhether the Zone Controller took the "
+                  "configuration is not known",
                   {kConfigQuery, kConfigCommand}},
         StepFault{"unplug-at 3",
                   5,
                   "Reading the configuration back",
-                  "The Zone Controller was disconnected.",
+                  "The Zone Controller was disconnected.\nThe Zone Controller accepted the "
+                  "configuration; it was not read back.",
                   {kConfigQuery, kConfigCommand, kConfigQuery}},
         // The controller's own status at each step, decided as pxcctl decides it.
         StepFault{"status 1 11",
@@ -215,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                   5,
                   "Reading the configuration back",
                   "The Zone Controller detected an audio class of wiring mismatch with its "
-                  "configuration.",
+                  "configuration.\nThe Zone Controller accepted the configuration; it was not "
+                  "read back.",
                   {kConfigQuery, kConfigCommand, kConfigQuery}}),
     FaultName);
 
@@ -337,12 +378,16 @@ TEST_F(ProgrammingTest, TheControllerMenuShowsPromptsLogsSelectionsAndHasItsHelp
          "Show where this setup and the Zone Controller's configuration differ"},
         {ID_CONTROLLER_RESTORE, "&Restore Backup...",
          "Send a backup of the Zone Controller's configuration back to it"},
+        {ID_CONTROLLER_BACKUPS_FOLDER, "Open &Backups Folder",
+         "Show this setup's backups in the file manager"},
     };
     menu->popup(Frame()->mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
-    ASSERT_EQ(menu->actions().size(), 3);
+    QList<QAction*> entries = menu->actions();
+    entries.removeIf([](const QAction* action) { return action->isSeparator(); });
+    ASSERT_EQ(entries.size(), static_cast<qsizetype>(std::size(commands)));
     for (std::size_t i = 0; i < std::size(commands); ++i) {
-        QAction* action = menu->actions()[static_cast<int>(i)];
+        QAction* action = entries[static_cast<int>(i)];
         EXPECT_EQ(action, Frame()->Command(commands[i].id));
         EXPECT_EQ(action->text(), commands[i].text);
         menu->setActiveAction(action);

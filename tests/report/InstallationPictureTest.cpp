@@ -132,3 +132,42 @@ TEST(InstallationPicture, SetupsTheBoxesCannotShowSaySo) {
 }
 
 } // namespace
+
+TEST(InstallationPicture, TheControllerStandsAboveItsSplittersAndItsLineRunsStraightDown) {
+    CPxcconfigDoc doc;
+    doc.SetSplitterCount(9);
+    doc.SetAudioClass(1);
+    const InstallationPicture picture = LayOutInstallation(doc);
+    const PictureRect& controller = picture.controller;
+    // Its left edge over the first column, not centred away from the line.
+    EXPECT_LE(controller.x, picture.splitters[0].rect.x);
+    for (const SplitterBox& box : picture.splitters)
+        EXPECT_LT(controller.Bottom(), box.rect.y);
+    // Every wire is straight: level or plumb; the one touching the controller leaves its
+    // bottom edge downwards.
+    int fromController = 0;
+    for (const PictureWire& wire : picture.wires) {
+        EXPECT_TRUE(wire.x1 == wire.x2 || wire.y1 == wire.y2);
+        if (wire.y1 == controller.Bottom() && wire.x1 == wire.x2) {
+            ++fromController;
+            EXPECT_GT(wire.x1, controller.x);
+            EXPECT_LT(wire.x1, controller.Right());
+            EXPECT_GT(wire.y2, wire.y1);
+        }
+    }
+    EXPECT_EQ(fromController, 1);
+}
+
+TEST(InstallationPicture, TheLegendListsOnlyGroupsWithALabelOrCodes) {
+    CPxcconfigDoc doc;
+    doc.SetSplitterCount(2);
+    doc.SetAudioClass(1);
+    doc.SetGroupLabel("Lobby", 0);
+    doc.SetZoneCode(4, 2, 3); // group 95, no label
+    const InstallationPicture picture = LayOutInstallation(doc);
+    std::vector<std::string> entries;
+    for (const PictureText& text : picture.texts)
+        if (text.text.size() > 4 && text.text[0] == '9' && text.text.substr(2, 2) == "  ")
+            entries.push_back(text.text);
+    EXPECT_EQ(entries, (std::vector<std::string>{"91  Lobby", "95  (no label)"}));
+}

@@ -126,9 +126,28 @@ TEST_F(InstallationReportTest, WhatTheControllerSaid) {
              "Splitter 1 | Zone 1: NORMAL, Zone 2: MINOR SHORT, Zone 3: OPEN, Zone 4: NORMAL\n"
              "Splitter 2 | The Zone Controller could not reach this splitter.\n",
              "# Programming\nSend Configuration | 14 November 2023, 22:16 | Zone Controller was "
-             "successfully programmed.\n",
+             "successfully programmed.\n# Backup before the last programming\nFile | none was "
+             "made\n",
+             // Which controller: its firmware and its splitters' serial numbers in order.
+             "# Zone Controller\nFirmware | 02.05\nIdentity | controller 02.05, splitters "
+             "123456-AB-42, Invalid\nFingerprint | 123456-AB-42_",
          })
         EXPECT_NE(report.find(line), std::string::npos) << line << "\nin\n" << report;
+}
+
+TEST_F(InstallationReportTest, NamesTheBackupTakenBeforeTheLastProgramming) {
+    FillExampleSetup(doc);
+    CControllerFacts facts;
+    facts.RecordSend("Send and Verify", true, "verified", 1700000180,
+                     "/home/installer/.local/share/pxcconfig/backups/site/2023-11-14_22-16-00.pxc");
+    const std::string report = Report(facts);
+    EXPECT_NE(report.find("# Backup before the last programming\nFile | "
+                          "/home/installer/.local/share/pxcconfig/backups/site/"
+                          "2023-11-14_22-16-00.pxc\n"),
+              std::string::npos)
+        << report;
+    // Nothing was read from the controller: there is no controller to name.
+    EXPECT_EQ(report.find("# Zone Controller\n"), std::string::npos) << report;
 }
 
 TEST(NumberRuns, ShortensRunsOfThreeOrMore) {

@@ -12,13 +12,27 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPrinter>
+#include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
+
+// Stands in for the desktop's PDF viewer.
+class ViewerStub : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened.append(url); }
+};
 
 class ReportCommandsTest : public ShellTest {
 protected:
@@ -51,11 +65,12 @@ protected:
 TEST_F(ReportCommandsTest, MenusHoldTheCommandsWithPromptsAndHelp) {
     const QList<QAction*> file = Frame()->TopMenu(0)->actions();
     const qsizetype exit = file.indexOf(Frame()->Command(ID_APP_EXIT));
-    ASSERT_GE(exit, 4);
+    ASSERT_GE(exit, 5);
     EXPECT_TRUE(file[exit - 1]->isSeparator());
-    EXPECT_EQ(file[exit - 2], Frame()->Command(ID_FILE_PRINT_REPORT));
-    EXPECT_EQ(file[exit - 3], Frame()->Command(ID_FILE_EXPORT_REPORT));
-    EXPECT_TRUE(file[exit - 4]->isSeparator());
+    EXPECT_EQ(file[exit - 2], Frame()->Command(ID_FILE_OPEN_REPORT));
+    EXPECT_EQ(file[exit - 3], Frame()->Command(ID_FILE_PRINT_REPORT));
+    EXPECT_EQ(file[exit - 4], Frame()->Command(ID_FILE_EXPORT_REPORT));
+    EXPECT_TRUE(file[exit - 5]->isSeparator());
     EXPECT_TRUE(Frame()->TopMenu(2)->actions().contains(Frame()->Command(ID_VIEW_INSTALLATION)));
     const struct {
         int id;
@@ -67,6 +82,8 @@ TEST_F(ReportCommandsTest, MenusHoldTheCommandsWithPromptsAndHelp) {
         {ID_FILE_PRINT_REPORT, "&Print...", "Print the installation report of the active setup"},
         {ID_VIEW_INSTALLATION, "&Installation",
          "Show a picture of the installation: its splitters, zones and groups"},
+        {ID_FILE_OPEN_REPORT, "Open Rep&ort",
+         "Show the installation report written last in the desktop's PDF viewer"},
     };
     for (const auto& c : commands) {
         EXPECT_EQ(Frame()->Command(c.id)->text(), c.text);
@@ -89,7 +106,7 @@ TEST_F(ReportCommandsTest, ExportWritesWhatTheFormShows) {
     LearnedFromController().StartFirmware();
     LearnedFromController().AddFirmware(0, 2, 5);
     const QString pdf = Pdf("site.pdf");
-    EXPECT_EQ(ExportTo(pdf), Pdf("setup.pdf"));
+    EXPECT_EQ(ExportTo(pdf), Pdf("setup report.pdf"));
     const QString text = OneLine(PdfText(pdf));
     EXPECT_TRUE(text.contains(QStringLiteral("Front desk")));
     EXPECT_TRUE(text.contains(QString::fromLatin1("Caf\xE9 Nord")));
@@ -105,13 +122,31 @@ TEST_F(ReportCommandsTest, ExportWritesWhatTheFormShows) {
               std::string::npos);
 }
 
+TEST_F(ReportCommandsTest, AWrittenReportIsNamedInTheOutputListAndOpenedFromTheFileMenu) {
+    QAction* open = Frame()->Command(ID_FILE_OPEN_REPORT);
+    EXPECT_FALSE(open->isEnabled());
+    ExportTo(Pdf("site.pdf"));
+    const QListWidget* output = Frame()->GetActiveView()->Controls().output;
+    ASSERT_GT(output->count(), 0);
+    EXPECT_EQ(output->item(output->count() - 1)->text(),
+              "Installation report written to " + QDir::toNativeSeparators(Pdf("site.pdf")) + ".");
+    EXPECT_TRUE(Frame()->statusBar()->currentMessage().contains("File > Open Report"));
+    ASSERT_TRUE(open->isEnabled());
+    ViewerStub viewer;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "Open");
+    open->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(viewer.opened.size(), 1);
+    EXPECT_EQ(viewer.opened[0], QUrl::fromLocalFile(Pdf("site.pdf")));
+}
+
 TEST_F(ReportCommandsTest, ExportOfAnUnchangedFormLeavesTheSetupUnmodified) {
     ExportTo(Pdf("site.pdf"));
     EXPECT_TRUE(QFile::exists(Pdf("site.pdf")));
     EXPECT_FALSE(m_app->Setup()->IsModified());
     // Cancelled: nothing is written.
     ExportTo(QString());
-    EXPECT_EQ(QFile::exists(Pdf("setup.pdf")), false);
+    EXPECT_EQ(QFile::exists(Pdf("setup report.pdf")), false);
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
@@ -173,3 +208,5 @@ TEST_F(ReportCommandsTest, InstallationWindowShowsThePicture) {
 }
 
 } // namespace
+
+#include "ReportCommandsTest.moc"

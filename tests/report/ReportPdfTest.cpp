@@ -1,3 +1,4 @@
+#include "ControllerFacts.h"
 #include "ExampleSetup.h"
 #include "InstallationPicture.h"
 #include "InstallationReport.h"
@@ -113,6 +114,44 @@ TEST_F(ReportPdfTest, LongLabelsArePrintedWhole) {
     EXPECT_TRUE(text.contains(Latin1(word)));
     EXPECT_TRUE(text.contains(Joined(Latin1(essay))));
     EXPECT_GE(PdfPageCount(pdf), 3);
+}
+
+TEST_F(ReportPdfTest, NoSplittersStatusIsSplitAcrossPages) {
+    CPxcconfigDoc doc;
+    FillExampleSetup(doc);
+    doc.SetAudioClass(1);
+    doc.SetSplitterCount(17);
+    CControllerFacts facts;
+    facts.StartSplitterStatus(1700000000);
+    for (int s = 1; s <= 17; ++s) {
+        facts.AddSplitter(s, true);
+        for (int line = 1; line <= 4; ++line)
+            facts.AddSplitterDetail("- Unit" + std::to_string(s) + " line" + std::to_string(line) +
+                                    ": NORMAL, Zone 2: NORMAL");
+    }
+    // Labels of several lengths move the status blocks over the page ends.
+    for (int length : {0, 180, 360, 540, 720, 900}) {
+        SCOPED_TRACE(length);
+        std::string label;
+        while (label.size() < static_cast<std::size_t>(length))
+            label += "corridor ";
+        doc.SetGroupLabel(label, 3);
+        const QStringList pages = PdfText(Export(doc, facts)).split(QLatin1Char('\f'));
+        for (int s = 1; s <= 17; ++s) {
+            int pageOfFirst = -1;
+            for (int line = 1; line <= 4; ++line) {
+                const QString text = QStringLiteral("Unit%1 line%2:").arg(s).arg(line);
+                int page = -1;
+                for (int p = 0; p < pages.size(); ++p)
+                    if (pages[p].contains(text))
+                        page = p;
+                ASSERT_GE(page, 0) << text.toStdString();
+                if (line == 1)
+                    pageOfFirst = page;
+                EXPECT_EQ(page, pageOfFirst) << text.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(ReportPdfTest, PictureHasItsSplittersAtEveryCount) {

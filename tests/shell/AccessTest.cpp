@@ -150,3 +150,23 @@ TEST_F(AccessTest, F1InASheetShowsThePagesTopicInAHelpWindowThatStaysUsable) {
     EXPECT_EQ(page, "options.html");
     EXPECT_EQ(afterContents, "index.html");
 }
+
+TEST_F(AccessTest, EveryTabStopOfTheWindowHasAName) {
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QWidget* start = QApplication::focusWidget();
+    ASSERT_NE(start, nullptr);
+    QWidget* stop = start;
+    int stops = 0;
+    do {
+        ASSERT_LT(++stops, 200) << "the Tab chain never comes back";
+        // The name an assistive tool reads: the widget's own, or a label's text.
+        if (QWidget* widget = QApplication::focusWidget()) {
+            QAccessibleInterface* access = QAccessible::queryAccessibleInterface(widget);
+            EXPECT_FALSE(access && access->text(QAccessible::Name).isEmpty())
+                << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stop = QApplication::focusWidget();
+    } while (stop != start);
+}

@@ -2,7 +2,7 @@
 #include "ControllerFacts.h"
 #include "MainFrm.h"
 #include "PortPane.h"
-#include "ProgramNames.h"
+#include "ProgramSettings.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
 #include "ShellTestSupport.h"
@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QSettings>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -31,13 +33,19 @@ protected:
         ShellTest::SetUp();
         CConnectIdentification::SetEnabled(true);
         m_site = WriteSetup("site.pxc", "Lobby");
-        ASSERT_TRUE(m_sim.Start({"--splitters", "3"}));
-        qputenv("PXCCONFIG_PORT", QByteArray::fromStdString(m_sim.LinkPath()));
-        m_port = QFile::decodeName(QByteArray::fromStdString(m_sim.LinkPath()));
+        StartSim({"--splitters", "3"});
+    }
+    // A simulator runs once: another installation is another one.
+    void StartSim(const std::vector<std::string>& options) {
+        m_simulator = std::make_unique<CZcsimProcess>();
+        ASSERT_TRUE(m_simulator->Start(options));
+        qputenv("PXCCONFIG_PORT", QByteArray::fromStdString(m_simulator->LinkPath()));
+        m_port = QFile::decodeName(QByteArray::fromStdString(m_simulator->LinkPath()));
     }
     void TearDown() override {
         ShellTest::TearDown();
-        m_sim.Stop();
+        if (m_simulator)
+            m_simulator->Stop();
     }
     void StartProgram() { ASSERT_TRUE(Start({m_site})); }
     QString PaneText() const { return Frame()->PortPane()->text(); }
@@ -54,13 +62,13 @@ protected:
     // The requests zcsim has received, in order.
     std::vector<std::string> Requests() const {
         std::vector<std::string> requests;
-        for (const std::string& line : m_sim.Lines())
+        for (const std::string& line : m_simulator->Lines())
             if (line.rfind("request ", 0) == 0)
                 requests.push_back(line);
         return requests;
     }
 
-    CZcsimProcess m_sim;
+    std::unique_ptr<CZcsimProcess> m_simulator;
     QString m_site;
     QString m_port;
 };
@@ -89,9 +97,22 @@ TEST_F(ConnectIdentificationTest, AnAnsweringControllerIsNamedInThePaneWithoutAL
     EXPECT_EQ(PaneText(), m_port + kDash + kThreeSplitters);
 }
 
+TEST_F(ConnectIdentificationTest, NoSplittersIsSaidInThePaneNotInABox) {
+    StartSim({"--splitters", "0"});
+    StartProgram();
+    ASSERT_TRUE(WaitForPane("controller 02.05, no splitters answering"))
+        << PaneText().toStdString();
+    EXPECT_EQ(Requests(),
+              (std::vector<std::string>{kFirmwareRequest, kStatusRequest, kSerialRequest}));
+    // Splitter Serial Numbers asked from the menu would say it in a box; asked here, nothing.
+    QTest::qWait(300);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_TRUE(OutputLines().isEmpty()) << OutputLines().join('\n').toStdString();
+}
+
 TEST_F(ConnectIdentificationTest, ASilentControllerIsNotAnsweringUntilAFrameArrives) {
     // The firmware request goes unanswered; the rest is not asked.
-    ASSERT_TRUE(m_sim.Command("ignore 1"));
+    ASSERT_TRUE(m_simulator->Command("ignore 1"));
     StartProgram();
     ASSERT_TRUE(WaitForPane("no answer yet"));
     ASSERT_TRUE(WaitForPane("not answering", 6000)) << PaneText().toStdString();
@@ -104,16 +125,16 @@ TEST_F(ConnectIdentificationTest, ASilentControllerIsNotAnsweringUntilAFrameArri
                              "Versions within 3 s.)"),
               std::string::npos);
 
-    ASSERT_TRUE(m_sim.Command("diag still here"));
+    ASSERT_TRUE(m_simulator->Command("diag still here"));
     ASSERT_TRUE(WaitForPane("controller answering"));
 }
 
 TEST_F(ConnectIdentificationTest, UnpluggedHalfwayItAsksAgainOnceThePortIsBack) {
-    ASSERT_TRUE(m_sim.Command("unplug-at 2"));
+    ASSERT_TRUE(m_simulator->Command("unplug-at 2"));
     StartProgram();
     ASSERT_TRUE(WaitForPane("gone (unplugged?)"));
     EXPECT_EQ(Requests(), (std::vector<std::string>{kFirmwareRequest, kStatusRequest}));
-    ASSERT_TRUE(m_sim.Command("plug"));
+    ASSERT_TRUE(m_simulator->Command("plug"));
     ASSERT_TRUE(WaitForPane(kThreeSplitters)) << PaneText().toStdString();
     EXPECT_EQ(Requests(),
               (std::vector<std::string>{kFirmwareRequest, kStatusRequest, kFirmwareRequest,
@@ -128,7 +149,7 @@ TEST_F(ConnectIdentificationTest, TurnedOffNothingIsSentAndTheChoiceIsKept) {
     QAction* identify = nullptr;
     {
         // On unless turned off.
-        QSettings(QString::fromLatin1(kSettingsKey), QString::fromLatin1(kProgramName)).clear();
+        ProgramSettings().clear();
         EXPECT_TRUE(CConnectIdentification::IsEnabled());
     }
     CConnectIdentification::SetEnabled(false);
@@ -139,15 +160,15 @@ TEST_F(ConnectIdentificationTest, TurnedOffNothingIsSentAndTheChoiceIsKept) {
     EXPECT_TRUE(identify->isCheckable());
     EXPECT_FALSE(identify->isChecked());
     ASSERT_TRUE(WaitUntil([&] { return Frame()->PaneText() == "Zone Controller is connected."; }));
-    EXPECT_FALSE(m_sim.WaitForLine("request", CZcsimProcess::Duration(1500)));
+    EXPECT_FALSE(m_simulator->WaitForLine("request", CZcsimProcess::Duration(1500)));
     EXPECT_EQ(PaneText(), m_port + kDash + "no answer yet");
 
     identify->trigger();
     EXPECT_TRUE(CConnectIdentification::IsEnabled());
     EXPECT_NE(ReadLog().find("Identify on Connect: on"), std::string::npos);
     // Taken at the next connection.
-    ASSERT_TRUE(m_sim.Command("unplug"));
+    ASSERT_TRUE(m_simulator->Command("unplug"));
     ASSERT_TRUE(WaitForPane("gone (unplugged?)"));
-    ASSERT_TRUE(m_sim.Command("plug"));
+    ASSERT_TRUE(m_simulator->Command("plug"));
     ASSERT_TRUE(WaitForPane(kThreeSplitters)) << PaneText().toStdString();
 }

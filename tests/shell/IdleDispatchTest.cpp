@@ -62,6 +62,23 @@ TEST(IdleDispatch, BurstIsDispatchedInOnePassInOrderThenGoesQuiet) {
     EXPECT_FALSE(h.dispatcher.IsCycleDue());
 }
 
+// Slow handlers end the pass once its time is up; the rest follow after the next pump.
+TEST(IdleDispatch, APassThatRanOutOfTimeLeavesTheRestForTheNext) {
+    Harness h;
+    h.clock.start();
+    h.onDispatch = [](std::uint8_t) {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < CIdleDispatcher::kPassMilliseconds / 2 + 5) {
+        }
+    };
+    for (std::uint8_t tag = 1; tag <= 3; ++tag)
+        h.Receive(tag);
+    ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 3; }));
+    EXPECT_EQ(h.dispatched, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_GE(h.times[2] - h.times[1], CIdleDispatcher::kPumpMilliseconds);
+}
+
 TEST(IdleDispatch, WaitsWhileAModalDialogRuns) {
     Harness h;
     h.clock.start();

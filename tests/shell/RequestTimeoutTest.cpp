@@ -33,7 +33,13 @@ public:
         ::unlockpt(m_master);
         m_slave = ::ptsname(m_master);
     }
-    ~SilentPort() { ::close(m_master); }
+    ~SilentPort() { Close(); }
+    // As if the converter were unplugged: the program's side reads no more.
+    void Close() {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
     const std::string& Path() const { return m_slave; }
     // Everything the program has written so far.
     std::vector<std::uint8_t> Drain() {
@@ -100,7 +106,9 @@ TEST_F(RequestTimeoutTest, ASilentControllerTimesEachRequestOutOnceAndALateAnswe
     ASSERT_EQ(Boxes(kSendTimeout), 1);
     const BoxRequest box = m_boxes.Boxes().back();
     EXPECT_EQ(box.icon, BoxIcon::Exclamation);
-    for (const char* hint : {"cable", "powered", "port"})
+    // The configuration went out: what the controller holds is for Compare to tell.
+    for (const char* hint :
+         {"not known", "Compare with Zone Controller", "cable", "powered", "port"})
         EXPECT_NE(box.text.find(hint), std::string::npos) << hint;
     // A query times out with its line only.
     EXPECT_EQ(Boxes(kFirmwareTimeout), 0);
@@ -131,4 +139,16 @@ TEST_F(RequestTimeoutTest, GetConfigurationTimesOutWithItsBoxAndTheOtherQueriesW
         [&] { return Lines(get) == 1 && Lines(status) == 1 && Lines(serials) == 1; }, 10000));
     EXPECT_EQ(Boxes(get), 1);
     EXPECT_EQ(Boxes(status) + Boxes(serials), 0);
+}
+
+TEST_F(RequestTimeoutTest, GetConfigurationEndsAtOnceWhenThePortGoes) {
+    Frame()->Command(IDC_GET_CONFIG)->trigger(); // the warning is answered Yes
+    m_port.Close();
+    const std::string ended = "Get Configuration ended: the Zone Controller was disconnected.";
+    ASSERT_TRUE(WaitUntil([&] { return Lines(ended) == 1; }, 10000));
+    EXPECT_EQ(m_boxes.Boxes().back().text, ended);
+    // Nothing is left waiting to time out later.
+    QTest::qWait(3500);
+    EXPECT_EQ(Lines("No answer from the Zone Controller to Get Configuration within 3 s."), 0);
+    EXPECT_EQ(Lines(ended), 1);
 }

@@ -1,10 +1,12 @@
 #include "ControllerLink.h"
 #include "LinkAccess.h"
 #include "MainFrm.h"
+#include "PxcconfigView.h"
 #include "ShellTestSupport.h"
 #include "pxcconfigDoc.h"
 
 #include <QFile>
+#include <QListWidget>
 #include <QSettings>
 
 namespace {
@@ -40,12 +42,13 @@ TEST(CommandLine, RawTextJoinsArgumentsAndDropsSurroundingQuotes) {
             << c.arguments.join('|').toStdString();
 }
 
-TEST_F(ShellTest, WithoutArgumentsAndSetupFileReportsTheFailureAndStartsTheLink) {
+TEST_F(ShellTest, WithoutArgumentsAndSetupFileStartsANewSetupCalmlyAndStartsTheLink) {
     ASSERT_TRUE(Start());
-    const std::vector<BoxRequest> boxes = m_boxes.Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find(Native(Folder() + "/setup.pxc")), std::string::npos);
-    EXPECT_EQ(boxes[0].icon, BoxIcon::Stop);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    const QListWidget* output = Frame()->GetActiveView()->Controls().output;
+    ASSERT_EQ(output->count(), 1);
+    EXPECT_EQ(output->item(0)->text(),
+              "No setup.pxc here: starting a new setup. File > New names it.");
     EXPECT_NE(GetLink(), nullptr);
     EXPECT_EQ(GetLink(), m_app->GetLink());
     EXPECT_TRUE(Frame()->isMaximized());
@@ -53,6 +56,25 @@ TEST_F(ShellTest, WithoutArgumentsAndSetupFileReportsTheFailureAndStartsTheLink)
     EXPECT_EQ(Frame()->PaneText(), "Zone Controller is NOT connected.");
     // Nothing was changed by the user, so leaving asks nothing.
     EXPECT_FALSE(m_app->Setup()->IsModified());
+}
+
+TEST_F(ShellTest, AnUnreadableSetupPxcGetsItsBoxWhileTheLinkRuns) {
+    QFile broken(Folder() + "/setup.pxc");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a setup");
+    broken.close();
+    bool linkRanDuringBox = false;
+    m_boxes.SetAnswer([&](const BoxRequest&) {
+        // The status bar follows the link while the box is up only if the link already runs.
+        linkRanDuringBox = GetLink() != nullptr;
+        return BoxAnswer::Ok;
+    });
+    ASSERT_TRUE(Start());
+    const std::vector<BoxRequest> boxes = m_boxes.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(Native(Folder() + "/setup.pxc")), std::string::npos);
+    EXPECT_EQ(boxes[0].icon, BoxIcon::Stop);
+    EXPECT_TRUE(linkRanDuringBox);
 }
 
 TEST_F(ShellTest, WithAPathOpensThatFileOnceAndNotSetupPxc) {

@@ -4,6 +4,7 @@
 #include "PxcconfigView.h"
 #include "ShellTestSupport.h"
 #include "TerminationSignals.h"
+#include "WindowPlace.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
@@ -13,9 +14,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 
@@ -236,4 +239,54 @@ TEST_F(WindowTest, TerminationSignalClosesTheWindowAsItsCloseButtonDoes) {
     EXPECT_TRUE(WaitUntil([&] { return !Frame()->isVisible(); }));
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+}
+
+TEST_F(WindowTest, TheOutputListTakesTheWindowsExtraRoomAndTheRestKeepsItsPlace) {
+    CPxcconfigView* view = Frame()->GetActiveView();
+    QListWidget* output = view->Controls().output;
+    const auto others = [&] {
+        std::vector<std::pair<QWidget*, QRect>> placed;
+        for (QWidget* child : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child != output && child->isVisibleTo(view))
+                placed.emplace_back(child, child->geometry());
+        return placed;
+    };
+    Frame()->showNormal();
+    Frame()->resize(640, 480); // smaller than the form: it scrolls and keeps its size
+    QCoreApplication::processEvents();
+    const QRect smallest = output->geometry();
+    const auto arrangement = others();
+    QRect previous = smallest;
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        Frame()->resize(size);
+        QCoreApplication::processEvents();
+        const QRect grown = output->geometry();
+        EXPECT_EQ(grown.topLeft(), smallest.topLeft());
+        EXPECT_GT(grown.width(), previous.width());
+        EXPECT_GT(grown.height(), previous.height());
+        EXPECT_LE(grown.right(), view->width());
+        EXPECT_LE(grown.bottom(), view->height());
+        EXPECT_EQ(others(), arrangement);
+        for (const auto& [widget, place] : others())
+            EXPECT_FALSE(place.intersects(grown)) << widget->metaObject()->className();
+        previous = grown;
+    }
+    // A line longer than the list is shown whole, with a scroll bar to reach its end.
+    view->AppendOutput("Backed up to " + std::string(400, 'x') + "/Lakeside Hotel.pxc");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(output->textElideMode(), Qt::ElideNone);
+    EXPECT_TRUE(output->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(WindowTest, TheWindowOpensWhereItWasLeft) {
+    Frame()->showNormal();
+    Frame()->setGeometry(120, 90, 900, 700);
+    QCoreApplication::processEvents();
+    const QSize left = Frame()->size();
+    ASSERT_TRUE(TryClose());
+    QWidget next;
+    ShowWhereLeft(next);
+    EXPECT_FALSE(next.isMaximized());
+    EXPECT_EQ(next.size(), left);
 }

@@ -38,7 +38,7 @@ TEST_F(ViewTest, CopyAndCutNeedASelectionInTheFocusedField) {
     Form().sendConfig->setFocus(Qt::OtherFocusReason);
     EXPECT_FALSE(view->IsCopyEnabled());
     EXPECT_FALSE(view->IsPasteEnabled());
-    EXPECT_FALSE(view->IsUndoEnabled());
+    EXPECT_FALSE(view->History().Stack().canUndo());
     QLineEdit* field = Zone(92, 3);
     field->setFocus(Qt::MouseFocusReason);
     field->deselect();
@@ -74,8 +74,8 @@ TEST_F(ViewTest, PastingIntoAZoneCodeFieldIsAnEditOfThatField) {
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(g_lastEditedGroup, 92);
     EXPECT_EQ(g_lastEditedComponent, 3);
-    EXPECT_TRUE(view->IsUndoEnabled());
-    view->OnEditUndo();
+    EXPECT_TRUE(view->History().Stack().canUndo());
+    view->History().Stack().undo();
     EXPECT_EQ(field->text(), "0");
     // Digits only, pasted or typed.
     QGuiApplication::clipboard()->setText("x");
@@ -100,7 +100,7 @@ TEST_F(ViewTest, DisabledCommandsDoNothing) {
     Form().clearAll->setFocus(Qt::OtherFocusReason);
     view->OnEditPaste();
     view->OnEditCut();
-    view->OnEditUndo();
+    view->History().Stack().undo();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "5");
     EXPECT_FALSE(doc.IsModified());
 }

@@ -60,7 +60,7 @@ TEST_F(ViewTest, EveryControlCarriesAnAccessibleName) {
     EXPECT_EQ(Form().output->accessibleName(), "Output");
 }
 
-TEST_F(ViewTest, FormPlacesItsControlsInDialogUnitsAndKeepsItsSize) {
+TEST_F(ViewTest, FormPlacesItsControlsInDialogUnitsAndGivesExtraRoomToTheOutputList) {
     const QRect output = Form().output->geometry();
     EXPECT_EQ(output.right() + 1 < view->FormSize().width(), true);
     EXPECT_EQ(output.bottom() + 1 < view->FormSize().height(), true);
@@ -68,7 +68,15 @@ TEST_F(ViewTest, FormPlacesItsControlsInDialogUnitsAndKeepsItsSize) {
     EXPECT_EQ(Zone(95, 1)->geometry().top(), Form().labels[4]->geometry().top());
     EXPECT_EQ(view->sizeHint(), view->FormSize());
     EXPECT_EQ(view->minimumSizeHint(), view->FormSize());
+    const QRect zone = Zone(95, 1)->geometry();
     view->resize(view->FormSize() * 2);
+    const QRect grown = Form().output->geometry();
+    EXPECT_EQ(grown.topLeft(), output.topLeft());
+    // The list keeps its margins to the form's right and bottom edges.
+    EXPECT_EQ(view->width() - grown.right(), view->FormSize().width() - output.right());
+    EXPECT_EQ(view->height() - grown.bottom(), view->FormSize().height() - output.bottom());
+    EXPECT_EQ(Zone(95, 1)->geometry(), zone);
+    view->resize(view->FormSize());
     EXPECT_EQ(Form().output->geometry(), output);
 }
 

@@ -86,8 +86,8 @@ private:
     }
 
     void AddController() {
-        const PictureRect box{(kWidth - kControllerWidth) / 2, 0, kControllerWidth,
-                              kControllerHeight};
+        // Above its splitters, at the left where their line starts.
+        const PictureRect box{0, 0, kControllerWidth, kControllerHeight};
         m_picture.controller = box;
         const int audioClass = m_setup.GetAudioClass();
         const std::string wiring =
@@ -164,13 +164,11 @@ private:
         return zoneCell;
     }
 
-    // The controller's line runs down the left edge; a rail above each row of splitters
-    // drops to every box of the row.
+    // The controller's line runs straight down from it along the left edge; a rail above each
+    // row of splitters drops to every box of the row.
     void AddBus() {
-        const PictureRect& c = m_picture.controller;
-        const double middle = c.y + c.height / 2;
-        m_picture.wires.push_back({c.x, middle, kTrunkX, middle});
-        double lowestRail = middle;
+        const double start = m_picture.controller.Bottom();
+        double lowestRail = start;
         for (std::size_t first = 0; first < m_picture.splitters.size(); first += kColumns) {
             const std::size_t last = std::min(first + kColumns, m_picture.splitters.size()) - 1;
             const double rail = m_picture.splitters[first].rect.y - kRailAbove;
@@ -183,8 +181,8 @@ private:
             }
             lowestRail = rail;
         }
-        if (lowestRail > middle)
-            m_picture.wires.push_back({kTrunkX, middle, kTrunkX, lowestRail});
+        if (lowestRail > start)
+            m_picture.wires.push_back({kTrunkX, start, kTrunkX, lowestRail});
     }
 
     // Says what the boxes cannot show: no splitters, or more than an installation has.
@@ -209,12 +207,22 @@ private:
              kLegendSize);
         Text({kGridLeft + 60, top, kWidth - kGridLeft - 60, kLegendRow},
              "91 95 under a zone: the groups it belongs to", kLegendSize);
-        const double columnWidth = (kWidth - kGridLeft) / kLegendColumns;
-        const int rows = (kGroupCount + kLegendColumns - 1) / kLegendColumns;
+        // Only the groups that say something: a label or a zone code.
+        std::vector<int> shown;
         for (int g = 0; g < kGroupCount; ++g) {
+            const std::uint8_t* codes = m_setup.GetGroupZones(g);
+            if (!m_setup.GetGroupLabel(g).empty() ||
+                std::any_of(codes, codes + kComponentCount, [](std::uint8_t c) { return c != 0; }))
+                shown.push_back(g);
+        }
+        const double columnWidth = (kWidth - kGridLeft) / kLegendColumns;
+        const int count = static_cast<int>(shown.size());
+        const int rows = (count + kLegendColumns - 1) / kLegendColumns;
+        for (int i = 0; i < count; ++i) {
+            const int g = shown[static_cast<std::size_t>(i)];
             const std::string label = m_setup.GetGroupLabel(g);
-            const PictureRect rect{kGridLeft + (g / rows) * columnWidth,
-                                   top + kLegendRow + 1 + (g % rows) * kLegendRow, columnWidth - 2,
+            const PictureRect rect{kGridLeft + (i / rows) * columnWidth,
+                                   top + kLegendRow + 1 + (i % rows) * kLegendRow, columnWidth - 2,
                                    kLegendRow};
             Text(rect,
                  std::to_string(kFirstGroupId + g) + "  " + (label.empty() ? "(no label)" : label),

@@ -1,6 +1,7 @@
 #include "InstallationReport.h"
 
 #include "ControllerFacts.h"
+#include "ControllerIdentity.h"
 #include "Installation.h"
 #include "PlatformFiles.h"
 #include "ProtocolCodes.h"
@@ -14,7 +15,7 @@ namespace {
 using Row = std::vector<ReportCell>;
 
 ReportSection List(std::string title) {
-    return {std::move(title), {}, {2, 5}, {}};
+    return {std::move(title), {}, {2, 5}, {}, false};
 }
 
 Row Pair(std::string caption, std::string value, TextEncoding encoding = TextEncoding::Latin1) {
@@ -156,6 +157,15 @@ private:
     }
 
     void AddLearnedSections(std::vector<ReportSection>& sections) const {
+        if (m_learned.firmwareTime != 0 || m_learned.serialNumbersTime != 0) {
+            // Which controller this report describes.
+            const ControllerIdentity identity = IdentityFromFacts(m_learned);
+            ReportSection section = List("Zone Controller");
+            section.rows.push_back(Pair("Firmware", identity.FirmwareText()));
+            section.rows.push_back(Pair("Identity", identity.Description()));
+            section.rows.push_back(Pair("Fingerprint", identity.Fingerprint()));
+            sections.push_back(std::move(section));
+        }
         if (m_learned.firmwareTime != 0) {
             ReportSection section = List("Firmware versions");
             section.rows.push_back(
@@ -186,11 +196,17 @@ private:
             section.rows.push_back(
                 {{send.command}, {ReportTime(send.when), TextEncoding::Local}, {send.result}});
             sections.push_back(std::move(section));
+            ReportSection backup = List("Backup before the last programming");
+            backup.rows.push_back(send.backup.empty()
+                                      ? Pair("File", "none was made")
+                                      : Pair("File", send.backup, TextEncoding::Local));
+            sections.push_back(std::move(backup));
         }
     }
 
     ReportSection StatusSection() const {
         ReportSection section = List("Splitter status");
+        section.keepBlocks = true;
         section.rows.push_back(
             Pair("Read", ReportTime(m_learned.splitterStatusTime), TextEncoding::Local));
         for (const LearnedSplitterStatus& splitter : m_learned.splitterStatus) {

@@ -26,6 +26,9 @@ struct ReportSection {
     // Relative column widths, one per column.
     std::vector<int> widths;
     std::vector<std::vector<ReportCell>> rows;
+    // A row without a caption continues the block above it (a splitter's status lines): a
+    // block that fits on a page is kept on one.
+    bool keepBlocks = false;
 };
 
 struct InstallationReport {

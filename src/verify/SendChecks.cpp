@@ -3,20 +3,10 @@
 #include "ConfigSettings.h"
 #include "MessageBox.h"
 #include "ZoneChecks.h"
-#include "pxcconfigDoc.h"
 
-namespace {
-
-// The failure itself: the form's message up to the sentence on what the form does about it.
-std::string FirstLine(const std::string& message) {
-    return message.substr(0, message.find('\n'));
-}
-
-} // namespace
-
-std::vector<std::string> SendCheckFailures(const CPxcconfigDoc& doc) {
+std::vector<std::string> SendCheckFailures(const ConfigSettings& checked) {
     std::vector<std::string> failures;
-    ConfigSettings settings = SettingsFromSetup(doc);
+    ConfigSettings settings = checked;
     // Every field the controller checks, so that a refusal is found before the backup and
     // the send, not after.
     struct Field {
@@ -45,8 +35,15 @@ std::vector<std::string> SendCheckFailures(const CPxcconfigDoc& doc) {
         settings.audioClass == 0 || settings.audioClass == 1 ? settings.audioClass : -1;
     for (const ZoneCodeReset& reset :
          CheckZoneRanges(settings.zoneCodes, classIndex, settings.splitters))
-        failures.push_back(FirstLine(reset.message));
+        failures.push_back(reset.Failure());
     for (const ZoneCodeReset& reset : CheckAllDuplicates(settings.zoneCodes))
-        failures.push_back(FirstLine(reset.message));
+        failures.push_back(reset.Failure());
     return failures;
+}
+
+std::string SendCheckText(const std::string& what, const std::vector<std::string>& failures) {
+    std::string text = what + " cannot be sent:";
+    for (const std::string& failure : failures)
+        text += "\n" + failure;
+    return text;
 }

@@ -1,0 +1,232 @@
+#include "ConfigExchange.h"
+#include "ConfigResponseBody.h"
+#include "LinkMessage.h"
+#include "MainFrm.h"
+#include "NewSetupChecks.h"
+#include "PropertySheet.h"
+#include "ProtocolCodes.h"
+#include "PxcconfigView.h"
+#include "RecentFileList.h"
+#include "SetupValues.h"
+#include "ShellTestSupport.h"
+#include "pxcconfigDoc.h"
+#include "resource.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// A complete configuration answer with this status, as the link queues it.
+void ReceiveConfiguration(std::uint8_t status) {
+    Response response;
+    response.status = status;
+    Bytes block = response.Body();
+    block.insert(block.begin(), static_cast<std::uint8_t>(block.size()));
+    ProcessConfigResp(LinkMessageView{block.data()});
+}
+
+class HistoryTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        WriteSetup("setup.pxc", "Default");
+        ASSERT_TRUE(Start());
+        // Codes in the grid, so that clearing them changes something; as opened.
+        for (int c = 0; c < 4; ++c)
+            Doc().SetZoneCode(2, c, c + 1);
+        Doc().UpdateAllViews();
+        View().OnInitialUpdate();
+        Doc().SetModifiedFlag(false);
+    }
+    CPxcconfigDoc& Doc() { return *m_app->Setup(); }
+    CPxcconfigView& View() { return *Frame()->GetActiveView(); }
+    const CFormControls& Form() { return View().Controls(); }
+    QAction* Command(int id) { return Frame()->Command(id); }
+
+    // Runs the command while a sheet it opens is answered by `answer`, once.
+    void WithSheet(int command, const std::function<void(CPropertySheet&)>& answer) {
+        bool answered = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget());
+            if (sheet && !answered) {
+                answered = true;
+                answer(*sheet);
+            }
+        });
+        poll.start(10);
+        Command(command)->trigger();
+        poll.stop();
+        ASSERT_TRUE(answered) << command;
+    }
+    void Type(QLineEdit* field, const char* text) {
+        field->setFocus(Qt::MouseFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+    }
+};
+
+} // namespace
+
+TEST_F(HistoryTest, EachChangeIsOneStepThatUndoPutsBackAndRedoRepeats) {
+    struct Case {
+        const char* name; // as the Edit menu names the step
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"Typing", [&] { Type(Form().ZoneCode(4, 1), "17"); }},
+        {"Typing", [&] { Type(Form().labels[3], "Bar"); }},
+        {"Clear Logical Zones", [&] { Command(IDC_CLEAR_ALL)->trigger(); }},
+        {"Get Configuration", [] { ReceiveConfiguration(0); }},
+        {"New Setup",
+         [&] {
+             WithSheet(ID_FILE_NEW, [](CPropertySheet& sheet) {
+                 sheet.ClickNext();
+                 sheet.ClickNext();
+                 sheet.ClickFinish();
+             });
+         }},
+        {"Background Music",
+         [&] {
+             WithSheet(ID_ZONESETUPS_BACKGROUNDMUSIC, [](CPropertySheet& sheet) {
+                 sheet.findChildren<QCheckBox*>().value(2)->click();
+                 sheet.ClickOk();
+             });
+         }},
+        {"Options",
+         [&] {
+             WithSheet(ID_ZONESETUP_OPTIONS, [](CPropertySheet& sheet) {
+                 auto* timeout = sheet.findChild<QLineEdit*>();
+                 timeout->setText(QStringLiteral("25"));
+                 sheet.ClickOk();
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View().OnInitialUpdate();
+        Doc().SetModifiedFlag(false);
+        const SetupValues before = View().CurrentValues();
+        EXPECT_FALSE(Command(ID_EDIT_UNDO)->isEnabled());
+        c.change();
+        const SetupValues after = View().CurrentValues();
+        ASSERT_NE(after, before);
+        EXPECT_TRUE(Doc().IsModified());
+        ASSERT_TRUE(Command(ID_EDIT_UNDO)->isEnabled());
+        EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1\tCtrl+Z").arg(c.name));
+
+        Command(ID_EDIT_UNDO)->trigger();
+        EXPECT_EQ(View().CurrentValues(), before);
+        // Back where the setup was opened: nothing to save.
+        EXPECT_FALSE(Doc().IsModified());
+        EXPECT_EQ(Form().ZoneCode(4, 1)->text(), QString::number(Doc().GetGroupZones(4)[1]));
+        EXPECT_EQ(Form().labels[3]->text().toStdString(), Doc().GetGroupLabel(3));
+        EXPECT_FALSE(Command(ID_EDIT_UNDO)->isEnabled());
+        ASSERT_TRUE(Command(ID_EDIT_REDO)->isEnabled());
+
+        Command(ID_EDIT_REDO)->trigger();
+        EXPECT_EQ(View().CurrentValues(), after);
+        EXPECT_TRUE(Doc().IsModified());
+    }
+}
+
+TEST_F(HistoryTest, TypingIsOneStepPerVisitOfAFieldAndCtrlZInAFieldIsTheWindowsUndo) {
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    Type(Form().labels[1], "Terrace");
+    Type(Form().labels[2], "P");
+    QTest::keyClicks(Form().labels[2], "o");
+    // Left and come back to: its next typing is a step of its own.
+    Form().labels[3]->setFocus(Qt::TabFocusReason);
+    Type(Form().labels[2], "Pool");
+    QTest::keyClick(Form().labels[2], Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form().labels[2]->text(), "Po");
+    QTest::keyClick(Form().labels[2], Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form().labels[2]->text(), "");
+    EXPECT_EQ(Form().labels[1]->text(), "Terrace");
+    QTest::keyClick(Form().labels[2], Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Form().labels[2]->text(), "Po");
+}
+
+TEST_F(HistoryTest, SavingMakesTheSavedStateTheUnmodifiedOne) {
+    Type(Form().labels[4], "Spa");
+    ASSERT_TRUE(Frame()->Files().OnFileSave());
+    EXPECT_FALSE(Doc().IsModified());
+    Command(ID_EDIT_UNDO)->trigger();
+    EXPECT_TRUE(Doc().IsModified());
+    Command(ID_EDIT_REDO)->trigger();
+    EXPECT_FALSE(Doc().IsModified());
+}
+
+TEST_F(HistoryTest, RevertAndChoosingTheOpenFileAgainAskWithNoAsDefault) {
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"Revert to Saved", [&] { Command(ID_FILE_REVERT)->trigger(); }},
+        {"the open file chosen again", [&] { Frame()->Files().OnOpenRecentFile(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type(Form().labels[0], "Changed");
+        m_boxes.Clear();
+        m_boxes.Queue(BoxAnswer::No);
+        c.command();
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_TRUE(m_boxes.Boxes()[0].defaultNo);
+        EXPECT_EQ(Form().labels[0]->text(), "Changed");
+        EXPECT_TRUE(Doc().IsModified());
+
+        m_boxes.Queue(BoxAnswer::Yes);
+        c.command();
+        EXPECT_EQ(Doc().GetGroupLabel(0), "Default");
+        EXPECT_EQ(Form().labels[0]->text(), "Default");
+        EXPECT_FALSE(Doc().IsModified());
+        EXPECT_FALSE(Command(ID_EDIT_UNDO)->isEnabled());
+    }
+    // Unchanged, the open file chosen again is simply read again.
+    m_boxes.Clear();
+    EXPECT_TRUE(Frame()->Files().OnOpenRecentFile(0));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(HistoryTest, EveryQuestionWhoseYesOverwritesDefaultsToNo) {
+    QFile other(Folder() + "/north.pxc");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    struct Case {
+        const char* question;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"already exists.\nReplace it when this setup is saved?",
+         [&] { MayTakeSetupPath(QFile::encodeName(other.fileName()).toStdString()); }},
+        {"will overwrite your current configuration", [&] { Command(IDC_GET_CONFIG)->trigger(); }},
+        {"Display Zone Controller system configuration anyway?",
+         [] { ReceiveConfiguration(ZC_NOT_PROGRAMMED); }},
+        {"Revert to the saved",
+         [&] {
+             Type(Form().labels[0], "Changed");
+             Command(ID_FILE_REVERT)->trigger();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        m_boxes.Clear();
+        m_boxes.Queue(BoxAnswer::No);
+        c.ask();
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_NE(m_boxes.Boxes()[0].text.find(c.question), std::string::npos);
+        EXPECT_TRUE(m_boxes.Boxes()[0].defaultNo);
+    }
+}
