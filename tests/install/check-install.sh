@@ -5,6 +5,8 @@
 #                                           open a setup by "double-click" (gio open)
 #   check-install.sh package BUILD SOURCE   build the Debian package; check what it declares
 #                                           and holds, then run the program unpacked from it
+#   check-install.sh lint    BUILD SOURCE   build the Debian package; put it through lintian
+#                                           and appstreamcli
 set -euo pipefail
 
 mode="$1"
@@ -232,10 +234,22 @@ check_platform_checks() {
         fail "the metadata does not provide the package's file type"
 }
 
-check_package() {
+# Builds the Debian package and prints its path.
+build_package() {
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
+    ls "$work"/package/pxcconfig_*.deb
+}
+
+check_lint() {
+    local deb root="$work/root"
+    deb="$(build_package)"
+    dpkg-deb -x "$deb" "$root"
+    check_platform_checks "$deb" "$root"
+}
+
+check_package() {
     local deb
-    deb="$(ls "$work"/package/pxcconfig_*.deb)"
+    deb="$(build_package)"
     [[ "$(dpkg-deb -f "$deb" Package)" == pxcconfig ]] || fail "package name"
     local depends
     depends="$(dpkg-deb -f "$deb" Depends)"
@@ -268,7 +282,6 @@ check_package() {
 
     local root="$work/root"
     dpkg-deb -x "$deb" "$root"
-    check_platform_checks "$deb" "$root"
     check_command_line "$root"
     local setup
     setup="$(setup_in "$work")"
@@ -278,6 +291,7 @@ check_package() {
 case "$mode" in
 tree) check_tree ;;
 package) check_package ;;
+lint) check_lint ;;
 *) fail "unknown mode $mode" ;;
 esac
 echo "ok: $mode"
