@@ -4,6 +4,7 @@
 
 #include "AboutDialog.h"
 #include "CommPropertyPage.h"
+#include "ControllerFacts.h"
 #include "ControllerLink.h"
 #include "FrameLinkNotify.h"
 #include "HtmlHelp.h"
@@ -108,7 +109,11 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         UpdateRecentFiles();
     });
     m_doc.SetModifiedHook([this](bool) { UpdateTitle(); });
-    m_files.SetOpenedHook([this] { LoadForm(); });
+    // What the controller told of the setup before is not of this one.
+    m_files.SetOpenedHook([this] {
+        LearnedFromController().Clear();
+        LoadForm();
+    });
     // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
     SetSheetHelpHandler([this](unsigned context) { WinHelp(context, HELP_CONTEXT); });
     WatchContextMenu(m_view->OutputList()->ContextMenu());
@@ -446,11 +451,14 @@ void CMainFrame::OnFileNew() {
     const std::string path = m_doc.GetPathName();
     CMyPropertySheet sheet(this);
     sheet.SetWizardMode();
-    sheet.DoModal();
+    const int result = sheet.DoModal();
     m_view->History().Record(QStringLiteral("New Setup"));
     // Under its new name the setup matches no saved file at any step.
     if (m_doc.GetPathName() != path)
         m_view->History().ForgetSaved();
+    // What the controller told of the setup before is not of the new one.
+    if (result == QDialog::Accepted)
+        LearnedFromController().Clear();
 }
 
 void CMainFrame::OnZonesetupsBackgroundmusic() {
