@@ -1,30 +1,10 @@
 #include "SetupBackupFile.h"
 
+#include "ConfigComparison.h"
 #include "HeldConfiguration.h"
 #include "ProtocolCodes.h"
 #include "SetupFile.h"
 #include "pxcconfigDoc.h"
-
-namespace {
-
-const char* OptionName(ConfigField field) {
-    switch (field) {
-    case ConfigField::ZonePaging:
-        return "Zone paging";
-    case ConfigField::SilenceTimeout:
-        return "Silence detection timeout";
-    case ConfigField::MaxPagingEnabled:
-        return "Maximum paging duration in force";
-    case ConfigField::MaxPagingDuration:
-        return "Maximum paging duration";
-    case ConfigField::GroupId:
-    case ConfigField::BackgroundMusicZone:
-        break;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 std::vector<std::uint8_t> BackupFileBytes(const CPxcconfigDoc& open,
                                           const ControllerConfiguration& held) {
@@ -51,7 +31,7 @@ std::vector<std::string> BackupGaps(const ControllerConfiguration& held) {
         const std::string value = std::to_string(refusal.value);
         if (refusal.field == ConfigField::BackgroundMusicZone)
             gaps.push_back("Background music zone " + value + " (no such zone)");
-        else if (const char* name = OptionName(refusal.field))
+        else if (const char* name = OptionFieldName(refusal.field))
             gaps.push_back(std::string(name) + " (held " + value + ")");
     }
     return gaps;
