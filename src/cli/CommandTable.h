@@ -26,6 +26,7 @@ enum Option : unsigned {
     kOptQuiet = 1u << 10,
     kOptHelp = 1u << 11,
     kOptVersion = 1u << 12,
+    kOptCsv = 1u << 13,
 };
 
 // Every command takes these.

@@ -100,13 +100,13 @@ void CSendVerifySession::Run(Step step) {
         break;
     }
     case Step::Send:
-        // Once the command is out, the run waits for the verdict whatever the user presses.
+        // Once the command is out, the run waits for the verdict and the read-back whatever the
+        // user presses: stopping then would only leave the result unchecked.
         m_progress->SetCancelAllowed(false);
-        m_exchange.Request(BuildConfigCommand(m_outgoing.settings, m_outgoing.activeZones),
-                           [this](Outcome outcome, const auto& message) {
-                               m_progress->SetCancelAllowed(true);
-                               OnSent(outcome, message);
-                           });
+        LearnedFromController().NoteSending(m_outgoing.settings);
+        m_exchange.Request(
+            BuildConfigCommand(m_outgoing.settings, m_outgoing.activeZones),
+            [this](Outcome outcome, const auto& message) { OnSent(outcome, message); });
         break;
     case Step::ReadBack:
         m_exchange.Request(ConfigQueryBody(), [this](Outcome outcome, const auto& message) {
@@ -151,12 +151,18 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
     if (outcome != Outcome::Answered) {
         // Only a command that went out leaves the controller's state in doubt.
         const bool sent = outcome == Outcome::TimedOut || outcome == Outcome::Lost;
-        Fail(Step::Send, NoAnswerReason(outcome) +
-                             (sent ? std::string("\n") + kSendUnknownWords : std::string()));
+        if (!sent) {
+            Fail(Step::Send, NoAnswerReason(outcome));
+            return;
+        }
+        Record(false, SendUnknownResult(NoAnswerReason(outcome)));
+        Fail(Step::Send, NoAnswerReason(outcome) + "\n" + kSendUnknownWords);
         return;
     }
     const StepDecision decision = DecideStep(Step::Send, ViewOf(message));
     if (decision.action == StepAction::Stop) {
+        // The report keeps the refusal, not an older verdict on another configuration.
+        Record(false, decision.words);
         Fail(Step::Send, decision.words);
         return;
     }
@@ -165,12 +171,8 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
 
 void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint8_t>& message) {
     // The controller took the configuration; the installation report tells how the check went.
-    const auto record = [this](bool verified, const std::string& result) {
-        LearnedFromController().RecordSend(m_title, verified, result, std::time(nullptr),
-                                           m_backupPath);
-    };
     const auto notReadBack = [&](const std::string& reason) {
-        record(false, NotReadBackResult(reason));
+        Record(false, NotReadBackResult(reason));
         Fail(Step::ReadBack, reason + "\n" + kAcceptedNotReadBackWords);
     };
     if (outcome != Outcome::Answered) {
@@ -186,7 +188,7 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
     const HeldComparison comparison =
         CompareWithHeld(m_outgoing.settings, m_outgoing.activeZones, held);
     if (comparison.Matches()) {
-        record(true, kVerifiedWords);
+        Record(true, kVerifiedWords);
         End(kVerifiedWords, true);
         return;
     }
@@ -194,7 +196,7 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
     for (const ConfigDifference& difference : comparison.differences)
         lines.push_back(DifferenceLine(difference, "sent", "held"));
     lines.insert(lines.end(), comparison.unreadable.begin(), comparison.unreadable.end());
-    record(false, kNotHeldWords);
+    Record(false, kNotHeldWords);
     std::string text = "The Zone Controller does not hold the configuration sent:";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         AppendLine(m_title + ": " + lines[i]);
@@ -207,12 +209,15 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
     End(text, false);
 }
 
+void CSendVerifySession::Record(bool verified, const std::string& result) {
+    LearnedFromController().RecordSend(m_title, verified, result, std::time(nullptr), m_backupPath);
+}
+
 void CSendVerifySession::Fail(Step step, const std::string& reason) {
     End(StoppedText(m_title, StepIndex(step), kSendStepCount, SendStepName(step), reason), false);
 }
 
-// Cancel is taken before a step only up to the send: the read-back follows the controller's
-// verdict at once, while Cancel is still off.
+// Cancel is off from the send on, so a cancelled run has sent nothing.
 void CSendVerifySession::Cancelled(Step next) {
     End(m_title + " was cancelled before step " + std::to_string(StepIndex(next) + 1) + " of " +
             std::to_string(kSendStepCount) + ", " + SendStepName(next) +

@@ -52,3 +52,6 @@ inline constexpr const char* kNothingToCompareWords =
 
 // The installation report's result of such a run: "programmed, not read back: <reason>".
 std::string NotReadBackResult(const std::string& reason);
+// Its result of a run whose configuration command got no answer: "not known whether
+// programmed: <reason>".
+std::string SendUnknownResult(const std::string& reason);
