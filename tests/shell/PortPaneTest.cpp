@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 
 #include <fcntl.h>
@@ -189,6 +190,27 @@ TEST_F(PortPaneTest, TheControllerAnswersOnceAFrameHasArrivedAndAnsweredRequests
     ASSERT_TRUE(sim.Command("plug"));
     ASSERT_TRUE(WaitForPane(port + kDash + "no answer yet"));
     sim.Stop();
+}
+
+// A narrow window keeps the pane inside the status bar and its state in sight: the text is
+// shortened in the middle, and a screen reader still reads all of it.
+TEST_F(PortPaneTest, ANarrowWindowShortensThePortNotTheStateAtTheEnd) {
+    StartProgram();
+    Frame()->showNormal();
+    Frame()->resize(640, 480);
+    const PortState state{"/tmp/" + std::string(120, 'x') + "/ttyUSB0", PortCondition::Opened,
+                          true};
+    Pane()->SetState(state);
+    QCoreApplication::processEvents();
+    QStatusBar* bar = Frame()->statusBar();
+    const QRect pane(Pane()->mapTo(bar, QPoint(0, 0)), Pane()->size());
+    EXPECT_TRUE(bar->rect().contains(pane)) << pane.right() << " > " << bar->width();
+    const QString shown = Pane()->ShownText();
+    EXPECT_TRUE(shown.startsWith("/tmp/")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("controller answering")) << shown.toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Pane())->text(QAccessible::Name),
+              CPortPane::TextFor(state));
 }
 
 TEST_F(PortPaneTest, AClickOrF1OnThePaneOpensTheConnectionHelp) {
