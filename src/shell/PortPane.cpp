@@ -116,14 +116,6 @@ QString CPortPane::ShownText() const {
     return metrics.elidedText(port, Qt::ElideMiddle, portRoom) + rest;
 }
 
-QSize CPortPane::minimumSizeHint() const {
-    // A narrow window shortens the text instead of cutting off its end.
-    const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(QStringLiteral("/dev/tty\u2026 answering")) +
-                margins.left() + margins.right(),
-            QLabel::minimumSizeHint().height()};
-}
-
 void CPortPane::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     style()->drawItemText(&painter, contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, palette(),

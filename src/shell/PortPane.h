@@ -25,7 +25,6 @@ public:
     // The text as drawn: when the pane is narrower than it, the port is shortened in its
     // middle so the state after it stays in sight. The accessible name stays whole.
     QString ShownText() const;
-    QSize minimumSizeHint() const override;
 
 signals:
     void helpRequested();
