@@ -427,18 +427,17 @@ std::string CsvProblem::Text() const {
                       : where + ": " + what;
 }
 
-bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems,
-                  std::array<int, kGroupCount>* groupRows) {
-    problems.clear();
+CsvTable ReadCsvTable(std::string_view text) {
+    CsvTable read;
     if (text.size() > kMostSetupCsvBytes) {
-        problems.push_back({0, 0,
-                            "the table is larger than " + std::to_string(kMostSetupCsvBytes >> 20) +
-                                " MB, which no setup comes near"});
-        return false;
+        read.problems.push_back({0, 0,
+                                 "the table is larger than " +
+                                     std::to_string(kMostSetupCsvBytes >> 20) +
+                                     " MB, which no setup comes near"});
+        return read;
     }
-    CsvSetup next;
     // Spreadsheets set to a Western 8-bit character set save labels as Latin-1.
-    TableReader table(next, problems, !IsUtf8(text));
+    TableReader table(read.setup, read.problems, !IsUtf8(text));
     RecordReader records(text);
     std::vector<std::string> fields;
     std::optional<CsvProblem> broken;
@@ -447,11 +446,16 @@ bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems,
     if (broken)
         table.Problem(broken->row, broken->column, broken->what);
     table.End();
+    read.groupRows = table.GroupRows();
+    return read;
+}
+
+bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems) {
+    CsvTable read = ReadCsvTable(text);
+    problems = std::move(read.problems);
     if (!problems.empty())
         return false;
-    setup = std::move(next);
-    if (groupRows)
-        *groupRows = table.GroupRows();
+    setup = std::move(read.setup);
     return true;
 }
 

@@ -58,11 +58,18 @@ using CsvProblems = std::vector<CsvProblem>;
 // The column's letters as a spreadsheet names it: 1 A, 26 Z, 27 AA.
 std::string ColumnLetters(int column);
 
-// Reads the whole table; nothing is given unless every row is taken. False with every problem
-// found (up to kMostCsvProblems) in problems. groupRows, when given, gets each group's row (0
-// for a group the table leaves out), for checks made later to name.
-bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems,
-                  std::array<int, kGroupCount>* groupRows = nullptr);
+// A table as read: what its rows give, a wrong cell left out (a zone code as 0), with every
+// problem found (up to kMostCsvProblems) and each group's row (0 when the table has none),
+// for checks made later to name.
+struct CsvTable {
+    CsvSetup setup;
+    CsvProblems problems;
+    std::array<int, kGroupCount> groupRows{};
+};
+CsvTable ReadCsvTable(std::string_view text);
+
+// The whole table, or nothing: false with every problem in problems, setup then untouched.
+bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems);
 
 // Every group given, every setting given, comma-separated, CRLF between rows as RFC 4180
 // writes them. Values the reader would refuse (a class code without a name) are written as

@@ -30,8 +30,9 @@ std::string Shown(const QString& path) {
     return ToFileSystemName(QDir::toNativeSeparators(path));
 }
 
-// The form's checks on the 45 codes the import would leave, each failure placed at the row
-// of its group (a group the table leaves out has none) and the column of its component.
+// The form's checks on the 45 codes the import would leave, against the splitters and class
+// it would leave; a failure in a group the table gives is placed at its row and the column of
+// its component. The other groups keep the setup's codes, which are not the table's to refuse.
 CsvProblems ZoneCodeProblems(const CPxcconfigDoc& next, const std::array<int, kGroupCount>& rows) {
     ZoneCodeGrid codes{};
     for (int g = 0; g < kGroupCount; ++g) {
@@ -44,7 +45,8 @@ CsvProblems ZoneCodeProblems(const CPxcconfigDoc& next, const std::array<int, kG
     CsvProblems problems;
     for (const ZoneCodeReset& reset : resets) {
         const int row = rows[static_cast<std::size_t>(reset.group - kFirstGroupId)];
-        problems.push_back({row, row > 0 ? reset.component + 2 : 0, reset.Failure()});
+        if (row > 0)
+            problems.push_back({row, reset.component + 2, reset.Failure()});
     }
     return problems;
 }
@@ -100,16 +102,15 @@ void CSpreadsheetCommands::OnFileImportSpreadsheet() {
     }
     // Typing not yet a step becomes one, so the import is a step of its own.
     m_view.History().Record(QStringLiteral("Typing"));
-    CsvSetup table;
-    CsvProblems problems;
-    std::array<int, kGroupCount> rows{};
+    // The rows that read go through the form's checks too, so one pass names every problem.
+    CsvTable table =
+        ReadCsvTable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     CPxcconfigDoc next;
     PutValues(next, m_view.CurrentValues());
-    if (ReadSetupCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                     table, problems, &rows)) {
-        PutCsv(table, next);
-        problems = ZoneCodeProblems(next, rows);
-    }
+    PutCsv(table.setup, next);
+    CsvProblems problems = std::move(table.problems);
+    const CsvProblems checks = ZoneCodeProblems(next, table.groupRows);
+    problems.insert(problems.end(), checks.begin(), checks.end());
     if (!problems.empty()) {
         m_view.AppendSystemOutput("Nothing was imported from " + Shown(path) + ":");
         for (const CsvProblem& problem : problems)

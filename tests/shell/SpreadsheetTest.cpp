@@ -142,16 +142,15 @@ TEST_F(SpreadsheetTest, ARefusedTableListsEveryProblemAndLeavesTheSetupAlone) {
     EXPECT_EQ(lines.mid(first + 1),
               (QStringList{"  row 3, column B: the label holds a character a setup file cannot "
                            "keep (it keeps one byte a character: Latin-1 only)",
-                           "  row 6, column B: \"99\" is not a number of seconds from 3 to 30"}));
-
-    // The rows read, the form's checks name the codes against the setup's installation.
-    WriteFile("codes.csv", kHeader + "91,Lobby,1,5\r\n93,Gym,2,2\r\n");
-    Run(ID_FILE_IMPORT_SPREADSHEET, Path("codes.csv"));
-    lines = OutputLines();
-    EXPECT_EQ(lines.mid(lines.indexOf("Nothing was imported from " + Path("codes.csv") + ":") + 1),
-              (QStringList{"  row 2, column D: Logical Zone Group 91, component 2: Zone Code 5 is "
+                           "  row 6, column B: \"99\" is not a number of seconds from 3 to 30",
+                           "  row 2, column D: Logical Zone Group 91, component 2: Zone Code 5 is "
                            "out of range.",
-                           "  row 3, column D: Logical Zone Group 93, component 2: Duplicate Zone "
+                           "  row 4, column D: Logical Zone Group 93, component 2: Duplicate Zone "
                            "Code 2 found."}));
-    EXPECT_EQ(View().CurrentValues(), before);
+
+    // Codes are checked against the installation the import would leave: 5 fits 2 x CLASS_B.
+    WriteFile("codes.csv", kHeader + "91,Lobby,1,5\r\nsetting,value\r\naudio class,CLASS_B\r\n");
+    Run(ID_FILE_IMPORT_SPREADSHEET, Path("codes.csv"));
+    EXPECT_EQ(Doc().GetGroupZones(0)[1], 5);
+    EXPECT_EQ(Doc().GetAudioClass(), 1);
 }

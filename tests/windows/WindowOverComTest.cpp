@@ -61,8 +61,7 @@ TEST_F(MappedComPort, TheWindowProgramsVerifiesSavesReopensAndExportsTheReport) 
     Frame()->GetActiveView()->Controls().labels[0]->setText(QStringLiteral("Front desk"));
     m_app->Setup()->SetGroupLabel("Front desk", 0);
     m_app->Setup()->SetModifiedFlag();
-    Run(ID_FILE_SAVE);
-    EXPECT_FALSE(m_app->Setup()->IsModified());
+    EXPECT_TRUE(Frame()->Files().OnFileSave());
     m_app->ExitInstance();
     m_app.reset();
     ASSERT_TRUE(Start({site}));
