@@ -54,6 +54,11 @@ inline constexpr int ID_CONTROLLER_RESTORE = 32832;
 // Knowing which controller is attached (32870 to 32879).
 inline constexpr int ID_SYSTEMINFO_IDENTIFY = 32870;
 
+// Setups to and from a spreadsheet's table: File > Import from Spreadsheet... and Export to
+// Spreadsheet... (32880 to 32889).
+inline constexpr int ID_FILE_IMPORT_SPREADSHEET = 32880;
+inline constexpr int ID_FILE_EXPORT_SPREADSHEET = 32881;
+
 // The form's buttons, also reached by the Ctrl+Alt accelerators.
 inline constexpr int IDC_SEND_CONFIG = 1001;
 inline constexpr int IDC_GET_CONFIG = 1002;

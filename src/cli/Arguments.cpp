@@ -150,6 +150,9 @@ private:
         case kOptJson:
             m_parsed->json = true;
             break;
+        case kOptCsv:
+            m_parsed->csv = true;
+            break;
         case kOptVerify:
             m_parsed->verify = true;
             break;

@@ -21,6 +21,7 @@ struct Arguments {
     std::chrono::milliseconds timeout{0}; // --timeout; 0: the window's answer time
     std::string helpTopic;                // help COMMAND, COMMAND --help; empty: all of it
     bool json = false;
+    bool csv = false;
     bool quiet = false;
     bool verify = false;
     bool noBackup = false;

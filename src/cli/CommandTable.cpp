@@ -21,6 +21,8 @@ const std::vector<OptionSpec>& Options() {
         {kOptTimeout, "--timeout", nullptr, "SECS",
          "how long the controller has to answer each request (default 3, at most 600)"},
         {kOptJson, "--json", nullptr, nullptr, "the result as JSON on standard output"},
+        {kOptCsv, "--csv", nullptr, nullptr,
+         "the setup as a spreadsheet's table (CSV) on standard output"},
         {kOptVerify, "--verify", nullptr, nullptr,
          "read the configuration back and list every difference"},
         {kOptNoBackup, "--no-backup", nullptr, nullptr,
@@ -185,10 +187,11 @@ const std::vector<CommandSpec>& Commands() {
          1,
          1,
          "one setup file",
-         kOptJson,
+         kOptJson | kOptCsv,
          {kExitDone, kExitUsage, kExitFile},
          "the whole setup as readable text",
-         "The whole setup as readable text; with --json as the setup's JSON.",
+         "The whole setup as readable text; with --json as the setup's JSON, with --csv as the "
+         "table a spreadsheet opens (docs/setup-csv.md).",
          "pxcctl show site.pxc"},
         {"convert",
          Command::Convert,
@@ -198,9 +201,12 @@ const std::vector<CommandSpec>& Commands() {
          "an input and an output file",
          0,
          {kExitDone, kExitUsage, kExitFile},
-         ".pxc to .json and back (by the names' endings)",
-         "A .pxc file to .json, or back. .pxc to .json to .pxc gives the same bytes, labels of "
-         "any byte and stores longer than a setup's included.",
+         ".pxc to .json or .csv and back (by the names' endings)",
+         "A .pxc file to .json or .csv, or back. .pxc to .json to .pxc gives the same bytes, "
+         "labels of any byte and stores longer than a setup's included. A .csv file is the table "
+         "a spreadsheet opens (docs/setup-csv.md): .pxc to .csv to .pxc gives the same bytes for "
+         "every setup the table can carry, and what it cannot is named on standard error. A "
+         ".csv setup takes what its table leaves out from a new setup.",
          "pxcctl convert site.pxc site.json"},
         {"help",
          Command::Help,

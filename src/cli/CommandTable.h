@@ -40,7 +40,8 @@ enum Option : unsigned {
     kOptQuiet = 1u << 10,
     kOptHelp = 1u << 11,
     kOptVersion = 1u << 12,
-    kOptForce = 1u << 13,
+    kOptCsv = 1u << 13,
+    kOptForce = 1u << 14,
 };
 
 // Every command takes these.

@@ -4,6 +4,7 @@
 #include "ExitCode.h"
 #include "Json.h"
 #include "Latin1.h"
+#include "SetupCsvStores.h"
 #include "SetupJson.h"
 #include "SetupStore.h"
 #include "SetupText.h"
@@ -29,7 +30,13 @@ int RunShow(const Arguments& args, CCliOutput& out) {
         out.Error(error);
         return kExitFile;
     }
-    out.Block(args.json ? WriteJson(SetupToJson(doc)) : SetupText(doc));
+    if (args.json && args.csv) {
+        out.Error("show gives JSON or CSV, not both");
+        return kExitUsage;
+    }
+    out.Block(args.json  ? WriteJson(SetupToJson(doc))
+              : args.csv ? WriteSetupCsv(CsvFromSetup(doc))
+                         : SetupText(doc));
     return kExitDone;
 }
 
@@ -61,8 +68,12 @@ int RunDiff(const Arguments& args, CCliOutput& out) {
 int RunConvert(const Arguments& args, CCliOutput& out) {
     const std::string& from = args.operands[0];
     const std::string& to = args.operands[1];
-    if (IsJsonName(from) == IsJsonName(to)) {
-        out.Error("convert takes a .pxc and a .json file, one of each (" + from + ", " + to + ")");
+    const auto isPxc = [](const std::string& path) {
+        return !IsJsonName(path) && !IsCsvName(path);
+    };
+    if (isPxc(from) == isPxc(to)) {
+        out.Error("convert takes a .pxc file and a .json or .csv file, one of each (" + from +
+                  ", " + to + ")");
         return kExitUsage;
     }
     CPxcconfigDoc doc;
@@ -75,6 +86,11 @@ int RunConvert(const Arguments& args, CCliOutput& out) {
     if (!SaveSetup(to, doc, &error)) {
         out.Error(error);
         return kExitFile;
+    }
+    if (IsCsvName(to)) {
+        for (const std::string& left : CsvLeavesOut(doc))
+            out.Error("note: " + to + " does not carry what " + from + " holds here: " + left +
+                      "; converting back gives a setup without it.");
     }
     // Not a failure: the values are all there, only the bytes will differ from the file's.
     if (!canonical)

@@ -1,6 +1,7 @@
 #include "SetupStore.h"
 
 #include "Json.h"
+#include "SetupCsvStores.h"
 #include "SetupFile.h"
 #include "SetupJson.h"
 #include "pxcconfigDoc.h"
@@ -8,13 +9,40 @@
 #include <algorithm>
 #include <cctype>
 
-bool IsJsonName(const std::string& path) {
-    const std::string ending = ".json";
+namespace {
+
+bool EndsWith(const std::string& path, const std::string& ending) {
     if (path.size() < ending.size())
         return false;
     return std::equal(ending.begin(), ending.end(), path.end() - ending.size(), [](char a, char b) {
         return a == std::tolower(static_cast<unsigned char>(b));
     });
+}
+
+bool LoadCsv(const std::string& path, const std::vector<std::uint8_t>& bytes, CPxcconfigDoc& doc,
+             std::string* error) {
+    CsvSetup table;
+    CsvProblems problems;
+    if (!ReadSetupCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                      table, problems)) {
+        std::string reasons;
+        for (const CsvProblem& problem : problems)
+            reasons += (reasons.empty() ? "" : "; ") + problem.Text();
+        *error = CannotReadSetupText(path, reasons);
+        return false;
+    }
+    NewSetupFromCsv(table, doc);
+    return true;
+}
+
+} // namespace
+
+bool IsJsonName(const std::string& path) {
+    return EndsWith(path, ".json");
+}
+
+bool IsCsvName(const std::string& path) {
+    return EndsWith(path, ".csv");
 }
 
 bool LoadSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error, bool* canonical) {
@@ -23,6 +51,11 @@ bool LoadSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error, 
     if (!CSetupFile::Read(path, bytes, reason)) {
         *error = CannotOpenSetupText(path, reason);
         return false;
+    }
+    if (IsCsvName(path)) {
+        if (canonical)
+            *canonical = true;
+        return LoadCsv(path, bytes, doc, error);
     }
     if (IsJsonName(path)) {
         JsonValue json;
@@ -59,8 +92,9 @@ bool CanSaveSetup(const std::string& path, std::string* error) {
 
 bool SaveSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error) {
     std::vector<std::uint8_t> bytes;
-    if (IsJsonName(path)) {
-        const std::string text = WriteJson(SetupToJson(doc));
+    if (IsJsonName(path) || IsCsvName(path)) {
+        const std::string text =
+            IsJsonName(path) ? WriteJson(SetupToJson(doc)) : WriteSetupCsv(CsvFromSetup(doc));
         bytes.assign(text.begin(), text.end());
     } else {
         bytes = doc.FileBytes();

@@ -5,9 +5,11 @@
 class CPxcconfigDoc;
 
 // Setup files as the command line takes them: ".json" files hold the JSON setup
-// (SetupJson.h), every other name the .pxc layout.
+// (SetupJson.h), ".csv" files a spreadsheet's table (SetupCsv.h), every other name the .pxc
+// layout. A table gives what it leaves out as a new setup has it.
 
 bool IsJsonName(const std::string& path);
+bool IsCsvName(const std::string& path);
 
 // Replaces the setup's stores with the file's; false with one sentence in error. canonical,
 // when given, tells whether writing the setup back gives the file's very bytes (a .pxc file

@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "NameBoxValidator.h"
 #include "NewSetupChecks.h"
+#include "PlatformFiles.h"
 #include "ProgramNames.h"
 #include "PropertySheet.h"
 #include "WizardStaging.h"
@@ -13,7 +14,6 @@
 #include "resource.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,14 +71,13 @@ CMyPropertyPage3::CMyPropertyPage3() : CPropertyPage(QStringLiteral("Name Setup"
 void CMyPropertyPage3::OnInitDialog() {
     if (CPxcconfigDoc* setup = GetCurrentSetup()) {
         const std::string& path = setup->GetPathName();
-        const std::size_t slash = path.rfind('/');
-        const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-        m_setupName = WithoutLastFourCharacters(path.substr(nameStart));
-        m_setupFolder = path.substr(0, nameStart);
+        const std::string file = FileNameOf(path);
+        m_setupName = WithoutLastFourCharacters(file);
+        m_setupFolder = path.substr(0, path.size() - file.size());
         // A setup without a file yet is named in the current folder, by its whole path, so
         // the report and the title bar show where it will be.
         if (m_setupFolder.empty())
-            m_setupFolder = QFile::encodeName(QDir::currentPath() + QLatin1Char('/')).toStdString();
+            m_setupFolder = ToFileSystemName(QDir::currentPath() + QLatin1Char('/'));
     }
     m_loading = true;
     UpdateData(false);

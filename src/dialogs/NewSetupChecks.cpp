@@ -2,6 +2,7 @@
 
 #include "CurrentSetup.h"
 #include "MessageBox.h"
+#include "PlatformFiles.h"
 #include "SetupName.h"
 #include "pxcconfigDoc.h"
 
@@ -17,8 +18,7 @@ bool MayTakeSetupPath(const std::string& path) {
     const CPxcconfigDoc* setup = GetCurrentSetup();
     if (!IsAnotherExistingFile(path, setup ? setup->GetPathName() : std::string()))
         return true;
-    const std::string file = path.substr(path.rfind('/') + 1);
-    return AskDefaultNo("The file " + file +
+    return AskDefaultNo("The file " + FileNameOf(path) +
                             " already exists.\nReplace it when this setup is saved?",
                         BoxIcon::Exclamation, BoxButtons::YesNo) == BoxAnswer::Yes;
 }

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -144,6 +145,26 @@ std::vector<SerialPortInfo> ListSerialPorts(const std::string& sysRoot, const st
     std::stable_partition(ports.begin(), ports.end(),
                           [](const SerialPortInfo& port) { return port.ftdi; });
     return ports;
+}
+
+bool ParseFtdiInstanceId(const std::string& id, SerialPortInfo& port) {
+    constexpr std::string_view kBus = "FTDIBUS\\VID_";
+    if (id.size() < kBus.size() || id.compare(0, kBus.size(), kBus) != 0)
+        return false;
+    const std::size_t end = id.find('\\', kBus.size());
+    const std::string fields = id.substr(kBus.size(), end - kBus.size());
+    // "0403+PID_6001+A10XYZA": the serial and the port's letter follow at 14.
+    if (fields.size() < 16 || fields[4] != '+' || fields.compare(5, 4, "PID_") != 0 ||
+        fields[13] != '+' || fields.find('+', 14) != std::string::npos)
+        return false;
+    port.vendorId = fields.substr(0, 4);
+    port.productId = fields.substr(9, 4);
+    port.serial = fields.substr(14, fields.size() - 15);
+    for (std::string* hex : {&port.vendorId, &port.productId})
+        for (char& c : *hex)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    port.ftdi = port.vendorId == kFtdiVendorId;
+    return true;
 }
 
 std::string ResolvePort(const std::string& chosen, const std::function<std::string()>& firstFtdi) {

@@ -38,6 +38,15 @@ std::vector<SerialPortInfo> ListSerialPorts(const std::string& sysRoot = "/sys/c
                                             const std::string& devDir = "/dev",
                                             const std::string& byIdDir = "/dev/serial/by-id");
 
+// The serial converters as the system lists them (FTDI's first): ListSerialPorts() on POSIX;
+// on Windows the COM ports SetupAPI knows, by number.
+std::vector<SerialPortInfo> ListSystemPorts();
+
+// An FTDI COM port's device instance id, "FTDIBUS\VID_0403+PID_6001+A10XYZA\0000": its vendor,
+// product and serial (the driver appends the port's letter to the converter's serial). False
+// when the id is not of that form.
+bool ParseFtdiInstanceId(const std::string& id, SerialPortInfo& port);
+
 // The port to open: PXCCONFIG_PORT when it is set, else the chosen port (a device path or a
 // by-id name; empty for automatic), else the first FTDI converter firstFtdi finds. Empty when
 // there is none.

@@ -104,13 +104,13 @@ void CSendVerifySession::Run(Step step) {
         break;
     }
     case Step::Send:
-        // Once the command is out, the run waits for the verdict whatever the user presses.
+        // Once the command is out, the run waits for the verdict and the read-back whatever the
+        // user presses: stopping then would only leave the result unchecked.
         m_progress->SetCancelAllowed(false);
-        m_exchange.Request(BuildConfigCommand(m_outgoing.settings, m_outgoing.activeZones),
-                           [this](Outcome outcome, const auto& message) {
-                               m_progress->SetCancelAllowed(true);
-                               OnSent(outcome, message);
-                           });
+        LearnedFromController().NoteSending(m_outgoing.settings);
+        m_exchange.Request(
+            BuildConfigCommand(m_outgoing.settings, m_outgoing.activeZones),
+            [this](Outcome outcome, const auto& message) { OnSent(outcome, message); });
         break;
     case Step::ReadBack:
         m_exchange.Request(ConfigQueryBody(), [this](Outcome outcome, const auto& message) {
@@ -163,14 +163,21 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
     if (outcome != Outcome::Answered) {
         // Only a command that went out leaves the controller's state in doubt.
         const bool sent = outcome == Outcome::TimedOut || outcome == Outcome::Lost;
-        m_record.result = sent ? BackupResult::NotKnown : BackupResult::NotSent;
-        Fail(Step::Send, NoAnswerReason(outcome) +
-                             (sent ? std::string("\n") + kSendUnknownWords : std::string()));
+        if (!sent) {
+            m_record.result = BackupResult::NotSent;
+            Fail(Step::Send, NoAnswerReason(outcome));
+            return;
+        }
+        m_record.result = BackupResult::NotKnown;
+        Record(false, SendUnknownResult(NoAnswerReason(outcome)));
+        Fail(Step::Send, NoAnswerReason(outcome) + "\n" + kSendUnknownWords);
         return;
     }
     const StepDecision decision = DecideStep(Step::Send, ViewOf(message));
     if (decision.action == StepAction::Stop) {
         m_record.result = BackupResult::Refused;
+        // The report keeps the refusal, not an older verdict on another configuration.
+        Record(false, decision.words);
         Fail(Step::Send, decision.words);
         return;
     }
@@ -179,13 +186,9 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
 
 void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint8_t>& message) {
     // The controller took the configuration; the installation report tells how the check went.
-    const auto record = [this](bool verified, const std::string& result) {
-        LearnedFromController().RecordSend(m_title, verified, result, std::time(nullptr),
-                                           m_backupPath);
-    };
     const auto notReadBack = [&](const std::string& reason) {
         m_record.result = BackupResult::NotReadBack;
-        record(false, NotReadBackResult(reason));
+        Record(false, NotReadBackResult(reason));
         Fail(Step::ReadBack, reason + "\n" + kAcceptedNotReadBackWords);
     };
     if (outcome != Outcome::Answered) {
@@ -202,7 +205,7 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
         CompareWithHeld(m_outgoing.settings, m_outgoing.activeZones, held);
     if (comparison.Matches()) {
         m_record.result = BackupResult::Verified;
-        record(true, kVerifiedWords);
+        Record(true, kVerifiedWords);
         End(kVerifiedWords, true);
         return;
     }
@@ -211,7 +214,7 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
         lines.push_back(DifferenceLine(difference, "sent", "held"));
     lines.insert(lines.end(), comparison.unreadable.begin(), comparison.unreadable.end());
     m_record.result = BackupResult::Different;
-    record(false, kNotHeldWords);
+    Record(false, kNotHeldWords);
     std::string text = "The Zone Controller does not hold the configuration sent:";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         AppendLine(m_title + ": " + lines[i]);
@@ -224,12 +227,15 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
     End(text, false);
 }
 
+void CSendVerifySession::Record(bool verified, const std::string& result) {
+    LearnedFromController().RecordSend(m_title, verified, result, std::time(nullptr), m_backupPath);
+}
+
 void CSendVerifySession::Fail(Step step, const std::string& reason) {
     End(StoppedText(m_title, StepIndex(step), kSendStepCount, SendStepName(step), reason), false);
 }
 
-// Cancel is taken before a step only up to the send: the read-back follows the controller's
-// verdict at once, while Cancel is still off.
+// Cancel is off from the send on, so a cancelled run has sent nothing.
 void CSendVerifySession::Cancelled(Step next) {
     m_record.result = BackupResult::NotSent;
     End(m_title + " was cancelled before step " + std::to_string(StepIndex(next) + 1) + " of " +

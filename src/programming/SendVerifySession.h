@@ -22,7 +22,8 @@ class QWidget;
 // and compared field by field. The steps that talk to the controller wait for its answer
 // through the exchange; what the answer means is DecideStep's. A time-out, a refusal or an
 // unplugging ends the run with one box naming the step, and nothing further is sent. Cancel
-// stops before the next step; it is not possible while the configuration is being sent.
+// stops before the next step; it is not possible from the send on, so a cancelled run has sent
+// nothing.
 class CSendVerifySession : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +54,8 @@ private:
     void SaveBackup();
     void OnSent(Outcome outcome, const std::vector<std::uint8_t>& message);
     void OnReadBack(Outcome outcome, const std::vector<std::uint8_t>& message);
+    // What the installation report is to say of this run, once something was sent.
+    void Record(bool verified, const std::string& result);
     void Fail(Step step, const std::string& reason);
     void Cancelled(Step next);
     void End(const std::string& text, bool success);

@@ -1,5 +1,6 @@
 #include "ReportExport.h"
 
+#include "FileSystemName.h"
 #include "ReportPageSize.h"
 #include "ReportPages.h"
 #include "ReportText.h"
@@ -24,7 +25,7 @@ QString DocumentTitle(const InstallationReport& report) {
 
 bool ExportReportPdf(const QString& path, const InstallationReport& report,
                      const InstallationPicture& picture, QString& error) {
-    const std::string target = QFile::encodeName(path).toStdString();
+    const std::string target = ToFileSystemName(path);
     std::string reason;
     if (!CSetupFile::CanReplace(target, reason)) {
         error = QString::fromStdString(reason);
@@ -53,7 +54,7 @@ bool ExportReportPdf(const QString& path, const InstallationReport& report,
     }
     const std::vector<std::uint8_t> bytes(pdf.begin(), pdf.end());
     if (!CSetupFile::Replace(target, bytes, reason)) {
-        error = QString::fromLocal8Bit(reason.c_str());
+        error = FromFileSystemName(reason);
         return false;
     }
     return true;

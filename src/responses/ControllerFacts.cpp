@@ -45,7 +45,12 @@ void CControllerFacts::RecordSend(const std::string& command, bool succeeded,
                                   const std::string& result, std::time_t when,
                                   const std::string& backup) {
     hasSend = true;
-    lastSend = {command, when, succeeded, result, backup};
+    lastSend = {command, when, succeeded, result, backup, std::move(m_sending)};
+    m_sending.reset();
+}
+
+void CControllerFacts::NoteSending(const ConfigSettings& settings) {
+    m_sending = settings;
 }
 
 bool CControllerFacts::IsEmpty() const {

@@ -2,12 +2,16 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ConfigSettings.h"
+
 // What this run has learned from the Zone Controller, for the installation report: the
 // System Info reports and the controller's verdicts fill it as they arrive. Each report
-// replaces what the previous one of its kind said. It lives for the run and is never saved.
+// replaces what the previous one of its kind said. It is of the setup it was learned with: the
+// window clears it when another setup is opened or a new one made. It is never saved.
 // User-interface thread only, like the dispatch that fills it.
 
 struct LearnedFirmware {
@@ -40,6 +44,8 @@ struct LearnedSend {
     bool succeeded = false;
     std::string result; // the verdict as the user saw it
     std::string backup; // the backup taken just before it (a file-system name); empty: none
+    // What was sent: the report tells whether the setup still holds it.
+    std::optional<ConfigSettings> sent;
 };
 
 class CControllerFacts {
@@ -52,6 +58,8 @@ public:
     void AddSplitter(int splitter, bool reached);
     // A status line of the splitter added last; a leading "- " is dropped.
     void AddSplitterDetail(const std::string& line);
+    // The configuration about to be sent; the next RecordSend keeps it with its verdict.
+    void NoteSending(const ConfigSettings& settings);
     // The last Send Configuration (or Send and Verify) and the controller's verdict on it.
     void RecordSend(const std::string& command, bool succeeded, const std::string& result,
                     std::time_t when = std::time(nullptr), const std::string& backup = {});
@@ -68,6 +76,9 @@ public:
     std::vector<LearnedSplitterStatus> splitterStatus;
     bool hasSend = false;
     LearnedSend lastSend;
+
+private:
+    std::optional<ConfigSettings> m_sending;
 };
 
 // The run's one record.

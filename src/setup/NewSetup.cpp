@@ -26,7 +26,7 @@ void FinishNewSetup(CPxcconfigDoc& setup, const NewSetupChoices& choices) {
     setup.UpdateAllViews();
 }
 
-std::string CodesNoLongerFitText(const CPxcconfigDoc& setup) {
+std::string CodesNoLongerFitText(const CPxcconfigDoc& setup, std::size_t listed) {
     ZoneCodeGrid codes{};
     for (int g = 0; g < kGroupCount; ++g) {
         const std::uint8_t* zones = setup.GetGroupZones(g);
@@ -39,16 +39,21 @@ std::string CodesNoLongerFitText(const CPxcconfigDoc& setup) {
         return {};
     std::string text = "These zone codes no longer fit the Number of Splitters and the Audio "
                        "Class of wiring:";
-    for (const ZoneCodeReset& reset : resets)
-        text += "\n" + reset.Failure();
+    for (std::size_t i = 0; i < resets.size() && i < listed; ++i)
+        text += "\n" + resets[i].Failure();
+    if (resets.size() > listed)
+        text += "\n... and " + std::to_string(resets.size() - listed) +
+                " more, listed in the keystroke log.";
     return text + "\nChange them on the form: Send Configuration and Send and Verify set them "
                   "to zero before sending.";
 }
 
 void TellCodesNoLongerFit(const CPxcconfigDoc& setup) {
+    // A box of every code of 45 would not fit a small screen.
+    constexpr std::size_t kListedInBox = 20;
     const std::string text = CodesNoLongerFitText(setup);
     if (text.empty())
         return;
     g_logFile.WriteText(text);
-    ShowMessageBox(text, BoxIcon::Exclamation);
+    ShowMessageBox(CodesNoLongerFitText(setup, kListedInBox), BoxIcon::Exclamation);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "Installation.h"
@@ -35,7 +36,9 @@ void ApplySystemChoices(CPxcconfigDoc& setup, const SystemChoices& system);
 void FinishNewSetup(CPxcconfigDoc& setup, const NewSetupChoices& choices);
 
 // After either of them: the setup's zone codes that no longer fit its splitters and class, in
-// the form's words, with what becomes of them; empty when every code fits.
-std::string CodesNoLongerFitText(const CPxcconfigDoc& setup);
-// Shows that text in a box when there is one.
+// the form's words, with what becomes of them; empty when every code fits. Beyond `listed`
+// codes the rest are counted, not named.
+std::string CodesNoLongerFitText(const CPxcconfigDoc& setup,
+                                 std::size_t listed = static_cast<std::size_t>(-1));
+// Shows that text in a box when there is one (the log has every code).
 void TellCodesNoLongerFit(const CPxcconfigDoc& setup);

@@ -150,17 +150,35 @@ bool CSetupFile::Replace(const std::string& path, const std::vector<std::uint8_t
     DWORD error = 0;
     if (!WriteTemporary(path, bytes, temp, error))
         return Fail(reason, error);
-    const bool replaced =
-        attributes != INVALID_FILE_ATTRIBUTES
-            ? ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                             nullptr, nullptr) != 0
-            : ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-    if (!replaced) {
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+            return true;
         error = ::GetLastError();
         ::DeleteFileW(temp.c_str());
         return Fail(reason, error);
     }
-    return true;
+    // The old file goes to a name of ours first, so that a replacement that fails half way
+    // (the old file moved away, the new one not in its place) can be finished or undone.
+    const std::wstring old = temp + L".old";
+    if (::ReplaceFileW(target.c_str(), temp.c_str(), old.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
+                       nullptr, nullptr)) {
+        ::DeleteFileW(old.c_str());
+        return true;
+    }
+    error = ::GetLastError();
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        if (::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            ::DeleteFileW(old.c_str());
+            return true;
+        }
+        error = ::GetLastError();
+        // The old file takes its name back; failing that, the new one stays where it was
+        // written rather than leave no whole file at all.
+        if (!::MoveFileExW(old.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+            return Fail(reason, error);
+    }
+    ::DeleteFileW(temp.c_str());
+    return Fail(reason, error);
 }
 
 CSetupFile::NewFile CSetupFile::WriteNew(const std::string& path,

@@ -45,7 +45,8 @@ public:
     explicit CFrameLinkNotify(QObject* frame);
 
     void SetPortStateReceiver(QObject* receiver) { m_portStateReceiver = receiver; }
-    // Each receiver gets a copy of every message; set before the link starts.
+    // Each receiver gets a copy of every message, and the lost connection after them; set
+    // before the link starts.
     void AddMessageReceiver(QObject* receiver) { m_messageReceivers.push_back(receiver); }
 
     void PostConnected() override;

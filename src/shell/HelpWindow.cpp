@@ -24,6 +24,8 @@ constexpr Topic kTopics[] = {
     {HID_BASE_COMMAND + ID_FILE_SAVE, "setup.html"},
     {HID_BASE_COMMAND + ID_FILE_SAVE_AS, "setup.html"},
     {HID_BASE_COMMAND + ID_FILE_REVERT, "setup.html"},
+    {HID_BASE_COMMAND + ID_FILE_IMPORT_SPREADSHEET, "setup.html"},
+    {HID_BASE_COMMAND + ID_FILE_EXPORT_SPREADSHEET, "setup.html"},
     {HID_BASE_COMMAND + ID_EDIT_UNDO, "zonecodes.html"},
     {HID_BASE_COMMAND + ID_EDIT_REDO, "zonecodes.html"},
     {HID_BASE_COMMAND + ID_EDIT_CUT, "zonecodes.html"},

@@ -4,6 +4,7 @@
 
 #include "AboutDialog.h"
 #include "CommPropertyPage.h"
+#include "ControllerFacts.h"
 #include "ControllerLink.h"
 #include "FrameLinkNotify.h"
 #include "HtmlHelp.h"
@@ -24,6 +25,7 @@
 #include "RequestSending.h"
 #include "SheetHelp.h"
 #include "SplashWindow.h"
+#include "SpreadsheetCommands.h"
 #include "StatusIndicators.h"
 #include "StringTable.h"
 #include "WindowPlace.h"
@@ -74,6 +76,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
 
     m_view = new CPxcconfigView(doc, this);
     m_report = std::make_unique<CReportCommands>(doc, *m_view, this);
+    m_spreadsheet = std::make_unique<CSpreadsheetCommands>(doc, *m_view, this);
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(m_view);
     scroll->setWidgetResizable(true);
@@ -106,7 +109,11 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         UpdateRecentFiles();
     });
     m_doc.SetModifiedHook([this](bool) { UpdateTitle(); });
-    m_files.SetOpenedHook([this] { LoadForm(); });
+    // What the controller told of the setup before is not of this one.
+    m_files.SetOpenedHook([this] {
+        LearnedFromController().Clear();
+        LoadForm();
+    });
     // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
     SetSheetHelpHandler([this](unsigned context) { WinHelp(context, HELP_CONTEXT); });
     WatchContextMenu(m_view->OutputList()->ContextMenu());
@@ -182,6 +189,13 @@ void CMainFrame::CreateFileMenu() {
                });
     connect(menu, &QMenu::aboutToShow, this,
             [this] { Command(ID_FILE_REVERT)->setEnabled(m_files.CanRevert()); });
+    menu->addSeparator();
+    AddCommand(menu, ID_FILE_IMPORT_SPREADSHEET, "&Import from Spreadsheet...",
+               "Take zone groups, labels and settings from a spreadsheet's table (CSV)", {},
+               [this] { m_spreadsheet->OnFileImportSpreadsheet(); });
+    AddCommand(menu, ID_FILE_EXPORT_SPREADSHEET, "Expor&t to Spreadsheet...",
+               "Write the setup as a table a spreadsheet opens (CSV)", {},
+               [this] { m_spreadsheet->OnFileExportSpreadsheet(); });
     menu->addSeparator();
     m_recentPlaceholder =
         AddCommand(menu, ID_FILE_MRU_FILE1, "Recent File", "Open this document", {}, nullptr);
@@ -437,11 +451,14 @@ void CMainFrame::OnFileNew() {
     const std::string path = m_doc.GetPathName();
     CMyPropertySheet sheet(this);
     sheet.SetWizardMode();
-    sheet.DoModal();
+    const int result = sheet.DoModal();
     m_view->History().Record(QStringLiteral("New Setup"));
     // Under its new name the setup matches no saved file at any step.
     if (m_doc.GetPathName() != path)
         m_view->History().ForgetSaved();
+    // What the controller told of the setup before is not of the new one.
+    if (result == QDialog::Accepted)
+        LearnedFromController().Clear();
 }
 
 void CMainFrame::OnZonesetupsBackgroundmusic() {

@@ -19,6 +19,7 @@ class CPxcconfigDoc;
 class CPxcconfigView;
 class CRecentFileList;
 class CReportCommands;
+class CSpreadsheetCommands;
 class CStatusIndicators;
 class QAction;
 class QLabel;
@@ -104,6 +105,7 @@ private:
     CSetupFiles m_files;
     CPxcconfigView* m_view = nullptr;
     std::unique_ptr<CReportCommands> m_report;
+    std::unique_ptr<CSpreadsheetCommands> m_spreadsheet;
     QLabel* m_pane0 = nullptr;
     CStatusIndicators* m_indicators = nullptr;
     CPortPane* m_portPane = nullptr;

@@ -20,7 +20,7 @@ const QString kChoiceKey =
     QString::fromLatin1(kSettingsGroup) + QLatin1Char('/') + QString::fromLatin1(kPortChoiceName);
 
 std::vector<SerialPortInfo> ListConverters() {
-    return ListSerialPorts();
+    return ListSystemPorts();
 }
 
 CPortMenu::Lister& CurrentLister() {

@@ -1,5 +1,6 @@
 #include "RequestWatch.h"
 
+#include "ControllerFacts.h"
 #include "FrameLinkNotify.h"
 #include "MessageBox.h"
 #include "RequestSending.h"
@@ -56,9 +57,12 @@ void CRequestWatch::Report(RequestKind kind, bool lost) {
     AppendLine(text);
     if (kind != RequestKind::SendConfiguration && kind != RequestKind::GetConfiguration)
         return;
-    // The command went out: the controller may have taken it.
-    const std::string unknown =
-        kind == RequestKind::SendConfiguration ? std::string("\n") + kSendUnknownWords : "";
+    // The command went out: the controller may have taken it, and the report says so instead
+    // of an older verdict.
+    const bool send = kind == RequestKind::SendConfiguration;
+    if (send)
+        LearnedFromController().RecordSend(RequestName(kind), false, SendUnknownResult(text));
+    const std::string unknown = send ? std::string("\n") + kSendUnknownWords : "";
     ShowMessageBox(text + unknown + (lost ? "" : std::string("\n\n") + kNoAnswerAdvice),
                    BoxIcon::Exclamation);
 }

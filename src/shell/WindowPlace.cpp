@@ -1,22 +1,17 @@
 #include "WindowPlace.h"
 
-#include "ProgramNames.h"
+#include "ProgramSettings.h"
 
-#include <QSettings>
 #include <QWidget>
 
 namespace {
 
 const QString kGeometryKey = QStringLiteral("Window/Geometry");
 
-QSettings Settings() {
-    return QSettings(QString::fromLatin1(kSettingsKey), QString::fromLatin1(kProgramName));
-}
-
 } // namespace
 
 void ShowWhereLeft(QWidget& window) {
-    const QByteArray geometry = Settings().value(kGeometryKey).toByteArray();
+    const QByteArray geometry = ProgramSettings().value(kGeometryKey).toByteArray();
     // A place that no longer fits any screen is not restored; the window then fills the screen.
     if (geometry.isEmpty() || !window.restoreGeometry(geometry)) {
         window.showMaximized();
@@ -26,5 +21,5 @@ void ShowWhereLeft(QWidget& window) {
 }
 
 void RememberPlace(const QWidget& window) {
-    Settings().setValue(kGeometryKey, window.saveGeometry());
+    ProgramSettings().setValue(kGeometryKey, window.saveGeometry());
 }

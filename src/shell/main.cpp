@@ -1,3 +1,4 @@
+#include "BundledFonts.h"
 #include "CommandLine.h"
 #include "ExportReportCommand.h"
 #include "FileSystemName.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         return AnswerCommandLine(early);
 
     CGuardedApplication application(argc, argv);
+    LoadBundledFonts();
     // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -77,12 +77,30 @@ std::vector<ConfigDifference> CompareConfigurations(const ConfigSettings& expect
     const int zones = std::clamp(activeZones, 0, kZoneCount);
     for (int zone = 0; zone < zones; ++zone)
         comparison.Music(zone + 1, expected.bgMusic[zone], held.bgMusic[zone]);
-    comparison.Field("Zone paging", expected.zonePaging, held.zonePaging, PagingText);
-    comparison.Field("Silence detection timeout", expected.silenceTimeout, held.silenceTimeout,
-                     SecondsText);
-    comparison.Field("Maximum paging duration in force", expected.maxPagingEnabled,
+    comparison.Field(OptionFieldName(ConfigField::ZonePaging), expected.zonePaging, held.zonePaging,
+                     PagingText);
+    comparison.Field(OptionFieldName(ConfigField::SilenceTimeout), expected.silenceTimeout,
+                     held.silenceTimeout, SecondsText);
+    comparison.Field(OptionFieldName(ConfigField::MaxPagingEnabled), expected.maxPagingEnabled,
                      held.maxPagingEnabled, YesNoText);
-    comparison.Field("Maximum paging duration", expected.maxPagingDuration, held.maxPagingDuration,
-                     MinutesText);
+    comparison.Field(OptionFieldName(ConfigField::MaxPagingDuration), expected.maxPagingDuration,
+                     held.maxPagingDuration, MinutesText);
     return comparison.Take();
+}
+
+const char* OptionFieldName(ConfigField field) {
+    switch (field) {
+    case ConfigField::ZonePaging:
+        return "Zone paging";
+    case ConfigField::SilenceTimeout:
+        return "Silence detection timeout";
+    case ConfigField::MaxPagingEnabled:
+        return "Maximum paging duration in force";
+    case ConfigField::MaxPagingDuration:
+        return "Maximum paging duration";
+    case ConfigField::GroupId:
+    case ConfigField::BackgroundMusicZone:
+        break;
+    }
+    return nullptr;
 }

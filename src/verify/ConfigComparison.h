@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ConfigSettings.h"
+#include "ControllerConfiguration.h"
 
 // One field in which two configurations differ, in the installer's words.
 struct ConfigDifference {
@@ -20,3 +21,7 @@ struct ConfigDifference {
 // (held to 0..68), paging, silence timeout, maximum paging in force and its duration.
 std::vector<ConfigDifference> CompareConfigurations(const ConfigSettings& expected,
                                                     const ConfigSettings& held, int activeZones);
+
+// "Silence detection timeout", ...: an option as the comparison and the backup name it; none for
+// the fields that are not options.
+const char* OptionFieldName(ConfigField field);

@@ -3,6 +3,7 @@
 #include "Dispatcher.h"
 #include "HeldConfiguration.h"
 #include "ProtocolCodes.h"
+#include "SetupBackupFile.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ StepDecision BeforeSend(LinkMessageView answer) {
         return Stop(kUnreadable);
     if (!CarriesConfiguration(status))
         return Stop(ConfigStatusWords(status));
-    std::string words;
-    if (status != ZC_OK)
-        words = ConfigStatusWords(status) + " Its configuration is backed up as it is.";
+    std::string words = BackupWords(*held);
     return {StepAction::BackUp, std::move(words), std::move(held)};
 }
 
@@ -90,4 +89,8 @@ StepDecision DecideStep(SendStep step, LinkMessageView answer) {
 
 std::string NotReadBackResult(const std::string& reason) {
     return "programmed, not read back: " + reason;
+}
+
+std::string SendUnknownResult(const std::string& reason) {
+    return "not known whether programmed: " + reason;
 }

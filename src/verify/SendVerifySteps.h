@@ -47,3 +47,6 @@ inline constexpr const char* kAcceptedNotReadBackWords =
 
 // The installation report's result of such a run: "programmed, not read back: <reason>".
 std::string NotReadBackResult(const std::string& reason);
+// Its result of a run whose configuration command got no answer: "not known whether
+// programmed: <reason>".
+std::string SendUnknownResult(const std::string& reason);

@@ -1,6 +1,7 @@
 #include "PxcconfigView.h"
 
 #include "ConfigExchange.h"
+#include "ControllerFacts.h"
 #include "DataExchange.h"
 #include "FileSystemName.h"
 #include "LogFile.h"
@@ -401,6 +402,7 @@ OutgoingConfiguration CPxcconfigView::ReadOutgoing(bool checkCodes) {
 
 void CPxcconfigView::OnSendConfig() {
     const OutgoingConfiguration outgoing = ReadOutgoing(true);
+    LearnedFromController().NoteSending(outgoing.settings);
     SendConfigCommand(BuildConfigCommand(outgoing.settings, outgoing.activeZones));
 }
 

@@ -1,9 +1,7 @@
 #include "FileSystemName.h"
 
-#include <QDir>
-
 std::string ToFileSystemName(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdString();
+    return path.toStdString();
 }
 
 QString FromFileSystemName(const std::string& name) {

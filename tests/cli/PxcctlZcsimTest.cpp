@@ -642,7 +642,7 @@ TEST_F(PxcctlZcsimTest, WrongCommandLinesAreExitOne) {
     ExpectOneErrorLine(Offline({}), 1, "no command given");
     ExpectOneErrorLine(Offline({"send"}), 1, "send takes one setup file, not 0");
     ExpectOneErrorLine(Offline({"convert", "a.pxc", "b.pxc"}), 1,
-                       "convert takes a .pxc and a .json file, one of each");
+                       "convert takes a .pxc file and a .json or .csv file, one of each");
     const PxcctlResult help = Offline({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(Has(help.out, "Exit status:")) << help.out;
@@ -662,6 +662,44 @@ TEST_F(PxcctlZcsimTest, ConvertGoesToJsonAndBackByteForByte) {
     EXPECT_EQ(Read(Path("back.pxc")), Read(labels));
     const PxcctlResult shown = Offline({"show", Path("labels.json"), "--json"});
     EXPECT_EQ(shown.out, Read(Path("labels.json")));
+}
+
+// A table carries what the form shows; the file's other stores are named as they are lost.
+TEST_F(PxcctlZcsimTest, ConvertGoesToCsvAndBack) {
+    const std::string setup = WriteSetup("site.pxc");
+    const PxcctlResult toCsv = Offline({"convert", setup, Path("site.csv")});
+    EXPECT_EQ(toCsv.status, 0) << toCsv.err;
+    EXPECT_EQ(toCsv.err, "");
+    const std::string table = Read(Path("site.csv"));
+    EXPECT_TRUE(Has(table, "91,K\xC3\xBC"
+                           "che,1,71,0,0,0\r\n"))
+        << table;
+    EXPECT_TRUE(Has(table, "audio class,CLASS_A\r\nsplitters,2\r\n")) << table;
+    EXPECT_EQ(Offline({"convert", Path("site.csv"), Path("back.pxc")}).status, 0);
+    EXPECT_EQ(Read(Path("back.pxc")), Read(setup));
+    EXPECT_EQ(Offline({"show", setup, "--csv"}).out, table);
+    EXPECT_EQ(Offline({"show", setup, "--csv", "--json"}).status, 1);
+
+    // The spare labels of this file have no row in a table.
+    const std::string labels = std::string(PXC_SETUP_CORPUS) + "/labels.pxc";
+    const PxcctlResult lossy = Offline({"convert", labels, Path("labels.csv")});
+    EXPECT_EQ(lossy.status, 0) << lossy.err;
+    EXPECT_TRUE(Has(lossy.err, "labels.csv does not carry what " + labels + " holds here: "))
+        << lossy.err;
+
+    // A table a spreadsheet saved with semicolons; what it leaves out is a new setup's.
+    std::ofstream(Path("planned.csv"), std::ios::binary)
+        << "group;label;zone1;zone2;zone3;zone4;zone5\n91;\"Hall; east\";1;2\n";
+    EXPECT_EQ(Offline({"convert", Path("planned.csv"), Path("planned.pxc")}).status, 0);
+    const PxcctlResult shown = Offline({"show", Path("planned.pxc")});
+    EXPECT_TRUE(Has(shown.out, "Hall; east")) << shown.out;
+
+    std::ofstream(Path("wrong.csv"), std::ios::binary)
+        << "group,label,zone1,zone2,zone3,zone4,zone5\n91,Gym,69\n92,Caf\xE2\x82\xAC\n";
+    ExpectOneErrorLine(Offline({"convert", Path("wrong.csv"), Path("wrong.pxc")}), 6,
+                       "row 2, column C: \"69\" is not a zone code (0, a zone 1 to 68 or a "
+                       "splitter 71 to 87); row 3, column B: the label holds a character");
+    EXPECT_FALSE(fs::exists(Path("wrong.pxc")));
 }
 
 // The window holds the port while it runs; pxcctl says so and leaves it alone.

@@ -5,6 +5,8 @@
 #                                           open a setup by "double-click" (gio open)
 #   check-install.sh package BUILD SOURCE   build the Debian package; check what it declares
 #                                           and holds, then run the program unpacked from it
+#   check-install.sh lint    BUILD SOURCE   build the Debian package; put it through lintian
+#                                           and appstreamcli
 set -euo pipefail
 
 mode="$1"
@@ -85,13 +87,44 @@ run_installed() {
     echo "ok: opened $setup (logged in $(basename "$log"))"
 }
 
-# pxcctl as installed: it runs, man shows its page, and bash completes its commands.
-check_command_line() {
-    local root="$1"
-    [[ "$("$root/usr/bin/pxcctl" --version)" == "pxcctl "* ]] || fail "pxcctl --version"
-    local page="$root/usr/share/man/man1/pxcctl.1"
+# Renders the manual page $1 as man shows it in 80 columns; any warning of groff's is a failure.
+render_page() {
+    local page="$1" warnings="$work/man-warnings"
     expect_file "$page"
-    MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "man -l $page"
+    MANWIDTH=80 MANROFFOPT=-rHY=0 man --warnings -l "$page" 2>"$warnings" ||
+        fail "man -l $page failed: $(cat "$warnings")"
+    [[ ! -s "$warnings" ]] || fail "groff warns on $page: $(cat "$warnings")"
+}
+
+# The rendered page $1 names every option and environment variable that the program's --help
+# ($2) names, and every command of the list under the help's heading $3 (when given).
+expect_page_covers() {
+    local text="$1" help="$2" heading="${3:-}" word
+    while read -r word; do
+        grep -qF -- "$word" <<<"$text" || fail "the manual page lacks $word (in --help)"
+    done < <(grep -oE -- '(--[a-z][a-z-]*|PXCCONFIG_[A-Z_]+)' <<<"$help" | sort -u)
+    [[ -n "$heading" ]] || return 0
+    while read -r word; do
+        grep -qE -- "^ {7}$word( |\$)" <<<"$text" || fail "the manual page lacks command $word"
+    done < <(sed -n "/^$heading/,/^\$/p" <<<"$help" | sed -nE 's/^  ([a-z][a-z-]*)( .*)?$/\1/p')
+}
+
+# The programs as installed: they run, man shows their pages (each option and command of their
+# --help in it), and bash completes pxcctl's commands.
+check_command_line() {
+    local root="$1" man1="$1/usr/share/man/man1" text
+    [[ "$("$root/usr/bin/pxcctl" --version)" == "pxcctl "* ]] || fail "pxcctl --version"
+    text="$(render_page "$man1/pxcctl.1.gz")"
+    grep -q "EXIT STATUS" <<<"$text" || fail "man -l pxcctl.1.gz has no EXIT STATUS"
+    expect_page_covers "$text" "$("$root/usr/bin/pxcctl" --help)" "Commands:"
+    text="$(render_page "$man1/pxcconfig.1.gz")"
+    expect_page_covers "$text" "$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/pxcconfig" --help)"
+    local section
+    for section in ENVIRONMENT FILES "EXIT STATUS"; do
+        grep -qx "$section" <<<"$text" || fail "pxcconfig.1 has no $section"
+    done
+    text="$(render_page "$man1/zcsim.1.gz")"
+    expect_page_covers "$text" "$("$root/usr/bin/zcsim" --help)" "Commands on standard input"
     local completion="$root/usr/share/bash-completion/completions/pxcctl"
     expect_file "$completion"
     local completed
@@ -173,10 +206,50 @@ check_tree() {
     run_installed "$stage" "$setup" gio open "$setup"
 }
 
-check_package() {
+# What Debian and the software centres check of a package: lintian says nothing (no error, no
+# warning), the metadata and the desktop entry it launches validate together, and the
+# changelog's and the metadata's newest release are the package's version.
+check_platform_checks() {
+    local deb="$1" root="$2" said
+    # Its notes on standard error (as root it says it should not run as root) are no finding.
+    said="$(lintian "$deb" 2>"$work/lintian-notes")" ||
+        fail "lintian failed on $deb: $said $(cat "$work/lintian-notes")"
+    [[ -z "$said" ]] || fail "lintian reports on $deb:"$'\n'"$said"
+    said="$(appstreamcli validate-tree --no-net "$root" 2>&1)" ||
+        fail "appstreamcli refused the package's metadata:"$'\n'"$said"
+
+    local metainfo version
+    metainfo="$(compgen -G "$root/usr/share/metainfo/*.metainfo.xml")" ||
+        fail "the package has no AppStream metadata"
+    [[ "$metainfo" != *$'\n'* ]] || fail "the package has more than one metadata file"
+    version="$(dpkg-deb -f "$deb" Version)"
+    zcat "$root/usr/share/doc/pxcconfig/changelog.gz" >"$work/changelog"
+    [[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" == "$version" ]] ||
+        fail "the changelog's newest entry is not version $version"
+    [[ "$(xmllint --xpath 'string(//release[1]/@version)' "$metainfo")" == "$version" ]] ||
+        fail "the metadata's newest release is not version $version"
+    [[ "$(xmllint --xpath 'string(//provides/mediatype)' "$metainfo")" == \
+        "$(xmllint --xpath 'string(//*[local-name()="mime-type"]/@type)' \
+            "$root/usr/share/mime/packages/pxcconfig.xml")" ]] ||
+        fail "the metadata does not provide the package's file type"
+}
+
+# Builds the Debian package and prints its path.
+build_package() {
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
+    ls "$work"/package/pxcconfig_*.deb
+}
+
+check_lint() {
+    local deb root="$work/root"
+    deb="$(build_package)"
+    dpkg-deb -x "$deb" "$root"
+    check_platform_checks "$deb" "$root"
+}
+
+check_package() {
     local deb
-    deb="$(ls "$work"/package/pxcconfig_*.deb)"
+    deb="$(build_package)"
     [[ "$(dpkg-deb -f "$deb" Package)" == pxcconfig ]] || fail "package name"
     local depends
     depends="$(dpkg-deb -f "$deb" Depends)"
@@ -190,8 +263,10 @@ check_package() {
     dpkg-deb -c "$deb" | awk '{print $NF}' >"$contents"
     local path
     for path in ./usr/bin/pxcconfig ./usr/bin/pxcctl ./usr/bin/zcsim \
-        ./usr/share/man/man1/pxcctl.1 ./usr/share/bash-completion/completions/pxcctl \
+        ./usr/share/man/man1/pxcconfig.1.gz ./usr/share/man/man1/pxcctl.1.gz \
+        ./usr/share/man/man1/zcsim.1.gz ./usr/share/bash-completion/completions/pxcctl \
         ./usr/share/zsh/vendor-completions/_pxcctl \
+        ./usr/share/doc/pxcconfig/copyright ./usr/share/doc/pxcconfig/changelog.gz \
         ./usr/share/applications/pxcconfig.desktop \
         ./usr/share/mime/packages/pxcconfig.xml ./usr/share/icons/hicolor/64x64/apps/pxcconfig.png \
         ./usr/share/pxcconfig/splash.png ./usr/share/pxcconfig/help/index.html \
@@ -216,6 +291,7 @@ check_package() {
 case "$mode" in
 tree) check_tree ;;
 package) check_package ;;
+lint) check_lint ;;
 *) fail "unknown mode $mode" ;;
 esac
 echo "ok: $mode"

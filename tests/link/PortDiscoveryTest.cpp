@@ -356,3 +356,36 @@ TEST_F(PortVariableTest, ReportsQueuedBytesThenTheHangUp) {
     EXPECT_EQ(port.Close(), FT_OK);
     EXPECT_EQ(port.Close(), FT_INVALID_HANDLE);
 }
+
+// Windows names a COM port's converter by its device instance id; anything else keeps the port
+// as it was.
+TEST(PortDiscoveryTest, FtdiInstanceIdsGiveTheConvertersIdsAndSerial) {
+    const struct {
+        const char* id;
+        bool parsed;
+        const char* vendor;
+        const char* product;
+        const char* serial;
+    } cases[] = {
+        {"FTDIBUS\\VID_0403+PID_6001+A10XYZ9A\\0000", true, "0403", "6001", "A10XYZ9"},
+        {"FTDIBUS\\VID_0403+PID_6015+DQ0001B\\0000", true, "0403", "6015", "DQ0001"},
+        {"FTDIBUS\\VID_0403+PID_6001+XA", true, "0403", "6001", "X"},
+        {"FTDIBUS\\VID_0403+PID_6001+A\\0000", false, "", "", ""},
+        {"FTDIBUS\\VID_0403+PID_6001\\0000", false, "", "", ""},
+        {"FTDIBUS\\VID_0403+PID_6001+A1+BA\\0000", false, "", "", ""},
+        {"USB\\VID_067B&PID_2303\\5&1A2B&0&2", false, "", "", ""},
+        {"ACPI\\PNP0501\\1", false, "", "", ""},
+        {"FTDIBUS\\VID_", false, "", "", ""},
+        {"", false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SerialPortInfo port;
+        port.device = "COM5";
+        EXPECT_EQ(ParseFtdiInstanceId(c.id, port), c.parsed) << c.id;
+        EXPECT_EQ(port.vendorId, c.vendor) << c.id;
+        EXPECT_EQ(port.productId, c.product) << c.id;
+        EXPECT_EQ(port.serial, c.serial) << c.id;
+        EXPECT_EQ(port.ftdi, c.parsed) << c.id;
+        EXPECT_EQ(port.device, "COM5");
+    }
+}

@@ -161,6 +161,24 @@ TEST_F(ProgrammingTest, AControllerGoneBeforeTheSendSaysNothingWasSent) {
                                "further was sent to the Zone Controller.");
 }
 
+// The report keeps the last verdict of this setup only: a refusal replaces an older
+// "Verified", and another setup opened starts with none.
+TEST_F(ProgrammingTest, TheReportsVerdictIsTheLastOneOfTheOpenSetup) {
+    StartOn({});
+    Run(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_EQ(WaitForEndBox(), kVerified);
+    ASSERT_TRUE(m_sim.Command("status 2 3"));
+    Run(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_NE(WaitForEndBox().find("step 4 of 5"), std::string::npos);
+    const LearnedSend& refused = LearnedFromController().lastSend;
+    EXPECT_FALSE(refused.succeeded);
+    EXPECT_EQ(refused.result, "Zone Controller received bad zone configuration data. Unable to "
+                              "program the Zone Controller.");
+
+    ASSERT_TRUE(Frame()->Files().OpenDocumentFile(WriteSetup("other.pxc", "Hall")));
+    EXPECT_FALSE(LearnedFromController().hasSend);
+}
+
 struct StepFault {
     const char* command; // zcsim's, with the request it hits
     int step;            // 1-based, of 5
@@ -184,6 +202,9 @@ TEST_P(StepFaultTest, EndsWithOneBoxNamingTheStepAndSendsNothingAfter) {
         << box;
     EXPECT_NE(box.find("Nothing further was sent to the Zone Controller."), std::string::npos);
     EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+    // Once the configuration went out, the report tells how it ended.
+    EXPECT_EQ(LearnedFromController().hasSend, c.step >= 4);
+    EXPECT_FALSE(LearnedFromController().lastSend.succeeded);
     if (std::string(c.command).rfind("unplug", 0) == 0) {
         ASSERT_TRUE(m_sim.Command("plug"));
         ASSERT_TRUE(WaitUntil([this] {
@@ -315,20 +336,28 @@ TEST_F(ProgrammingTest, CancelStopsBeforeTheNextStep) {
     EXPECT_EQ(RequestsBefore(), std::vector<std::string>{kConfigQuery});
 }
 
-TEST_F(ProgrammingTest, CancelIsRefusedWhileTheConfigurationIsBeingSent) {
+// From the send on, a cancelled run could only leave the result unchecked.
+TEST_F(ProgrammingTest, CancelIsRefusedFromTheSendOn) {
+    const struct {
+        const char* ignored;
+        const char* step;
+    } cases[] = {{"ignore 2", "Sending the configuration"},
+                 {"ignore 3", "Reading the configuration back"}};
     StartOn({});
-    ASSERT_TRUE(m_sim.Command("ignore 2"));
-    Run(ID_CONTROLLER_SENDVERIFY);
-    ASSERT_TRUE(WaitUntil([this] {
-        return Commands()->Progress() &&
-               Commands()->Progress()->StepText().endsWith("Sending the configuration");
-    }));
-    CStepProgressDialog* progress = Commands()->Progress();
-    progress->reject();
-    EXPECT_FALSE(progress->IsCancelRequested());
-    EXPECT_TRUE(progress->isVisible());
-    EXPECT_NE(WaitForEndBox().find("No answer from the Zone Controller within 3 s."),
-              std::string::npos);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        ASSERT_TRUE(m_sim.Command(c.ignored));
+        Run(ID_CONTROLLER_SENDVERIFY);
+        ASSERT_TRUE(WaitUntil([this, &c] {
+            return Commands()->Progress() && Commands()->Progress()->StepText().endsWith(c.step);
+        }));
+        CStepProgressDialog* progress = Commands()->Progress();
+        progress->reject();
+        EXPECT_FALSE(progress->IsCancelRequested());
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_NE(WaitForEndBox().find("No answer from the Zone Controller within 3 s."),
+                  std::string::npos);
+    }
 }
 
 TEST_F(ProgrammingTest, AnAnswerAfterItsTimeReachesNeitherTheSetupNorGetConfiguration) {

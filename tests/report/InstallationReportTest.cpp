@@ -1,6 +1,9 @@
 #include "InstallationReport.h"
 #include "ExampleSetup.h"
 
+#include "ConfigSettings.h"
+#include "ControllerFacts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -133,6 +136,26 @@ TEST_F(InstallationReportTest, WhatTheControllerSaid) {
              "123456-AB-42, Invalid\nFingerprint | 123456-AB-42_",
          })
         EXPECT_NE(report.find(line), std::string::npos) << line << "\nin\n" << report;
+}
+
+// The verdict is of the configuration sent: once the setup holds another, the report says so.
+TEST_F(InstallationReportTest, AVerdictOnASetupChangedSinceSaysSo) {
+    FillExampleSetup(doc);
+    CControllerFacts facts;
+    facts.NoteSending(SettingsFromSetup(doc));
+    facts.RecordSend("Send and Verify", true,
+                     "Verified: the Zone Controller holds the configuration sent.", 1700000160);
+    const std::string verified = "Send and Verify | 14 November 2023, 22:16 | Verified: the Zone "
+                                 "Controller holds the configuration sent.";
+    EXPECT_NE(Report(facts).find(verified + "\n"), std::string::npos) << Report(facts);
+    doc.SetSilenceTimeout(doc.GetSilenceTimeout() + 1);
+    EXPECT_NE(Report(facts).find(verified + " (not verified since the last change)\n"),
+              std::string::npos)
+        << Report(facts);
+    // A label is no part of what the controller holds.
+    doc.SetSilenceTimeout(doc.GetSilenceTimeout() - 1);
+    doc.SetGroupLabel("Renamed", 0);
+    EXPECT_NE(Report(facts).find(verified + "\n"), std::string::npos) << Report(facts);
 }
 
 TEST_F(InstallationReportTest, NamesTheBackupTakenBeforeTheLastProgramming) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "NewSetup.h"
@@ -115,6 +116,26 @@ TEST(NewSetup, FinishAndApplyWriteWhatThePagesGathered) {
             EXPECT_EQ(site.doc.GetGroupZones(g)[4], g + 5) << c.name;
         }
     }
+}
+
+// Every code of the grid out of range: a box would not fit them all.
+TEST(CodesNoLongerFit, BeyondTheListedCodesTheRestAreCounted) {
+    CPxcconfigDoc doc;
+    ApplySystemChoices(doc, {0, 1, 0});
+    EXPECT_EQ(CodesNoLongerFitText(doc), "");
+    for (int g = 0; g < kGroupCount; ++g)
+        for (int c = 0; c < kComponentCount; ++c)
+            doc.SetZoneCode(g, c, 87);
+    const auto lines = [](const std::string& text) {
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    const std::string all = CodesNoLongerFitText(doc);
+    EXPECT_EQ(lines(all), 1 + 45);
+    const std::string listed = CodesNoLongerFitText(doc, 20);
+    EXPECT_EQ(lines(listed), 1 + 20 + 1);
+    EXPECT_NE(listed.find("\n... and 25 more, listed in the keystroke log.\nChange them"),
+              std::string::npos)
+        << listed;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ConfigExchange.h"
+#include "ConfigResponseBody.h"
 #include "LinkMessage.h"
 #include "MainFrm.h"
 #include "NewSetupChecks.h"
@@ -24,19 +25,12 @@
 
 namespace {
 
-// A complete configuration answer with status `status`: CLASS_B, 3 splitters, codes 1..4 in
-// every group, music on zone 5, paging enabled, 10 s, maximum duration 5 minutes.
-std::vector<std::uint8_t> ConfigurationBlock(std::uint8_t status) {
-    std::vector<std::uint8_t> body = {0, 253, 6, 2, status, 1, 3};
-    for (int g = 0; g < 9; ++g)
-        body.insert(body.end(), {static_cast<std::uint8_t>(91 + g), 1, 2, 3, 4, 0});
-    body.insert(body.end(), {1, 5, 0, 10, 1, 5});
-    body.insert(body.begin(), static_cast<std::uint8_t>(body.size()));
-    return body;
-}
-
+// A complete configuration answer with this status, as the link queues it.
 void ReceiveConfiguration(std::uint8_t status) {
-    const std::vector<std::uint8_t> block = ConfigurationBlock(status);
+    Response response;
+    response.status = status;
+    Bytes block = response.Body();
+    block.insert(block.begin(), static_cast<std::uint8_t>(block.size()));
     ProcessConfigResp(LinkMessageView{block.data()});
 }
 

@@ -1,4 +1,5 @@
 #include "FileDialog.h"
+#include "FileSystemName.h"
 #include "MainFrm.h"
 #include "PropertySheet.h"
 #include "ShellTestSupport.h"
@@ -7,14 +8,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTimer>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -24,7 +23,7 @@ const QString kZurich = QString::fromUtf8("Z\xC3\xBCrich");           // Zürich
 const QString kTokyo = QString::fromUtf8("\xE6\x9D\xB1\xE4\xBA\xAC"); // 東京
 
 std::string Native(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return ToFileSystemName(path);
 }
 
 QString RecentFile(int number) {
@@ -119,8 +118,7 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
     const std::vector<BoxRequest> boxes = m_boxes.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Save changes to " + Native(zurich) + "?");
-    struct stat info {};
-    EXPECT_EQ(::stat((Native(Folder()) + "/Z\xC3\xBCrich.pxc").c_str(), &info), 0);
+    EXPECT_TRUE(QFileInfo::exists(Folder() + QString::fromUtf8("/Z\xC3\xBCrich.pxc")));
     EXPECT_FALSE(m_app->Setup()->IsModified());
 
     // The wizard takes a name outside Latin-1 as typed.

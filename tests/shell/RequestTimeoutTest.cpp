@@ -1,3 +1,4 @@
+#include "ControllerFacts.h"
 #include "MainFrm.h"
 #include "PortPane.h"
 #include "PxcconfigView.h"
@@ -110,6 +111,8 @@ TEST_F(RequestTimeoutTest, ASilentControllerTimesEachRequestOutOnceAndALateAnswe
     for (const char* hint :
          {"not known", "Compare with Zone Controller", "cable", "powered", "port"})
         EXPECT_NE(box.text.find(hint), std::string::npos) << hint;
+    EXPECT_EQ(LearnedFromController().lastSend.result,
+              "not known whether programmed: " + kSendTimeout);
     // A query times out with its line only.
     EXPECT_EQ(Boxes(kFirmwareTimeout), 0);
     const std::string log = ReadLog();

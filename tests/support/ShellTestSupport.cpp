@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "ConnectIdentification.h"
+#include "FileSystemName.h"
 #include "LogFile.h"
 #include "PxcconfigView.h"
 #include "pxcconfigDoc.h"
@@ -29,7 +30,7 @@ std::string ReadStartupLog(const QString& folder) {
         std::lock_guard guard(g_logFile.m_lock);
         g_logFile.FlushPending();
     }
-    return ReadFile(QFile::encodeName(folder).toStdString() + "/logstartup.txt");
+    return ReadFile(ToFileSystemName(folder) + "/logstartup.txt");
 }
 
 std::string ReadLog() {
@@ -47,16 +48,17 @@ void ShellTest::SetUp() {
     m_previousFolder = QDir::currentPath();
     QDir::setCurrent(m_folder.path());
     QDir(m_folder.path()).mkpath(QStringLiteral("install"));
-    qputenv("PXCCONFIG_LOG_DIR", QFile::encodeName(m_folder.filePath(QStringLiteral("install"))));
+    qputenv("PXCCONFIG_LOG_DIR",
+            ToFileSystemName(m_folder.filePath(QStringLiteral("install"))).c_str());
     qputenv("PXCCONFIG_NOSPLASH", "1");
     // No device unless a test starts the simulator.
-    qputenv("PXCCONFIG_PORT", QFile::encodeName(m_folder.filePath(QStringLiteral("no-device"))));
+    qputenv("PXCCONFIG_PORT",
+            ToFileSystemName(m_folder.filePath(QStringLiteral("no-device"))).c_str());
     {
         // Entries written before the keystroke log opens go to a start-up file of this folder.
         std::lock_guard guard(g_logFile.m_lock);
         g_logFile.FlushPending();
-        g_logFile.m_folder =
-            QFile::encodeName(m_folder.filePath(QStringLiteral("install"))).toStdString();
+        g_logFile.m_folder = ToFileSystemName(m_folder.filePath(QStringLiteral("install")));
         g_logFile.m_fileName = "/logstartup.txt";
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
@@ -97,6 +99,6 @@ QString ShellTest::WriteSetup(const QString& name, const std::string& firstLabel
     setup.SetZoneCode(0, 0, 1);
     setup.SetZoneCode(0, 1, 2);
     const QString path = m_folder.filePath(name);
-    EXPECT_TRUE(setup.OnSaveDocument(QFile::encodeName(path).toStdString()));
+    EXPECT_TRUE(setup.OnSaveDocument(ToFileSystemName(path)));
     return path;
 }

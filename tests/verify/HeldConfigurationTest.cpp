@@ -135,7 +135,10 @@ TEST(SetupBackupFile, HoldsTheControllersValuesWithTheOpenSetupsLabels) {
     EXPECT_EQ(backup.m_settings[SLOT_TRACE_FLAGS], 0x21);
     EXPECT_EQ(backup.m_settings[SLOT_VERSION_MAJOR], 2);
     EXPECT_EQ(backup.GetSilenceTimeout(), 10);
+    // A value no setup may hold is the open setup's, and is named as replaced.
     EXPECT_EQ(backup.GetMaxPagingDuration(), 7);
+    EXPECT_EQ(BackupGaps(Decode(response)),
+              std::vector<std::string>{"Maximum paging duration (held 99)"});
     ConfigSettings read;
     std::string reason;
     ASSERT_TRUE(ReadSetupFileSettings(path, read, reason)) << reason;
@@ -143,6 +146,56 @@ TEST(SetupBackupFile, HoldsTheControllersValuesWithTheOpenSetupsLabels) {
     expected.maxPagingDuration = 7;
     EXPECT_EQ(read, expected);
     std::remove(path.c_str());
+}
+
+// "backed up as it is" only when it is: every field the backup holds the open setup's value
+// for is named with what the controller held.
+TEST(SetupBackupFile, WhatABackupCannotKeepIsNamed) {
+    const char* const kSilence = "The Zone Controller holds an invalid silence detection timeout.";
+    const char* const kInPlace = "Its configuration is backed up with the open setup's values in "
+                                 "place of: ";
+    struct Case {
+        std::uint8_t status;
+        Bytes music;
+        Bytes options;
+        std::uint8_t group99Last; // the last byte of group 99's record
+        std::string words;
+    };
+    const Bytes options = {0, 10, 1, 5};
+    const Case cases[] = {
+        {ZC_OK, {5}, options, 0, ""},
+        {ZC_CLASS_MISMATCH,
+         {5},
+         options,
+         0,
+         "The Zone Controller detected an audio class of wiring mismatch with its "
+         "configuration. Its configuration is backed up as it is."},
+        {ZC_SILENCE_TMOUT_PRB,
+         {5},
+         {0, 50, 1, 5},
+         0,
+         std::string(kSilence) + " " + kInPlace + "Silence detection timeout (held 50)."},
+        {ZC_OK,
+         {5, 70},
+         {2, 10, 1, 99},
+         0,
+         std::string(kInPlace) + "Background music zone 70 (no such zone); Zone paging (held "
+                                 "2); Maximum paging duration (held 99)."},
+        // Code 70 is passed over: group 99's last component stays the open setup's.
+        {ZC_OK,
+         {5},
+         options,
+         70,
+         std::string(kInPlace) + "Group 99, zone 5 (left out of the answer)."},
+    };
+    for (const Case& c : cases) {
+        Response response;
+        response.status = c.status;
+        response.music = c.music;
+        response.options = c.options;
+        response.groups[8 * 6 + 5] = c.group99Last;
+        EXPECT_EQ(BackupWords(Decode(response)), c.words);
+    }
 }
 
 TEST(SetupBackupFile, AFileThatCannotBeReadGivesItsReason) {

@@ -147,6 +147,9 @@ TEST(SendVerifySteps, AnswersThatSayNothingUsableStopBeforeAndAfterSending) {
     Bytes cutNeverProgrammed = cut;
     cutNeverProgrammed[BODY_OFFSET_STATUS] = ZC_NOT_PROGRAMMED;
     const Bytes noStatus = {0x00, 0xFD, 0x06, 0x02};
+    Response silence50;
+    silence50.status = ZC_SILENCE_TMOUT_PRB;
+    silence50.options[1] = 50;
     const Expect unreadable = {Action::Stop, "The Zone Controller's answer could not be read."};
     const Expect neverProgrammed = {Action::GoOn, "No backup: the Zone Controller was never"};
     const struct {
@@ -164,6 +167,12 @@ TEST(SendVerifySteps, AnswersThatSayNothingUsableStopBeforeAndAfterSending) {
         {"cut short", cut, unreadable, {Action::GoOn, "successfully programmed"}, unreadable},
         {"cut short, never programmed", cutNeverProgrammed, neverProgrammed, kRefused, unreadable},
         {"no status", noStatus, unreadable, {Action::Stop, "(status missing)"}, unreadable},
+        // The backup cannot hold 50 seconds, and says so.
+        {"a silence timeout no setup may hold",
+         silence50.Body(),
+         {Action::BackUp, "in place of: Silence detection timeout (held 50)."},
+         {Action::Stop, "invalid Silence Detection timeout"},
+         {Action::Stop, "invalid silence detection timeout"}},
     };
     for (const auto& c : cases) {
         ExpectDecision(SendStep::ReadBefore, c.body, c.readBefore, c.name);

@@ -8,7 +8,20 @@ dirs=()
 IFS=: read -ra dirs <<<"${PXC_WINE_DLL_DIRS:-}"
 path=""
 for dir in "${dirs[@]}"; do path+="${path:+;}Z:${dir//\//\\}"; done
-export WINEPATH="$path" WINEDEBUG="${WINEDEBUG:--all}"
+# No .NET or HTML engine: a new prefix made with a display would stop to offer their download.
+export WINEPATH="$path" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
 [[ -n "${PXC_WINE_FONT_DIR:-}" ]] && export WINEQT_QPA_FONTDIR="Z:${PXC_WINE_FONT_DIR//\//\\}"
-[[ -n "${QT_QPA_PLATFORM:-}" ]] && export WINEQT_QPA_PLATFORM="$QT_QPA_PLATFORM"
-exec "$PXC_WINE" "$@"
+# A wineserver started without a display breaks the next run with one: the windows platform,
+# which needs one, gets a prefix of its own.
+if [[ -n "${QT_QPA_PLATFORM:-}" ]]; then
+    export WINEQT_QPA_PLATFORM="$QT_QPA_PLATFORM"
+    [[ "$QT_QPA_PLATFORM" == windows ]] && export WINEPREFIX="$WINEPREFIX-display"
+fi
+if [[ "${QT_QPA_PLATFORM:-}" != windows ]]; then
+    exec "$PXC_WINE" "$@"
+fi
+# The display stays until the prefix's wineserver has gone.
+status=0
+"$PXC_WINE" "$@" || status=$?
+WINEPREFIX="$WINEPREFIX" "$(dirname "$PXC_WINE")/wineserver" -w
+exit "$status"

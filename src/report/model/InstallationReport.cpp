@@ -193,8 +193,12 @@ private:
         if (m_learned.hasSend) {
             const LearnedSend& send = m_learned.lastSend;
             ReportSection section{"Programming", {"Last command", "Time", "Result"}, {3, 3, 5}, {}};
+            // A setup edited since is not what the controller was sent.
+            const bool changed = send.sent && *send.sent != SettingsFromSetup(m_setup);
             section.rows.push_back(
-                {{send.command}, {ReportTime(send.when), TextEncoding::Local}, {send.result}});
+                {{send.command},
+                 {ReportTime(send.when), TextEncoding::Local},
+                 {changed ? send.result + " " + kChangedSinceWords : send.result}});
             sections.push_back(std::move(section));
             ReportSection backup = List("Backup before the last programming");
             backup.rows.push_back(send.backup.empty()

@@ -36,6 +36,9 @@ struct InstallationReport {
     std::vector<ReportSection> sections;
 };
 
+// Added to the last programming's result once the setup no longer holds what was sent.
+inline constexpr const char* kChangedSinceWords = "(not verified since the last change)";
+
 // The report of the setup, with what this run learned from the controller, dated `now`.
 InstallationReport BuildInstallationReport(const CPxcconfigDoc& setup,
                                            const CControllerFacts& learned, std::time_t now);

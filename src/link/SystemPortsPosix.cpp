@@ -1,0 +1,5 @@
+#include "PortDiscovery.h"
+
+std::vector<SerialPortInfo> ListSystemPorts() {
+    return ListSerialPorts();
+}
