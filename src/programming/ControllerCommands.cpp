@@ -93,8 +93,8 @@ void CControllerCommands::OnControllerRestore() {
         return;
     }
     ReadHeld(kRestore, [this, backups](const ControllerConfiguration* held) {
-        auto* dialog =
-            new CRestoreDialog(backups, held ? std::optional(*held) : std::nullopt, m_window);
+        auto* dialog = new CRestoreDialog(backups, held ? std::optional(*held) : std::nullopt,
+                                          m_identity(), m_window);
         // Accepted once the dialog has closed.
         connect(dialog, &QDialog::accepted, this, [this, dialog] {
             const ConfigSettings settings = dialog->ChosenSettings();
