@@ -168,8 +168,7 @@ const std::vector<CommandSpec>& Commands() {
          "controller (or whose controller is not known) unless --force is given; then Send and "
          "Verify's steps: the form's checks, a backup of what the controller holds now, the "
          "send, the controller's verdict and the read-back with every difference.",
-         "pxcctl restore ~/.local/share/pxcconfig/backups/site/230001-QR-101_0252497f/"
-         "2026-05-14_09-30-00Z.pxc"},
+         "pxcctl restore 2026-05-14_09-30-00Z.pxc --port /dev/ttyUSB0"},
         {"diff",
          Command::Diff,
          "A B",
