@@ -12,6 +12,8 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr const char* kGroupHeader[] = {"group", "label", "zone1", "zone2",
                                         "zone3", "zone4", "zone5"};
 constexpr int kGroupColumns = 7;
+// Before a label, the spreadsheets' own mark for "text, not a formula".
+constexpr char kTextMark = '\'';
 constexpr const char* kSettingHeader[] = {"setting", "value"};
 
 // The setting rows, in the order they are written.
@@ -268,6 +270,8 @@ private:
             Problem(row, 2,
                     "the label holds a character a setup file cannot keep (it keeps one byte "
                     "a character: Latin-1 only)");
+        if (group.label.starts_with(kTextMark))
+            group.label.erase(0, 1);
         for (int c = 0; c < kComponentCount; ++c) {
             const std::size_t column = static_cast<std::size_t>(c) + 2;
             if (column >= fields.size() || Trimmed(fields[column]).empty())
@@ -383,6 +387,14 @@ private:
     std::array<int, std::size(kSettings)> m_settingRows{};
 };
 
+// A label a spreadsheet would run as a formula is written behind a quote mark, which keeps it
+// text; so is one that begins with the mark itself, since reading takes one mark away.
+std::string LabelCell(const std::string& label) {
+    const bool marked = !label.empty() &&
+                        std::string_view("=+-@\t\r'").find(label.front()) != std::string_view::npos;
+    return marked ? kTextMark + label : label;
+}
+
 std::string Field(const std::string& text) {
     if (text.find_first_of(",;\"\r\n") == std::string::npos)
         return text;
@@ -469,8 +481,8 @@ std::string WriteSetupCsv(const CsvSetup& setup) {
         const auto code = [&](int c) {
             return std::to_string(group->zones[static_cast<std::size_t>(c)]);
         };
-        Row(out, {std::to_string(kFirstGroupId + g), Latin1ToUtf8(group->label), code(0), code(1),
-                  code(2), code(3), code(4)});
+        Row(out, {std::to_string(kFirstGroupId + g), LabelCell(Latin1ToUtf8(group->label)), code(0),
+                  code(1), code(2), code(3), code(4)});
     }
     Row(out, {"setting", "value"});
     const auto number = [](const std::optional<int>& value) { return std::to_string(*value); };

@@ -49,8 +49,11 @@ private:
 CSetupHistory::CSetupHistory(CPxcconfigDoc& setup, std::function<SetupValues()> current,
                              QObject* parent)
     : QObject(parent), m_setup(setup), m_current(std::move(current)) {
-    connect(&m_stack, &QUndoStack::indexChanged, this,
-            [this] { m_setup.SetModifiedFlag(!m_stack.isClean()); });
+    // Saving moves the clean step without moving the index (a change recorded by the save
+    // itself), so the flag follows both.
+    const auto follow = [this] { m_setup.SetModifiedFlag(!m_stack.isClean()); };
+    connect(&m_stack, &QUndoStack::indexChanged, this, follow);
+    connect(&m_stack, &QUndoStack::cleanChanged, this, follow);
 }
 
 CSetupHistory::~CSetupHistory() {

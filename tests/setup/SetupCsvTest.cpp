@@ -58,6 +58,8 @@ TEST(SetupCsv, ReadsWhatASpreadsheetWrites) {
          5},
         {"no line end at the end", kHeader + "91,Foyer,1,2", "Foyer", 2},
         {"bare quote inside a field", kHeader + "91,5\" speaker,1,2\n", "5\" speaker", 2},
+        {"text mark before a label", kHeader + "91,'=1+2,1,2\n", "=1+2", 2},
+        {"text mark taken once", kHeader + "91,''Hall,1,2\n", "'Hall", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +183,47 @@ TEST(SetupCsv, WritesWhatItReads) {
                               "splitters,17\r\n"
                               "background music,1 68\r\n");
     EXPECT_EQ(Read(text), setup);
+}
+
+// A label a spreadsheet would run as a formula goes out behind a text mark and comes back as
+// it was, through the table and through the setup file's bytes.
+TEST(SetupCsv, LabelsThatLookLikeFormulasAreWrittenAsText) {
+    struct Case {
+        std::string label;
+        std::string cell; // as written
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "'+1"},
+        {"-1", "'-1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tTab", "'\tTab"},
+        {"\rCR", "\"'\rCR\""},
+        {"'quoted", "''quoted"},
+        {"''", "'''"},
+        {"A=1", "A=1"},
+        {" =1", " =1"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CsvSetup setup;
+        setup.groups[0] = CsvGroup{c.label, {1, 0, 0, 0, 0}};
+        const std::string text = WriteSetupCsv(setup);
+        EXPECT_EQ(text.substr(0, kHeader.size() + 3 + c.cell.size() + 1),
+                  kHeader + "91," + c.cell + ",");
+        EXPECT_EQ(Read(text), setup);
+
+        CPxcconfigDoc doc;
+        NewSetupFromCsv(CsvSetup{}, doc);
+        doc.m_labels[0] = c.label;
+        CsvSetup table;
+        CsvProblems problems;
+        ASSERT_TRUE(ReadSetupCsv(WriteSetupCsv(CsvFromSetup(doc)), table, problems));
+        CPxcconfigDoc back;
+        NewSetupFromCsv(table, back);
+        EXPECT_EQ(back.FileBytes(), doc.FileBytes());
+    }
 }
 
 TEST(SetupCsvStores, SetupRoundTripsThroughItsTable) {

@@ -1,3 +1,4 @@
+#include "ControllerCommands.h"
 #include "ControllerLink.h"
 #include "LinkAccess.h"
 #include "LogFile.h"
@@ -171,4 +172,27 @@ TEST_F(NoSplittersPathTest, SendConfigurationSaysNoSplittersWereDetected) {
             EXPECT_EQ(box.icon, BoxIcon::Stop);
         }
     }
+}
+
+// Sending and verifying, then saving: nothing is left unsaved, whichever way the label changed.
+TEST_F(ControllerPathTest, SavingAfterSendAndVerifyLeavesNothingUnsaved) {
+    m_boxes.SetAnswer([](const BoxRequest& box) {
+        return box.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
+    });
+    Run(IDC_SEND_CONFIG);
+    ASSERT_TRUE(WaitUntil([&] {
+        return m_boxes.Count("Zone Controller was successfully programmed.") == 1;
+    })) << BoxTexts();
+    Run(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_TRUE(WaitUntil([&] {
+        return !Frame()->Controller()->IsBusy() &&
+               m_boxes.Count("Verified: the Zone Controller holds the configuration sent.") == 1;
+    })) << BoxTexts();
+
+    Frame()->GetActiveView()->Controls().labels[0]->setText(QStringLiteral("Front desk"));
+    m_app->Setup()->SetGroupLabel("Front desk", 0);
+    m_app->Setup()->SetModifiedFlag();
+    ASSERT_TRUE(Frame()->Files().OnFileSave());
+    EXPECT_FALSE(m_app->Setup()->IsModified());
+    EXPECT_EQ(Frame()->windowTitle(), "site - QR7 Paxmere Programmer 2");
 }

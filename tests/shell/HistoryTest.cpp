@@ -1,5 +1,6 @@
 #include "ConfigExchange.h"
 #include "ConfigResponseBody.h"
+#include "FileDialog.h"
 #include "LinkMessage.h"
 #include "MainFrm.h"
 #include "NewSetupChecks.h"
@@ -165,6 +166,59 @@ TEST_F(HistoryTest, SavingMakesTheSavedStateTheUnmodifiedOne) {
     EXPECT_TRUE(Doc().IsModified());
     Command(ID_EDIT_REDO)->trigger();
     EXPECT_FALSE(Doc().IsModified());
+}
+
+// Whatever changed the setup, saving it leaves nothing unsaved: the flag, the title's mark and
+// the Edit menu agree, and the change is still the step to undo.
+TEST_F(HistoryTest, SavingAfterAnyChangeClearsTheUnsavedMark) {
+    const QString table = Folder() + QStringLiteral("/plan.csv");
+    QFile plan(table);
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+    plan.write("group,label,zone1,zone2,zone3,zone4,zone5\r\n93,Gym\r\n");
+    plan.close();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"Typing", [&] { Type(Form().labels[4], "Spa"); }},
+        {"Get Configuration", [] { ReceiveConfiguration(0); }},
+        {"New Setup",
+         [&] {
+             WithSheet(ID_FILE_NEW, [](CPropertySheet& sheet) {
+                 sheet.ClickNext();
+                 sheet.ClickNext();
+                 sheet.ClickFinish();
+             });
+         }},
+        {"Import from Spreadsheet",
+         [&] {
+             SetFileDialogAnswer(
+                 [&](QWidget*, const FileDialogSpec&, const QString&) { return table; });
+             Command(ID_FILE_IMPORT_SPREADSHEET)->trigger();
+             SetFileDialogAnswer({});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        ASSERT_TRUE(Doc().IsModified());
+        // A setup begun by the wizard has no name yet: Save asks for one.
+        SetFileDialogAnswer([&](QWidget*, const FileDialogSpec&, const QString&) {
+            return Folder() + QStringLiteral("/setup.pxc");
+        });
+        const bool saved = Frame()->Files().OnFileSave();
+        SetFileDialogAnswer({});
+        ASSERT_TRUE(saved);
+        EXPECT_FALSE(Doc().IsModified());
+        EXPECT_FALSE(Frame()->windowTitle().contains(QLatin1Char('*')))
+            << Frame()->windowTitle().toStdString();
+        EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1\tCtrl+Z").arg(c.name));
+        Command(ID_EDIT_UNDO)->trigger();
+        EXPECT_TRUE(Doc().IsModified());
+        Command(ID_EDIT_REDO)->trigger();
+        EXPECT_FALSE(Doc().IsModified());
+    }
 }
 
 TEST_F(HistoryTest, RevertAndChoosingTheOpenFileAgainAskWithNoAsDefault) {
