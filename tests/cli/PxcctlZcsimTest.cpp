@@ -136,14 +136,14 @@ protected:
         ::posix_spawn_file_actions_destroy(&actions);
         return window;
     }
-    // pxcctl info until it finds the port held (exit 2), for at most 10 s.
+    // pxcctl info until it finds the port held (exit 2): the window, started under a sanitizer
+    // on a busy machine, may take many seconds to open it.
     PxcctlResult WaitForTheWindowsPort() {
-        PxcctlResult result;
-        for (int tries = 0; tries < 100; ++tries) {
-            result = Run({"info"});
-            if (result.status == 2)
-                break;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        PxcctlResult result = Run({"info"});
+        while (result.status != 2 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            result = Run({"info"});
         }
         return result;
     }
