@@ -277,16 +277,20 @@ int CompareSteps(const Arguments& args, CControllerSession& session, CCliOutput&
         return result;
     if (const int result = session.Open(); result != kExitDone)
         return result;
-    std::optional<ControllerConfiguration> held;
-    if (const int result = AskConfiguration(session, out, &held); result != kExitDone)
+    // What the controller's answer means is the window's Compare's: the read before a send.
+    StepDecision decision;
+    if (const int result = Decide(session, out, SendStep::ReadBefore, ConfigQueryBody(), &decision);
+        result != kExitDone)
         return result;
-    if (!CarriesConfiguration(held->status) || IsNeverProgrammed(*held)) {
-        out.Error("Get Configuration: " + ConfigStatusWords(held->status));
+    if (!decision.held) {
+        out.Error(kNothingToCompareWords);
         return kExitRefused;
     }
+    if (decision.held->status != ZC_OK)
+        out.Line(ConfigStatusWords(decision.held->status));
     const ConfigSettings expected = SettingsFromSetup(doc);
     return Differences(out, fields, args.operands[0], ControllerName(session),
-                       CompareWithHeld(expected, ActiveZoneCount(expected), *held));
+                       CompareWithHeld(expected, ActiveZoneCount(expected), *decision.held));
 }
 
 int SendSteps(const Arguments& args, CControllerSession& session, CCliOutput& out,

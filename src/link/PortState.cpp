@@ -89,9 +89,11 @@ std::string PortFailureAdvice(const PortState& state, PortChooser chooser) {
         return "Cannot use " + port + " for the Zone Controller: it is a folder, not a serial " +
                "port." + choose;
     case PortCondition::Vanished:
+        // The window keeps trying the port; pxcctl has ended by the time this is read.
         return "The Zone Controller port " + port +
-               " has gone (unplugged?). Plug the converter in again; the program reconnects "
-               "by itself.";
+               " has gone (unplugged?). Plug the converter in again" +
+               (chooser == PortChooser::Window ? "; the program reconnects by itself."
+                                               : " and run the command again.");
     case PortCondition::NoConverter:
     case PortCondition::Opened:
         break;

@@ -68,10 +68,8 @@ void CControllerCommands::OnControllerCompare() {
     const OutgoingConfiguration outgoing = m_view.ReadOutgoing(false);
     ReadHeld(kCompare, [this, outgoing](const ControllerConfiguration* held) {
         if (!held) {
-            const std::string text = "The Zone Controller was never programmed: it holds no "
-                                     "configuration to compare with this setup.";
-            g_logFile.WriteText(text);
-            ShowMessageBox(text, BoxIcon::Information);
+            g_logFile.WriteText(kNothingToCompareWords);
+            ShowMessageBox(kNothingToCompareWords, BoxIcon::Information);
             return;
         }
         const QString note =

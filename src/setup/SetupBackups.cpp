@@ -170,8 +170,9 @@ std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::ti
     }
     const std::string stamp = m_folder + "/" + UtcStampOf(when) + kUtcMark;
     for (int sequence = 1; sequence <= kMostInOneSecond; ++sequence) {
-        const std::string path =
-            stamp + (sequence > 1 ? "-" + std::to_string(sequence) : std::string()) + kSetupExtension;
+        const std::string path = stamp +
+                                 (sequence > 1 ? "-" + std::to_string(sequence) : std::string()) +
+                                 kSetupExtension;
         switch (CSetupFile::WriteNew(path, bytes, reason)) {
         case CSetupFile::NewFile::Written:
             RemoveOldest(path);

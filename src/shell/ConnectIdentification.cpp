@@ -17,16 +17,14 @@ namespace {
 const QString kEnabledKey =
     QString::fromLatin1(kSettingsGroup) + QStringLiteral("/IdentifyOnConnect");
 
-struct Step {
-    std::uint8_t functionCode;
-    RequestKind kind;
-};
+// The queries asked in turn, by function code.
+constexpr std::uint8_t kAsked[] = {QRY_CODE_VERS, QRY_DEV_STATES, QRY_DEV_SNUM};
 
-constexpr Step kAsked[] = {
-    {QRY_CODE_VERS, RequestKind::FirmwareVersions},
-    {QRY_DEV_STATES, RequestKind::SplitterStatus},
-    {QRY_DEV_SNUM, RequestKind::SerialNumbers},
-};
+// The request a step's query makes, as the request table pairs them.
+RequestKind KindAsked(std::size_t step) {
+    const std::vector<std::uint8_t> body = QueryBody(kAsked[step]);
+    return *RequestKindOf(body.data(), static_cast<int>(body.size()));
+}
 
 } // namespace
 
@@ -65,12 +63,12 @@ void CConnectIdentification::OnLost() {
 }
 
 void CConnectIdentification::Ask() {
-    const Step& step = kAsked[m_step];
-    const std::vector<std::uint8_t> body = QueryBody(step.functionCode);
+    const std::vector<std::uint8_t> body = QueryBody(kAsked[m_step]);
+    const RequestKind kind = KindAsked(m_step);
     // Awaited here, so the window's own answer time does not report it as well.
-    ExpectQuietAnswer(step.kind);
+    ExpectQuietAnswer(kind);
     if (SendAwaitedRequest(body.data(), static_cast<int>(body.size())) <= 0) {
-        CancelQuietAnswer(step.kind);
+        CancelQuietAnswer(kind);
         m_step = kSteps;
         return;
     }
@@ -83,7 +81,7 @@ bool CConnectIdentification::event(QEvent* event) {
     const LinkMessageView message = static_cast<CMessageReceivedEvent*>(event)->Message();
     State state = m_state;
     state.silent = false;
-    if (IsIdentifying() && ResponseKindOf(message) == kAsked[m_step].kind) {
+    if (IsIdentifying() && ResponseKindOf(message) == KindAsked(m_step)) {
         m_timer.stop();
         m_reader.Take(message);
         // Shown once whole: a part would read as a controller without splitters.
@@ -104,7 +102,7 @@ void CConnectIdentification::OnTimeout() {
     if (!IsIdentifying())
         return;
     g_logFile.WriteEntry("Zone Controller on %s: not answering (%s)", m_port.c_str(),
-                         NoAnswerText(kAsked[m_step].kind).c_str());
+                         NoAnswerText(KindAsked(m_step)).c_str());
     // The rest is not asked: a silent controller would only run out of time again.
     m_step = kSteps;
     State state = m_state;

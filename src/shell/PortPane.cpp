@@ -101,11 +101,27 @@ void CPortPane::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
-void CPortPane::paintEvent(QPaintEvent* event) {
-    QLabel::paintEvent(event);
+QString CPortPane::ShownText() const {
+    const QFontMetrics metrics = fontMetrics();
+    const int room = contentsRect().width();
+    const QString all = text();
+    const QString port = FromFileSystemName(m_state.port);
+    // The state after the port is what the installer looks for: the port is shortened first,
+    // then, when the state alone is too long, the middle of it all.
+    const QString rest = all.startsWith(port) ? all.mid(port.size()) : all;
+    const int portRoom = room - metrics.horizontalAdvance(rest);
+    if (metrics.horizontalAdvance(all) <= room || port.isEmpty() || rest.size() == all.size() ||
+        portRoom < metrics.horizontalAdvance(port.left(4) + QChar(0x2026)))
+        return metrics.elidedText(all, Qt::ElideMiddle, room);
+    return metrics.elidedText(port, Qt::ElideMiddle, portRoom) + rest;
+}
+
+void CPortPane::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, palette(),
+                          isEnabled(), ShownText(), foregroundRole());
     if (!hasFocus())
         return;
-    QPainter painter(this);
     QStyleOptionFocusRect option;
     option.initFrom(this);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);

@@ -22,6 +22,9 @@ public:
     // The pane's text for a state.
     static QString TextFor(const PortState& state,
                            const CConnectIdentification::State& identification = {});
+    // The text as drawn: when the pane is narrower than it, the port is shortened in its
+    // middle so the state after it stays in sight. The accessible name stays whole.
+    QString ShownText() const;
 
 signals:
     void helpRequested();

@@ -101,7 +101,9 @@ bool CSetupFiles::DoSave(const QString& path, bool replace) {
 }
 
 bool CSetupFiles::CanRevert() const {
-    return !m_doc.GetPathName().empty() && QFileInfo::exists(FromPath(m_doc.GetPathName()));
+    // Nothing to undo by reverting: the setup is what the file holds.
+    return m_doc.IsModified() && !m_doc.GetPathName().empty() &&
+           QFileInfo::exists(FromPath(m_doc.GetPathName()));
 }
 
 bool CSetupFiles::Reload() {

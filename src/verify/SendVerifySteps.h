@@ -45,6 +45,11 @@ inline constexpr const char* kSendUnknownWords =
 inline constexpr const char* kAcceptedNotReadBackWords =
     "The Zone Controller accepted the configuration; it was not read back.";
 
+// Compare's answer when the read finds a controller that was never programmed.
+inline constexpr const char* kNothingToCompareWords =
+    "The Zone Controller was never programmed: it holds no configuration to compare with this "
+    "setup.";
+
 // The installation report's result of such a run: "programmed, not read back: <reason>".
 std::string NotReadBackResult(const std::string& reason);
 // Its result of a run whose configuration command got no answer: "not known whether

@@ -288,7 +288,9 @@ TEST_F(PxcctlZcsimTest, TheControllersRefusalIsExitThreeInTheWindowsWords) {
     ExpectOneErrorLine(Run({"get", "-o", Path("never.pxc")}), 3,
                        "Get Configuration: The Zone Controller was never programmed.");
     EXPECT_FALSE(fs::exists(Path("never.pxc")));
-    ExpectOneErrorLine(Run({"compare", tooMany}), 3, "The Zone Controller was never programmed.");
+    ExpectOneErrorLine(Run({"compare", tooMany}), 3,
+                       "The Zone Controller was never programmed: it holds no configuration to "
+                       "compare with this setup.");
     // A backup of a controller that holds nothing is skipped, and the send goes on.
     const PxcctlResult sent = Run({"send", WriteSetup("two.pxc")});
     EXPECT_EQ(sent.status, 0) << sent.err;
@@ -298,7 +300,8 @@ TEST_F(PxcctlZcsimTest, TheControllersRefusalIsExitThreeInTheWindowsWords) {
 
 // The controller's status at each step of send --verify, taken as the window takes it: a
 // configuration the controller cannot say it holds stops the send, one it holds with a problem
-// is backed up as it is, and only a clean read-back is compared.
+// is backed up as it is, and only a clean read-back is compared. compare reads as the send's
+// first step does, and compares what is held with a problem, saying the problem.
 TEST_F(PxcctlZcsimTest, EachStepsStatusIsDecidedAsTheWindowDecidesIt) {
     const struct {
         const char* command; // zcsim's: the request whose answer carries another status
@@ -306,15 +309,31 @@ TEST_F(PxcctlZcsimTest, EachStepsStatusIsDecidedAsTheWindowDecidesIt) {
         const char* said; // on standard error when the status is not 0, else on output
         bool sent;        // the configuration command reached the controller
         bool backedUp;
+        int compareStatus = -1; // compare's, with the same status on its read; -1: not run
+        const char* compareSaid = "";
     } cases[] = {
         {"status 1 11", 3,
          "Reading the Zone Controller's configuration: The Zone Controller failed to read its "
          "stored configuration. Nothing was sent; --no-backup sends without a backup.",
-         false, false},
+         false, false, 3,
+         "Reading the Zone Controller's configuration: The Zone Controller failed to read its "
+         "stored configuration."},
         {"status 1 4", 0,
          "The Zone Controller detected an audio class of wiring mismatch with its "
          "configuration. Its configuration is backed up as it is.\n",
-         true, true},
+         true, true, 0,
+         "The Zone Controller detected an audio class of wiring mismatch with its "
+         "configuration.\n"},
+        {"status 1 1", 3,
+         "Reading the Zone Controller's configuration: The Zone Controller does not support "
+         "this request.",
+         false, false, 3,
+         "Reading the Zone Controller's configuration: The Zone Controller does not support "
+         "this request."},
+        {"status 1 14", 0,
+         "The Zone Controller holds an invalid silence detection timeout. Its configuration is "
+         "backed up as it is.\n",
+         true, true, 0, "The Zone Controller holds an invalid silence detection timeout.\n"},
         {"status 2 3", 3,
          "Sending the configuration: Zone Controller received bad zone configuration data. "
          "Unable to program the Zone Controller.",
@@ -344,6 +363,14 @@ TEST_F(PxcctlZcsimTest, EachStepsStatusIsDecidedAsTheWindowDecidesIt) {
         EXPECT_EQ(commandSent, c.sent);
         EXPECT_EQ(fs::exists(Path("data") + "/pxcconfig/backups/site"), c.backedUp);
         fs::remove_all(Path("data"));
+        if (c.compareStatus < 0)
+            continue;
+        ASSERT_TRUE(sim.Command(c.command));
+        const PxcctlResult compared = Run({"compare", setup});
+        if (c.compareStatus != 0)
+            ExpectOneErrorLine(compared, c.compareStatus, c.compareSaid);
+        else
+            EXPECT_TRUE(Has(compared.out, c.compareSaid)) << compared.out << compared.err;
     }
 }
 

@@ -357,6 +357,33 @@ TEST_F(PortVariableTest, ReportsQueuedBytesThenTheHangUp) {
     EXPECT_EQ(port.Close(), FT_INVALID_HANDLE);
 }
 
+// The advice ends with what the one reading it can do: the window keeps trying its port and
+// offers System Info > Port; pxcctl has ended and is called again with --port.
+TEST(PortFailureAdviceTest, EndsWithWhatTheFrontEndReadingItCanDo) {
+    const struct {
+        PortCondition condition;
+        PortChooser chooser;
+        const char* ending;
+    } cases[] = {
+        {PortCondition::Vanished, PortChooser::Window,
+         " has gone (unplugged?). Plug the converter in again; the program reconnects by "
+         "itself."},
+        {PortCondition::Vanished, PortChooser::CommandLine,
+         " has gone (unplugged?). Plug the converter in again and run the command again."},
+        {PortCondition::NotATerminal, PortChooser::Window,
+         " Choose the converter under System Info > Port (or correct PXCCONFIG_PORT)."},
+        {PortCondition::Folder, PortChooser::CommandLine,
+         " Name the controller's port with --port PATH (pxcctl ports lists the serial ports)."},
+    };
+    for (const auto& c : cases) {
+        const std::string advice = PortFailureAdvice({"/dev/ttyUSB3", c.condition}, c.chooser);
+        const std::string ending = c.ending;
+        ASSERT_GE(advice.size(), ending.size()) << advice;
+        EXPECT_EQ(advice.substr(advice.size() - ending.size()), ending) << advice;
+        EXPECT_NE(advice.find("/dev/ttyUSB3"), std::string::npos) << advice;
+    }
+}
+
 // Windows names a COM port's converter by its device instance id; anything else keeps the port
 // as it was.
 TEST(PortDiscoveryTest, FtdiInstanceIdsGiveTheConvertersIdsAndSerial) {

@@ -248,9 +248,10 @@ TEST_F(HistoryTest, RevertAndChoosingTheOpenFileAgainAskWithNoAsDefault) {
         EXPECT_FALSE(Doc().IsModified());
         EXPECT_FALSE(Command(ID_EDIT_UNDO)->isEnabled());
     }
-    // Unchanged, the open file chosen again is simply read again.
+    // Unchanged, the open file chosen again is simply read again, and there is nothing to revert.
     m_boxes.Clear();
     EXPECT_TRUE(Frame()->Files().OnOpenRecentFile(0));
+    EXPECT_FALSE(Frame()->Files().OnFileRevert());
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 

@@ -191,6 +191,25 @@ TEST_F(PortPaneTest, TheControllerAnswersOnceAFrameHasArrivedAndAnsweredRequests
     sim.Stop();
 }
 
+// A narrow window keeps the port pane's state in sight: the port is shortened in its middle,
+// and a screen reader still reads all of it.
+TEST_F(PortPaneTest, ANarrowWindowShortensThePortNotTheStateAtTheEnd) {
+    StartProgram();
+    Frame()->showNormal();
+    Frame()->resize(640, 480);
+    const PortState state{"/tmp/" + std::string(120, 'x') + "/ttyUSB0", PortCondition::Opened,
+                          true};
+    Pane()->SetState(state);
+    QCoreApplication::processEvents();
+    ASSERT_LT(Pane()->width(), Pane()->fontMetrics().horizontalAdvance(Pane()->text()));
+    const QString shown = Pane()->ShownText();
+    EXPECT_TRUE(shown.startsWith("/tmp/")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("controller answering")) << shown.toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Pane())->text(QAccessible::Name),
+              CPortPane::TextFor(state));
+}
+
 TEST_F(PortPaneTest, AClickOrF1OnThePaneOpensTheConnectionHelp) {
     StartProgram();
     const auto helpPage = [&] {
