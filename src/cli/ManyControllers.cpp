@@ -147,7 +147,7 @@ int WorseStatus(int a, int b) {
 }
 
 int RunOnMany(const Arguments& args, CCliOutput& out) {
-    const std::vector<std::string> ports = args.all ? AllFtdiPorts(ListSerialPorts()) : args.ports;
+    const std::vector<std::string> ports = args.all ? AllFtdiPorts(ListSystemPorts()) : args.ports;
     if (ports.empty()) {
         out.Error("--all found no FTDI converter (pxcctl ports lists the serial ports); name "
                   "each controller's port with --port PATH.");

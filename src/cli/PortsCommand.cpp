@@ -50,7 +50,7 @@ JsonValue PortJson(const SerialPortInfo& port, bool used) {
 } // namespace
 
 int RunPorts(const Arguments& args, CCliOutput& out) {
-    const std::vector<SerialPortInfo> ports = ListSerialPorts();
+    const std::vector<SerialPortInfo> ports = ListSystemPorts();
     const std::string used = PortToUse(args.Port());
     bool usedListed = false;
     if (args.paths) {

@@ -72,7 +72,7 @@ std::string PortToUse(const std::string& option, PortSource* source) {
         from = named && *named  ? PortSource::Variable
                : !saved.empty() ? PortSource::Saved
                                 : PortSource::Found;
-        port = ResolvePort(saved);
+        port = ResolvePort(saved, FirstSystemFtdiPort);
     }
     if (source)
         *source = from;

@@ -60,3 +60,11 @@ std::vector<SerialPortInfo> ListSystemPorts() {
         ports.push_back(std::move(entry.second));
     return ports;
 }
+
+std::string FirstSystemFtdiPort() {
+    for (const SerialPortInfo& port : ListSystemPorts()) {
+        if (port.ftdi)
+            return port.device;
+    }
+    return {};
+}
