@@ -14,3 +14,7 @@ inline constexpr const char* kPortChoiceName = "Port";
 inline constexpr const char* kLogSubfolder = "/Vornakel/QR7 Paxmere Programmer 2";
 // Every setup file, backups included, ends with it.
 inline constexpr const char* kSetupExtension = ".pxc";
+// The command-line programmer, as a backup's record names the program that wrote it.
+inline constexpr const char* kCommandLineName = "pxcctl";
+// A backup's record lies beside it: "<backup>.pxc" + this.
+inline constexpr const char* kBackupRecordExtension = ".json";

@@ -159,6 +159,9 @@ private:
         case kOptNoBackup:
             m_parsed->noBackup = true;
             break;
+        case kOptForce:
+            m_parsed->force = true;
+            break;
         case kOptPaths:
             m_parsed->paths = true;
             break;

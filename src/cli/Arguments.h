@@ -25,6 +25,7 @@ struct Arguments {
     bool quiet = false;
     bool verify = false;
     bool noBackup = false;
+    bool force = false;
     bool paths = false;
 
     // The one port named, or empty for the usual search.

@@ -27,6 +27,8 @@ const std::vector<OptionSpec>& Options() {
          "read the configuration back and list every difference"},
         {kOptNoBackup, "--no-backup", nullptr, nullptr,
          "send without backing up the controller's configuration first"},
+        {kOptForce, "--force", nullptr, nullptr,
+         "restore a backup read from another controller, or from one not known"},
         {kOptInto, "--into", nullptr, "SETUP", "take the labels from this setup file"},
         {kOptOutput, "--output", "-o", "OUT", "the setup file to write"},
         {kOptPaths, "--paths", nullptr, nullptr,
@@ -46,8 +48,12 @@ const std::vector<ExitSpec>& ExitStatuses() {
         {kExitPort, "no port, or it cannot be opened (in use by another program, permission, gone)",
          "No port, or it cannot be opened: in use by another program (named with its process "
          "id), permission denied, gone."},
-        {kExitRefused, "the controller refused (its status named) or answered what cannot be used",
-         "The controller refused (its status named), or answered what cannot be used."},
+        {kExitRefused,
+         "the controller refused (its status named) or answered what cannot be used; restore: "
+         "another controller's backup",
+         "The controller refused (its status named), or answered what cannot be used; restore "
+         "refuses a backup read from another controller (or from one not known) without "
+         "--force."},
         {kExitNoAnswer, "no answer in time", "No answer in time."},
         {kExitDifferent, "verify, compare or diff found differences",
          "verify, compare or diff found differences."},
@@ -133,6 +139,36 @@ const std::vector<CommandSpec>& Commands() {
          "The differences between the setup file and the configuration the controller holds, "
          "field by field.",
          "pxcctl compare site.pxc"},
+        {"backups",
+         Command::Backups,
+         "[SETUP]",
+         0,
+         1,
+         "at most one setup",
+         kOptJson,
+         {kExitDone, kExitUsage, kExitFile},
+         "the backups of a setup (or of every setup), by controller",
+         "The backups Send and Verify, Restore Backup, pxcctl send and pxcctl restore made in the "
+         "window's data folder, of the setup SETUP (a setup file or its name) or of every "
+         "setup: by setup and controller (its fingerprint, firmware and splitters' serial "
+         "numbers), newest first, each with the local time it was taken, the program that took "
+         "it, how the programming after it ended (verified, different, not read back, "
+         "refused, not sent, not known) and its path. With --json, each backup's record.",
+         "pxcctl backups site.pxc"},
+        {"restore",
+         Command::Restore,
+         "BACKUP",
+         1,
+         1,
+         "one backup file",
+         kOneController | kOptJson | kOptNoBackup | kOptForce,
+         {kExitDone, kExitUsage, kExitPort, kExitRefused, kExitNoAnswer, kExitDifferent, kExitFile},
+         "put a backup back onto the controller it was read from",
+         "Asks the controller who it is, and refuses a backup that was read from another "
+         "controller (or whose controller is not known) unless --force is given; then Send and "
+         "Verify's steps: the form's checks, a backup of what the controller holds now, the "
+         "send, the controller's verdict and the read-back with every difference.",
+         "pxcctl restore 2026-05-14_09-30-00Z.pxc --port /dev/ttyUSB0"},
         {"diff",
          Command::Diff,
          "A B",

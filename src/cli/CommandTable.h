@@ -9,7 +9,21 @@
 // page and the shell completions are made from. A new command is one entry in kCommands (and
 // its Run function in Pxcctl.cpp).
 
-enum class Command { None, Help, Version, Ports, Info, Get, Send, Compare, Diff, Show, Convert };
+enum class Command {
+    None,
+    Help,
+    Version,
+    Ports,
+    Info,
+    Get,
+    Send,
+    Compare,
+    Backups,
+    Restore,
+    Diff,
+    Show,
+    Convert
+};
 
 // The options, as bits of CommandSpec::options.
 enum Option : unsigned {
@@ -27,6 +41,7 @@ enum Option : unsigned {
     kOptHelp = 1u << 11,
     kOptVersion = 1u << 12,
     kOptCsv = 1u << 13,
+    kOptForce = 1u << 14,
 };
 
 // Every command takes these.

@@ -11,7 +11,7 @@ class CCliOutput;
 
 // pxcctl's commands; each returns its exit status (ExitCode.h) and has said why when it is
 // not 0. Commands.cpp holds the file commands, DeviceCommands.cpp the ones that talk to
-// the Zone Controller, PortsCommand.cpp the converter list.
+// the Zone Controller, PortsCommand.cpp the converter list, BackupsCommand.cpp the backups' list.
 
 int RunShow(const Arguments& args, CCliOutput& out);
 int RunDiff(const Arguments& args, CCliOutput& out);
@@ -21,6 +21,8 @@ int RunInfo(const Arguments& args, CCliOutput& out);
 int RunGet(const Arguments& args, CCliOutput& out);
 int RunSend(const Arguments& args, CCliOutput& out);
 int RunCompare(const Arguments& args, CCliOutput& out);
+int RunRestore(const Arguments& args, CCliOutput& out);
+int RunBackups(const Arguments& args, CCliOutput& out);
 
 // The differences as --json gives them: [{"field", first, second}], the two sides' values
 // under the names given ("a" and "b" between files, "sent" and "held" with a controller).

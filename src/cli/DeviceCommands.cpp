@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "BackupRecord.h"
 #include "CliOutput.h"
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
@@ -9,12 +10,14 @@
 #include "Dispatcher.h"
 #include "ExitCode.h"
 #include "HeldConfiguration.h"
+#include "IdentityJson.h"
 #include "IdentityRecord.h"
 #include "InfoRecord.h"
 #include "Json.h"
 #include "Latin1.h"
 #include "MessageBox.h"
 #include "OutputSink.h"
+#include "ProgramNames.h"
 #include "ProtocolCodes.h"
 #include "RequestBodies.h"
 #include "RequestTimeouts.h"
@@ -165,10 +168,31 @@ int Decide(CControllerSession& session, CCliOutput& out, SendStep step,
     return kExitRefused;
 }
 
+// The backup a run took, and its record until the run has ended.
+struct TakenBackup {
+    std::string path; // empty while none was written
+    BackupRecord record;
+};
+
+// Who the controller is, asked before the backup so that it goes with that controller's: the
+// three System Info queries, whatever their status.
+int Identify(CControllerSession& session) {
+    CIdentityReader identity;
+    for (const std::uint8_t code : {QRY_CODE_VERS, QRY_DEV_STATES, QRY_DEV_SNUM}) {
+        LinkMessage answer;
+        if (const int result = session.Ask(QueryBody(code), &answer); result != kExitDone)
+            return result;
+        identity.Take(LinkMessageView{answer.get()});
+    }
+    session.SetIdentity(identity.Identity());
+    return kExitDone;
+}
+
 // The window's restore point: what the controller held before this send, with the labels of
-// the setup being sent. None for a controller that was never programmed.
+// the setup being sent, in the folder of the setup (by the window's name for it) and the
+// controller. None for a controller that was never programmed.
 int Backup(CControllerSession& session, CCliOutput& out, const CPxcconfigDoc& doc,
-           const std::string& path, JsonValue& fields) {
+           const std::string& setupName, JsonValue& fields, TakenBackup& taken) {
     StepDecision decision;
     if (const int result = Decide(session, out, SendStep::ReadBefore, ConfigQueryBody(), &decision,
                                   " Nothing was sent; --no-backup sends without a backup.");
@@ -181,20 +205,55 @@ int Backup(CControllerSession& session, CCliOutput& out, const CPxcconfigDoc& do
         fields.Set("backupReason", JsonValue::Text(Latin1ToUtf8(decision.words)));
         return kExitDone;
     }
-    // The setup's name, as the window names it: the file name without its extension.
-    const CSetupBackups backups(WindowDataFolder(), std::filesystem::path(path).stem().string());
+    const CSetupBackups backups(WindowDataFolder(), setupName);
+    const ControllerIdentity identity = session.Identity().value_or(ControllerIdentity{});
+    const std::time_t now = std::time(nullptr);
     std::string reason;
     const std::string written =
-        backups.Write(BackupFileBytes(doc, *decision.held), std::time(nullptr), reason);
+        backups.Write(BackupFileBytes(doc, *decision.held), now, identity.Fingerprint(), reason);
     if (written.empty()) {
-        out.Error("Cannot write the backup into " + backups.Folder() + ": " + reason +
+        out.Error("Cannot write the backup into " +
+                  backups.ControllerFolder(identity.Fingerprint()) + ": " + reason +
                   ". Nothing was sent.");
         return kExitFile;
     }
+    taken.record = NewBackupRecord(identity, setupName, kCommandLineName, now);
+    if (!WriteBackupRecord(written, taken.record, reason)) {
+        out.Error("Cannot write the backup's record beside " + written + ": " + reason +
+                  ". Nothing was sent.");
+        return kExitFile;
+    }
+    taken.path = written;
     out.Message("Backup of the Zone Controller's configuration: " + written);
     fields.Set("backup", JsonValue::Text(written));
     fields.Set("backupReason", JsonValue());
     return kExitDone;
+}
+
+// How the programming after the backup ended, from the run's record.
+BackupResult ResultOf(const JsonValue& fields, int status, bool readBack) {
+    if (!fields.Find("programmed")->AsBool())
+        return fields.Find("controllerVerdict")->GetType() == JsonValue::Type::String
+                   ? BackupResult::Refused
+                   : BackupResult::NotKnown;
+    if (readBack && status == kExitDone)
+        return BackupResult::Verified;
+    if (readBack && status == kExitDifferent)
+        return BackupResult::Different;
+    return BackupResult::NotReadBack;
+}
+
+// The backup's record says how the run ended; a record that cannot be written fails the run.
+int RecordResult(CCliOutput& out, TakenBackup& taken, const JsonValue& fields, int status,
+                 bool readBack) {
+    if (taken.path.empty())
+        return status;
+    taken.record.result = ResultOf(fields, status, readBack);
+    std::string reason;
+    if (WriteBackupRecord(taken.path, taken.record, reason))
+        return status;
+    out.Error("Cannot update the record of the backup " + taken.path + ": " + reason + ".");
+    return status == kExitDone ? kExitFile : status;
 }
 
 int InfoSteps(CControllerSession& session, CCliOutput& out, InfoNotes& notes) {
@@ -293,28 +352,35 @@ int CompareSteps(const Arguments& args, CControllerSession& session, CCliOutput&
                        CompareWithHeld(expected, ActiveZoneCount(expected), *decision.held));
 }
 
-int SendSteps(const Arguments& args, CControllerSession& session, CCliOutput& out,
-              JsonValue& fields) {
-    const std::string& path = args.operands[0];
-    fields.Set("setup", JsonValue::Text(path));
-    CPxcconfigDoc doc;
+// A setup to send, read and checked as the form checks it; nothing is sent when it fails.
+int LoadChecked(const std::string& path, CPxcconfigDoc& doc, CCliOutput& out) {
     if (const int result = Load(path, doc, out); result != kExitDone)
         return result;
     const std::vector<std::string> failures = SendCheckFailures(SettingsFromSetup(doc));
-    if (!failures.empty()) {
-        for (const std::string& failure : failures)
-            out.Error(failure);
-        out.Error("Nothing was sent; " + path + " is as it was.");
-        return kExitFile;
-    }
-    if (const int result = session.Open(); result != kExitDone)
-        return result;
+    if (failures.empty())
+        return kExitDone;
+    for (const std::string& failure : failures)
+        out.Error(failure);
+    out.Error("Nothing was sent; " + path + " is as it was.");
+    return kExitFile;
+}
+
+// Send and Verify's steps on an open port, from the backup on.
+int ProgramSteps(const Arguments& args, CControllerSession& session, CCliOutput& out,
+                 JsonValue& fields, const CPxcconfigDoc& doc, const std::string& setupName,
+                 TakenBackup& taken) {
+    const std::string& path = args.operands[0];
     if (args.noBackup) {
         fields.Set("backup", JsonValue());
         fields.Set("backupReason", JsonValue::Text("--no-backup"));
     } else {
         session.SetStep("the backup step, before the send: nothing was sent");
-        if (const int result = Backup(session, out, doc, path, fields); result != kExitDone)
+        if (!session.Identity()) {
+            if (const int result = Identify(session); result != kExitDone)
+                return result;
+        }
+        if (const int result = Backup(session, out, doc, setupName, fields, taken);
+            result != kExitDone)
             return result;
     }
     session.SetStep("the send: whether the Zone Controller took the configuration is not known "
@@ -341,6 +407,65 @@ int SendSteps(const Arguments& args, CControllerSession& session, CCliOutput& ou
     if (result == kExitDone)
         out.Line(kVerifiedWords);
     return result;
+}
+
+int SendSteps(const Arguments& args, CControllerSession& session, CCliOutput& out,
+              JsonValue& fields, TakenBackup& taken) {
+    const std::string& path = args.operands[0];
+    fields.Set("setup", JsonValue::Text(path));
+    CPxcconfigDoc doc;
+    if (const int result = LoadChecked(path, doc, out); result != kExitDone)
+        return result;
+    if (const int result = session.Open(); result != kExitDone)
+        return result;
+    // The setup's name, as the window names it: the file name without its extension.
+    return ProgramSteps(args, session, out, fields, doc,
+                        std::filesystem::path(path).stem().string(), taken);
+}
+
+// The setup a backup without a record belongs to, by the folder it lies in (a controller's
+// folder in the setup's, or the setup's); the file's own name for one elsewhere.
+std::string SetupNameOfBackup(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    for (fs::path folder = file.parent_path(); folder.has_relative_path();
+         folder = folder.parent_path()) {
+        if (folder.parent_path().filename() == "backups")
+            return folder.filename().string();
+        if (folder != file.parent_path())
+            break;
+    }
+    return file.stem().string();
+}
+
+// A backup goes back onto the controller it was read from; another's only with --force.
+int RestoreSteps(const Arguments& args, CControllerSession& session, CCliOutput& out,
+                 JsonValue& fields, TakenBackup& taken) {
+    const std::string& path = args.operands[0];
+    fields.Set("setup", JsonValue::Text(path));
+    const std::optional<BackupRecord> record = ReadBackupRecord(path);
+    fields.Set("backupIdentity", record ? IdentityJson(record->identity) : JsonValue());
+    CPxcconfigDoc doc;
+    if (const int result = LoadChecked(path, doc, out); result != kExitDone)
+        return result;
+    if (const int result = session.Open(); result != kExitDone)
+        return result;
+    session.SetStep("identifying the Zone Controller, before the backup: nothing was sent");
+    if (const int result = Identify(session); result != kExitDone)
+        return result;
+    const ControllerIdentity& attached = *session.Identity();
+    if (!args.force && !(record && record->identity.SameController(attached))) {
+        const std::string from =
+            record ? "was read from the controller " + record->identity.Fingerprint()
+                   : "has no record of the controller it was read from";
+        out.Error(path + " " + from + "; the one on " + session.Port() + " is " +
+                  attached.Fingerprint() +
+                  ". Nothing was sent; pxcctl backups lists this "
+                  "controller's backups, --force restores this one all the same.");
+        return kExitRefused;
+    }
+    const std::string setupName = record ? record->setup : SetupNameOfBackup(path);
+    return ProgramSteps(args, session, out, fields, doc, setupName, taken);
 }
 
 } // namespace
@@ -376,17 +501,43 @@ int RunCompare(const Arguments& args, CCliOutput& out) {
     return Finish(args, out, session, "compare", started, std::move(fields), status, "same");
 }
 
-int RunSend(const Arguments& args, CCliOutput& out) {
-    const std::time_t started = std::time(nullptr);
-    CControllerSession session(args, out);
-    JsonValue fields = JsonValue::Object();
-    const int status = SendSteps(args, session, out, fields);
+namespace {
+
+// Send's and restore's record: what the steps did not get as far as filling.
+void DefaultProgramFields(JsonValue& fields) {
     Default(fields, "backup", JsonValue());
     Default(fields, "backupReason", JsonValue::Text("the run ended before the backup"));
     Default(fields, "programmed", JsonValue::Bool(false));
     Default(fields, "controllerVerdict", JsonValue());
     Default(fields, "differences", JsonValue());
     Default(fields, "unreadable", JsonValue());
+}
+
+} // namespace
+
+int RunSend(const Arguments& args, CCliOutput& out) {
+    const std::time_t started = std::time(nullptr);
+    CControllerSession session(args, out);
+    JsonValue fields = JsonValue::Object();
+    TakenBackup taken;
+    int status = SendSteps(args, session, out, fields, taken);
+    DefaultProgramFields(fields);
+    status = RecordResult(out, taken, fields, status, args.verify);
     return Finish(args, out, session, "send", started, std::move(fields), status,
                   args.verify ? "verified" : "programmed");
+}
+
+int RunRestore(const Arguments& given, CCliOutput& out) {
+    const std::time_t started = std::time(nullptr);
+    // Send and Verify's steps: the configuration is always read back.
+    Arguments args = given;
+    args.verify = true;
+    CControllerSession session(args, out);
+    JsonValue fields = JsonValue::Object();
+    TakenBackup taken;
+    int status = RestoreSteps(args, session, out, fields, taken);
+    Default(fields, "backupIdentity", JsonValue());
+    DefaultProgramFields(fields);
+    status = RecordResult(out, taken, fields, status, true);
+    return Finish(args, out, session, "restore", started, std::move(fields), status, "verified");
 }

@@ -49,6 +49,10 @@ int Run(const Arguments& args, CCliOutput& out) {
         return RunSend(args, out);
     case Command::Compare:
         return RunCompare(args, out);
+    case Command::Backups:
+        return RunBackups(args, out);
+    case Command::Restore:
+        return RunRestore(args, out);
     case Command::Diff:
         return RunDiff(args, out);
     case Command::Show:

@@ -11,9 +11,8 @@ class CPxcconfigDoc;
 // (other labels, setting slots, background-music flags) by position, so .pxc -> .json ->
 // .pxc gives back the same bytes.
 
-// The schema and its version: 2 gave every command's output a record of fields; a setup is
-// the same in both, so setup files of version 1 are read too.
-inline constexpr const char* kJsonSchema = "pxcctl/2";
+// The schema's earlier version: 2 (kJsonSchema) gave every command's output a record of
+// fields; a setup is the same in both, so setup files of version 1 are read too.
 inline constexpr const char* kJsonSchemaVersion1 = "pxcctl/1";
 
 // A document of the schema: {"schema": "pxcctl/2", "kind": kind}, members to follow.

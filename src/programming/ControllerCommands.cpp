@@ -91,8 +91,8 @@ void CControllerCommands::OnControllerRestore() {
         return;
     }
     ReadHeld(kRestore, [this, backups](const ControllerConfiguration* held) {
-        auto* dialog =
-            new CRestoreDialog(backups, held ? std::optional(*held) : std::nullopt, m_window);
+        auto* dialog = new CRestoreDialog(backups, held ? std::optional(*held) : std::nullopt,
+                                          m_identity(), m_window);
         // Accepted once the dialog has closed.
         connect(dialog, &QDialog::accepted, this, [this, dialog] {
             const ConfigSettings settings = dialog->ChosenSettings();
@@ -108,7 +108,7 @@ void CControllerCommands::OnControllerRestore() {
 void CControllerCommands::RunSession(const std::string& title,
                                      std::function<OutgoingConfiguration()> prepare) {
     m_session = std::make_unique<CSendVerifySession>(title, m_exchange, m_setup, DataFolder(),
-                                                     std::move(prepare), m_window);
+                                                     m_identity(), std::move(prepare), m_window);
     connect(m_session.get(), &CSendVerifySession::finished, this, [this] {
         // Not from inside the session's own call.
         QTimer::singleShot(0, this, [this] { m_session.reset(); });

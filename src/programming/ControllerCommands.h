@@ -2,6 +2,7 @@
 
 #include "ControllerConfiguration.h"
 #include "ControllerExchange.h"
+#include "ControllerIdentity.h"
 #include "PxcconfigView.h"
 
 #include <QDialog>
@@ -29,6 +30,11 @@ public:
     CControllerCommands(CPxcconfigView& view, CPxcconfigDoc& setup, QWidget* window,
                         QEvent::Type lostEvent);
     ~CControllerCommands() override;
+
+    // Who the attached controller is, as far as the window knows it now: backups are kept and
+    // offered by it.
+    using Identity = std::function<ControllerIdentity()>;
+    void SetIdentity(Identity identity) { m_identity = std::move(identity); }
 
     void OnControllerSendverify();
     void OnControllerCompare();
@@ -61,4 +67,5 @@ private:
     std::unique_ptr<CSendVerifySession> m_session;
     QPointer<CStepProgressDialog> m_reading;
     QPointer<QDialog> m_dialog;
+    Identity m_identity = [] { return ControllerIdentity{}; };
 };

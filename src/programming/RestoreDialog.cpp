@@ -14,17 +14,46 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+namespace {
+
+const QString kOtherControllers = QStringLiteral("Other controllers");
+
+} // namespace
+
 CRestoreDialog::CRestoreDialog(std::vector<SetupBackup> backups,
-                               std::optional<ControllerConfiguration> held, QWidget* parent)
-    : QDialog(parent), m_backups(std::move(backups)), m_held(std::move(held)) {
+                               std::optional<ControllerConfiguration> held,
+                               const ControllerIdentity& attached, QWidget* parent)
+    : QDialog(parent), m_held(std::move(held)), m_attached(attached) {
     setWindowTitle(QStringLiteral("Restore Backup"));
     setAccessibleName(windowTitle());
-    auto* listLabel = new QLabel(QStringLiteral("&Backups of this setup, newest first:"), this);
+    const bool known = attached.IsIdentified();
+    for (SetupBackup& backup : backups) {
+        std::optional<BackupRecord> record = ReadBackupRecord(backup.path);
+        const bool other = known && !(record && record->identity.SameController(attached));
+        m_backups.push_back({std::move(backup), std::move(record), other});
+    }
+    // The attached controller's first; the order within each stays newest first.
+    std::stable_partition(m_backups.begin(), m_backups.end(),
+                          [](const Listed& backup) { return !backup.other; });
+    auto* listLabel = new QLabel(
+        known ? QStringLiteral("&Backups of this setup from this Zone Controller, newest first:")
+              : QStringLiteral("&Backups of this setup, newest first:"),
+        this);
     m_list = new QListWidget(this);
     m_list->setAccessibleName(QStringLiteral("Backups"));
     listLabel->setBuddy(m_list);
-    for (const SetupBackup& backup : m_backups)
-        m_list->addItem(QString::fromStdString(backup.DisplayTime()));
+    for (std::size_t i = 0; i < m_backups.size(); ++i) {
+        if (m_backups[i].other && (i == 0 || !m_backups[i - 1].other)) {
+            // A heading, not a backup: it cannot be chosen.
+            auto* heading = new QListWidgetItem(kOtherControllers + QStringLiteral(":"), m_list);
+            heading->setFlags(Qt::NoItemFlags);
+            m_rowBackup.push_back(-1);
+        }
+        m_list->addItem(RowText(m_backups[i]));
+        m_rowBackup.push_back(static_cast<int>(i));
+    }
     m_differences = new CDifferencesView(QStringLiteral("Backup"), this);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -44,22 +73,44 @@ CRestoreDialog::CRestoreDialog(std::vector<SetupBackup> backups,
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(panes, 1);
     layout->addWidget(buttons);
-    resize(720, 420);
-    m_list->setCurrentRow(0);
+    resize(820, 420);
+    m_list->setCurrentRow(m_rowBackup.empty() || m_rowBackup[0] >= 0 ? 0 : 1);
     OnSelected(m_list->currentRow());
 }
 
+// "2026-05-14 11:30:00  site  verified  3 fields differ".
+QString CRestoreDialog::RowText(const Listed& backup) const {
+    QString text = QString::fromStdString(backup.file.DisplayTime());
+    if (backup.record)
+        text += QStringLiteral("  ") + FromFileSystemName(backup.record->setup) +
+                QStringLiteral("  ") + QString::fromLatin1(BackupResultWord(backup.record->result));
+    else
+        text += QStringLiteral("  (no record)");
+    ConfigSettings settings;
+    std::string reason;
+    if (!ReadSetupFileSettings(backup.file.path, settings, reason))
+        return text + QStringLiteral("  cannot be read");
+    if (!m_held)
+        return text;
+    const std::size_t differ =
+        CompareWithHeld(settings, ActiveZoneCount(settings), *m_held).differences.size();
+    return text + (differ == 0   ? QStringLiteral("  held by the controller")
+                   : differ == 1 ? QStringLiteral("  1 field differs")
+                                 : QStringLiteral("  %1 fields differ").arg(differ));
+}
+
 void CRestoreDialog::OnSelected(int row) {
-    m_chosen = row;
+    m_chosen = row >= 0 && row < static_cast<int>(m_rowBackup.size())
+                   ? m_rowBackup[static_cast<std::size_t>(row)]
+                   : -1;
     m_readable = false;
-    if (row < 0 || row >= static_cast<int>(m_backups.size())) {
+    if (m_chosen < 0) {
         m_differences->ShowMessage(QStringLiteral("Select a backup."));
         m_restore->setEnabled(false);
         return;
     }
     std::string reason;
-    m_readable =
-        ReadSetupFileSettings(m_backups[static_cast<std::size_t>(row)].path, m_settings, reason);
+    m_readable = ReadSetupFileSettings(Chosen().path, m_settings, reason);
     m_restore->setEnabled(m_readable);
     if (!m_readable) {
         m_differences->ShowMessage(
@@ -79,9 +130,18 @@ void CRestoreDialog::OnSelected(int row) {
 void CRestoreDialog::OnRestore() {
     if (!m_readable)
         return;
-    const std::string question = "Send the backup of " + Chosen().DisplayTime() +
+    const Listed& chosen = m_backups[static_cast<std::size_t>(m_chosen)];
+    std::string warning;
+    if (chosen.other)
+        warning = "This backup was read from " +
+                  (chosen.record
+                       ? "another Zone Controller (" + chosen.record->identity.Fingerprint() + ")"
+                       : std::string("a Zone Controller that is not known")) +
+                  ", not from the one attached (" + m_attached.Fingerprint() + ").\n";
+    const std::string question = warning + "Send the backup of " + Chosen().DisplayTime() +
                                  " to the Zone Controller?\nWhat the controller holds now is "
                                  "backed up first, and the backup is read back after sending.";
-    if (AskDefaultNo(question, BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes)
+    if (AskDefaultNo(question, chosen.other ? BoxIcon::Exclamation : BoxIcon::Question,
+                     BoxButtons::YesNo) == BoxAnswer::Yes)
         accept();
 }

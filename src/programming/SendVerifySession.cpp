@@ -4,6 +4,7 @@
 #include "HeldConfiguration.h"
 #include "LogFile.h"
 #include "MessageBox.h"
+#include "ProgramNames.h"
 #include "RequestBodies.h"
 #include "ResponseOutput.h"
 #include "SendChecks.h"
@@ -58,9 +59,11 @@ std::string StoppedText(const std::string& title, int stepIndex, int stepCount, 
 
 CSendVerifySession::CSendVerifySession(std::string title, CControllerExchange& exchange,
                                        CPxcconfigDoc& setup, std::string dataFolder,
-                                       Prepare prepare, QWidget* window)
+                                       ControllerIdentity identity, Prepare prepare,
+                                       QWidget* window)
     : m_title(std::move(title)), m_exchange(exchange), m_setup(setup),
-      m_dataFolder(std::move(dataFolder)), m_prepare(std::move(prepare)), m_window(window) {}
+      m_dataFolder(std::move(dataFolder)), m_identity(std::move(identity)),
+      m_prepare(std::move(prepare)), m_window(window) {}
 
 CSendVerifySession::~CSendVerifySession() {
     delete m_progress;
@@ -93,6 +96,7 @@ void CSendVerifySession::Run(Step step) {
         m_outgoing = m_prepare();
         const std::vector<std::string> failures = SendCheckFailures(m_outgoing.settings);
         if (!failures.empty()) {
+            m_record.result = BackupResult::NotSent;
             Fail(Step::Check, SendCheckText("The configuration", failures));
             break;
         }
@@ -134,12 +138,20 @@ void CSendVerifySession::OnReadBefore(Outcome outcome, const std::vector<std::ui
 
 void CSendVerifySession::SaveBackup() {
     const CSetupBackups backups(m_dataFolder, m_setup.GetTitle());
+    const std::time_t now = std::time(nullptr);
     std::string reason;
     const std::string path =
-        backups.Write(BackupFileBytes(m_setup, *m_held), std::time(nullptr), reason);
+        backups.Write(BackupFileBytes(m_setup, *m_held), now, m_identity.Fingerprint(), reason);
     if (path.empty()) {
+        Fail(Step::Backup, "The backup could not be written in " +
+                               backups.ControllerFolder(m_identity.Fingerprint()) + ": " + reason +
+                               ".");
+        return;
+    }
+    m_record = NewBackupRecord(m_identity, m_setup.GetTitle(), kProgramName, now);
+    if (!WriteBackupRecord(path, m_record, reason)) {
         Fail(Step::Backup,
-             "The backup could not be written in " + backups.Folder() + ": " + reason + ".");
+             "The backup's record could not be written beside " + path + ": " + reason + ".");
         return;
     }
     AppendSystemLine("Backup of the Zone Controller's configuration written: " + path);
@@ -152,15 +164,18 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
         // Only a command that went out leaves the controller's state in doubt.
         const bool sent = outcome == Outcome::TimedOut || outcome == Outcome::Lost;
         if (!sent) {
+            m_record.result = BackupResult::NotSent;
             Fail(Step::Send, NoAnswerReason(outcome));
             return;
         }
+        m_record.result = BackupResult::NotKnown;
         Record(false, SendUnknownResult(NoAnswerReason(outcome)));
         Fail(Step::Send, NoAnswerReason(outcome) + "\n" + kSendUnknownWords);
         return;
     }
     const StepDecision decision = DecideStep(Step::Send, ViewOf(message));
     if (decision.action == StepAction::Stop) {
+        m_record.result = BackupResult::Refused;
         // The report keeps the refusal, not an older verdict on another configuration.
         Record(false, decision.words);
         Fail(Step::Send, decision.words);
@@ -172,6 +187,7 @@ void CSendVerifySession::OnSent(Outcome outcome, const std::vector<std::uint8_t>
 void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint8_t>& message) {
     // The controller took the configuration; the installation report tells how the check went.
     const auto notReadBack = [&](const std::string& reason) {
+        m_record.result = BackupResult::NotReadBack;
         Record(false, NotReadBackResult(reason));
         Fail(Step::ReadBack, reason + "\n" + kAcceptedNotReadBackWords);
     };
@@ -188,6 +204,7 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
     const HeldComparison comparison =
         CompareWithHeld(m_outgoing.settings, m_outgoing.activeZones, held);
     if (comparison.Matches()) {
+        m_record.result = BackupResult::Verified;
         Record(true, kVerifiedWords);
         End(kVerifiedWords, true);
         return;
@@ -196,6 +213,7 @@ void CSendVerifySession::OnReadBack(Outcome outcome, const std::vector<std::uint
     for (const ConfigDifference& difference : comparison.differences)
         lines.push_back(DifferenceLine(difference, "sent", "held"));
     lines.insert(lines.end(), comparison.unreadable.begin(), comparison.unreadable.end());
+    m_record.result = BackupResult::Different;
     Record(false, kNotHeldWords);
     std::string text = "The Zone Controller does not hold the configuration sent:";
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -219,6 +237,7 @@ void CSendVerifySession::Fail(Step step, const std::string& reason) {
 
 // Cancel is off from the send on, so a cancelled run has sent nothing.
 void CSendVerifySession::Cancelled(Step next) {
+    m_record.result = BackupResult::NotSent;
     End(m_title + " was cancelled before step " + std::to_string(StepIndex(next) + 1) + " of " +
             std::to_string(kSendStepCount) + ", " + SendStepName(next) +
             ".\nNothing was sent to the Zone Controller.",
@@ -226,9 +245,20 @@ void CSendVerifySession::Cancelled(Step next) {
 }
 
 void CSendVerifySession::End(const std::string& text, bool success) {
+    RecordResult();
     m_progress->hide();
     m_progress->deleteLater();
     g_logFile.WriteText(text);
     ShowMessageBox(text, success ? BoxIcon::Information : BoxIcon::Stop);
     emit finished();
+}
+
+// The backup's record says how the programming after it ended.
+void CSendVerifySession::RecordResult() {
+    if (m_backupPath.empty())
+        return;
+    std::string reason;
+    if (!WriteBackupRecord(m_backupPath, m_record, reason))
+        AppendSystemLine("The record of the backup " + m_backupPath +
+                         " could not be updated: " + reason + ".");
 }

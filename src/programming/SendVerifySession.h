@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackupRecord.h"
 #include "ControllerConfiguration.h"
 #include "ControllerExchange.h"
 #include "PxcconfigView.h"
@@ -32,9 +33,10 @@ public:
     using Prepare = std::function<OutgoingConfiguration()>;
 
     // title names the command in its boxes ("Send and Verify", "Restore Backup"); backups go
-    // under dataFolder, named after the setup.
+    // under dataFolder, named after the setup and the controller, as identified on connect.
     CSendVerifySession(std::string title, CControllerExchange& exchange, CPxcconfigDoc& setup,
-                       std::string dataFolder, Prepare prepare, QWidget* window);
+                       std::string dataFolder, ControllerIdentity identity, Prepare prepare,
+                       QWidget* window);
     ~CSendVerifySession() override;
 
     void Start();
@@ -57,17 +59,20 @@ private:
     void Fail(Step step, const std::string& reason);
     void Cancelled(Step next);
     void End(const std::string& text, bool success);
+    void RecordResult();
 
     std::string m_title;
     CControllerExchange& m_exchange;
     CPxcconfigDoc& m_setup;
     std::string m_dataFolder;
+    ControllerIdentity m_identity;
     Prepare m_prepare;
     QPointer<QWidget> m_window;
     QPointer<CStepProgressDialog> m_progress;
     std::optional<ControllerConfiguration> m_held;
     OutgoingConfiguration m_outgoing;
     std::string m_backupPath; // empty until the backup is written (or when none was due)
+    BackupRecord m_record;    // the backup's, its result once the run has ended
 };
 
 // Why a request got no answer, as the boxes say it.

@@ -135,10 +135,11 @@ bool CSetupBackups::ParseName(const std::string& name, SetupBackup& backup) {
     return true;
 }
 
-std::vector<SetupBackup> CSetupBackups::List() const {
-    std::vector<SetupBackup> backups;
+void CSetupBackups::ListFolder(const std::string& controller,
+                               std::vector<SetupBackup>& backups) const {
+    const std::string folder = controller.empty() ? m_folder : ControllerFolder(controller);
     std::error_code error;
-    for (fs::directory_iterator entry(PathOf(m_folder), error), end; !error && entry != end;
+    for (fs::directory_iterator entry(PathOf(folder), error), end; !error && entry != end;
          entry.increment(error)) {
         SetupBackup backup;
         // Only plain files: a link or a folder of that name is not ours to read or remove.
@@ -146,8 +147,20 @@ std::vector<SetupBackup> CSetupBackups::List() const {
             !fs::is_regular_file(entry->symlink_status()))
             continue;
         backup.path = Utf8Of(entry->path());
+        backup.controller = controller;
         backup.written = WrittenTicks(*entry);
         backups.push_back(std::move(backup));
+    }
+}
+
+std::vector<SetupBackup> CSetupBackups::List() const {
+    std::vector<SetupBackup> backups;
+    ListFolder({}, backups);
+    std::error_code error;
+    for (fs::directory_iterator entry(PathOf(m_folder), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (fs::is_directory(entry->symlink_status()))
+            ListFolder(Utf8Of(entry->path().filename()), backups);
     }
     // Within one tick of the clock the name decides: the later second, the higher sequence.
     std::sort(backups.begin(), backups.end(), [](const SetupBackup& a, const SetupBackup& b) {
@@ -160,22 +173,35 @@ std::vector<SetupBackup> CSetupBackups::List() const {
     return backups;
 }
 
-std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::time_t when,
-                                 std::string& reason) const {
+std::vector<std::string> CSetupBackups::SetupNames(const std::string& dataFolder) {
+    std::vector<std::string> names;
     std::error_code error;
-    fs::create_directories(PathOf(m_folder), error);
+    for (fs::directory_iterator entry(PathOf(dataFolder + "/backups"), error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (fs::is_directory(entry->symlink_status()))
+            names.push_back(Utf8Of(entry->path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::time_t when,
+                                 const std::string& controller, std::string& reason) const {
+    const std::string folder = ControllerFolder(controller);
+    std::error_code error;
+    fs::create_directories(PathOf(folder), error);
     if (error) {
         reason = error.message();
         return {};
     }
-    const std::string stamp = m_folder + "/" + UtcStampOf(when) + kUtcMark;
+    const std::string stamp = folder + "/" + UtcStampOf(when) + kUtcMark;
     for (int sequence = 1; sequence <= kMostInOneSecond; ++sequence) {
         const std::string path = stamp +
                                  (sequence > 1 ? "-" + std::to_string(sequence) : std::string()) +
                                  kSetupExtension;
         switch (CSetupFile::WriteNew(path, bytes, reason)) {
         case CSetupFile::NewFile::Written:
-            RemoveOldest(path);
+            RemoveOldest(controller, path);
             return path;
         case CSetupFile::NewFile::NameTaken:
             continue;
@@ -187,16 +213,19 @@ std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::ti
     return {};
 }
 
-void CSetupBackups::RemoveOldest(const std::string& justWritten) const {
+void CSetupBackups::RemoveOldest(const std::string& controller,
+                                 const std::string& justWritten) const {
     const fs::path written = PathOf(justWritten).filename();
     std::size_t kept = 1; // the one just written, wherever the clock puts it
     std::error_code ignored;
     for (const SetupBackup& backup : List()) {
-        if (PathOf(backup.path).filename() == written)
+        if (backup.controller != controller || PathOf(backup.path).filename() == written)
             continue;
-        if (kept < kBackupsKept)
+        if (kept < kBackupsKept) {
             ++kept;
-        else
+        } else {
             fs::remove(PathOf(backup.path), ignored);
+            fs::remove(PathOf(backup.path + kBackupRecordExtension), ignored);
+        }
     }
 }

@@ -1,5 +1,6 @@
 // The main window's Controller menu: programming the Zone Controller with a backup before and
 // a check after, comparing with it, restoring a backup and showing where the backups are.
+#include "ConnectIdentification.h"
 #include "ControllerCommands.h"
 #include "FileSystemName.h"
 #include "FrameLinkNotify.h"
@@ -19,6 +20,9 @@
 
 void CMainFrame::CreateControllerMenu() {
     m_controller = new CControllerCommands(*m_view, m_doc, this, kControllerLostEvent);
+    m_controller->SetIdentity([this] {
+        return m_identification ? m_identification->Current().identity : ControllerIdentity{};
+    });
     QMenu* menu = menuBar()->addMenu(QStringLiteral("&Controller"));
     m_topMenus.append(menu);
     AddCommand(menu, ID_CONTROLLER_SENDVERIFY, "Send and &Verify\tCtrl+Alt+V",

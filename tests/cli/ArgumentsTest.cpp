@@ -116,12 +116,14 @@ TEST(Arguments, HostileCommandLinesAreRefusedWithOneLine) {
         {{"info", "-q", "--quiet"}, "--quiet is given twice"},
         {{"info", "--json=yes"}, "--json takes no value"},
         {{"show", "a.pxc", "--port", "/dev/ttyUSB0"},
-         "--port is for ports, info, get, send and compare, not show"},
-        {{"ports", "--timeout", "2"}, "--timeout is for info, get, send and compare, not ports"},
+         "--port is for ports, info, get, send, compare and restore, not show"},
+        {{"ports", "--timeout", "2"},
+         "--timeout is for info, get, send, compare and restore, not ports"},
         {{"convert", "a.pxc", "a.json", "--json"},
-         "--json is for ports, info, get, send, compare, diff and show, not convert"},
+         "--json is for ports, info, get, send, compare, backups, restore, diff and show, not "
+         "convert"},
         {{"compare", "a.pxc", "--verify"}, "--verify is for send, not compare"},
-        {{"get", "-o", "x", "--no-backup"}, "--no-backup is for send, not get"},
+        {{"get", "-o", "x", "--no-backup"}, "--no-backup is for send and restore, not get"},
         {{"show", "a.pxc", "--into", "b.pxc"}, "--into is for get, not show"},
         {{"info", "-o", "x"}, "-o is for get, not info"},
     };

@@ -299,7 +299,8 @@ TEST_F(PxcctlFilesTest, TwoSendsAtOnceKeepBothBackups) {
     ASSERT_TRUE(sim.Start({"--splitters", "2", "--programmed"}));
     ASSERT_TRUE(other.Start({"--splitters", "2", "--programmed"}));
     const std::string setup = WriteSetup("workshop.pxc");
-    const std::string backups = Path("data") + "/pxcconfig/backups/workshop";
+    // Both zcsims are one installation to look at: their backups share a controller's folder.
+    const std::string backups = Path("data") + "/pxcconfig/backups/workshop/230001-QR-101_0252497f";
     constexpr int kRounds = 5;
     for (int round = 0; round < kRounds; ++round) {
         Ended ended[2];
@@ -325,6 +326,7 @@ TEST_F(PxcctlFilesTest, TwoSendsAtOnceKeepBothBackups) {
         }
         EXPECT_NE(written[0], written[1]) << "round " << round;
     }
+    // Each with its record.
     EXPECT_EQ(std::distance(fs::directory_iterator(backups), fs::directory_iterator()),
-              2 * kRounds);
+              2 * 2 * kRounds);
 }

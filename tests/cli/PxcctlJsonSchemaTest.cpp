@@ -9,7 +9,9 @@
 #include "pxcconfigDoc.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <unistd.h>
 
@@ -38,7 +40,7 @@ Shape Joined(Shape a, const Shape& b) {
 const Shape kHead = {{"schema", kText, ""}, {"kind", kText, ""}};
 const Shape kRecord = Joined(kHead, {{"time", kText, ""},
                                      {"port", kText | kNull, ""},
-                                     {"identity", kObject | kNull, "any"},
+                                     {"identity", kObject | kNull, "identity"},
                                      {"verdict", kText, ""},
                                      {"exitStatus", kInteger, ""},
                                      {"error", kText | kNull, ""}});
@@ -71,6 +73,30 @@ const std::map<std::string, Shape> kShapes = {
                                                  {"backupReason", kText | kNull, ""},
                                                  {"programmed", kBool, ""},
                                                  {"controllerVerdict", kText | kNull, ""}})},
+    {"restore", Joined(Joined(kRecord, kCompared), {{"backupIdentity", kObject | kNull, "identity"},
+                                                    {"backup", kText | kNull, ""},
+                                                    {"backupReason", kText | kNull, ""},
+                                                    {"programmed", kBool, ""},
+                                                    {"controllerVerdict", kText | kNull, ""}})},
+    {"identity",
+     {{"text", kText, ""},
+      {"firmware", kText | kNull, ""},
+      {"serialNumbers", kArray, "text"},
+      {"identified", kBool, ""},
+      {"fingerprint", kText, ""}}},
+    {"backup", Joined(kHead, {{"time", kText, ""},
+                              {"setup", kText, ""},
+                              {"program", kText, ""},
+                              {"identity", kObject, "identity"},
+                              {"result", kText, ""}})},
+    {"backups", Joined(kHead, {{"backups", kArray, "listedBackup"}})},
+    {"listedBackup",
+     {{"path", kText, ""},
+      {"setup", kText, ""},
+      {"controller", kText | kNull, ""},
+      {"localTime", kText, ""},
+      {"record", kObject | kNull, "backup"},
+      {"recordReason", kText | kNull, ""}}},
     {"compare", Joined(kRecord, kCompared)},
     {"difference", {{"field", kText, ""}, {"sent", kText, ""}, {"held", kText, ""}}},
     {"differences", Joined(kHead, {{"a", kText, ""},
@@ -254,6 +280,26 @@ TEST_F(PxcctlJsonSchema, EveryOutputFitsTheSchema) {
         const PxcctlResult result = Run(c.args);
         EXPECT_EQ(result.status, c.status) << c.args[0] << " " << result.err;
         EXPECT_EQ(Faults(result.out), Strings{}) << c.args[0] << "\n" << result.out;
+    }
+    // The backup the send took: its record, the list of backups, and restoring it (zcsim
+    // still stores the silence changed) or a setup that is no backup (refused).
+    std::string backup;
+    for (const auto& entry : fs::recursive_directory_iterator(Path("data")))
+        if (entry.path().extension() == ".pxc")
+            backup = entry.path().string();
+    ASSERT_FALSE(backup.empty());
+    std::ifstream record(backup + ".json");
+    EXPECT_EQ(Faults(std::string(std::istreambuf_iterator<char>(record), {})), Strings{});
+    const PxcctlResult listed =
+        RunPxcctl({"backups", "--json"},
+                  {"PXCCONFIG_LOG_DIR=" + Path("logs"), "XDG_DATA_HOME=" + Path("data")}, m_folder);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(Faults(listed.out), Strings{}) << listed.out;
+    for (const auto& [args, status] :
+         {std::pair{Strings{"restore", backup}, 5}, std::pair{Strings{"restore", two}, 3}}) {
+        const PxcctlResult result = Run(args);
+        EXPECT_EQ(result.status, status) << args[1] << " " << result.err;
+        EXPECT_EQ(Faults(result.out), Strings{}) << args[1] << "\n" << result.out;
     }
     sim.Stop();
     for (const Strings& args : {Strings{"info"}, Strings{"send", two}}) {

@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// zcsim's two splitters by default, as a backup's folder names them.
+constexpr const char* kSimController = "230001-QR-101_0252497f";
+
 using Strings = std::vector<std::string>;
 
 bool Has(const std::string& text, const std::string& part) {
@@ -133,14 +136,14 @@ protected:
         ::posix_spawn_file_actions_destroy(&actions);
         return window;
     }
-    // pxcctl info until it finds the port held (exit 2), for at most 10 s.
+    // pxcctl info until it finds the port held (exit 2): the window, started under a sanitizer
+    // on a busy machine, may take many seconds to open it.
     PxcctlResult WaitForTheWindowsPort() {
-        PxcctlResult result;
-        for (int tries = 0; tries < 100; ++tries) {
-            result = Run({"info"});
-            if (result.status == 2)
-                break;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        PxcctlResult result = Run({"info"});
+        while (result.status != 2 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            result = Run({"info"});
         }
         return result;
     }
@@ -240,9 +243,14 @@ TEST_F(PxcctlZcsimTest, SendChecksBacksUpSendsAndVerifies) {
         << sent.out;
     EXPECT_EQ(Read(setup), before);
     // The backup is the configuration held before: zcsim's sample, with the file's labels.
-    const fs::path backups = Path("data") + "/pxcconfig/backups/north wing";
+    // In the folder of the controller it was read from, with its record.
+    const fs::path backups = Path("data") + "/pxcconfig/backups/north wing/" + kSimController;
     ASSERT_TRUE(fs::exists(backups));
-    const fs::path backup = fs::directory_iterator(backups)->path();
+    fs::path backup;
+    for (const auto& entry : fs::directory_iterator(backups))
+        if (entry.path().extension() == ".pxc")
+            backup = entry.path();
+    EXPECT_TRUE(Has(Read(backup.string() + ".json"), "\"result\": \"verified\""));
     const PxcctlResult shown = Offline({"show", backup.string()});
     EXPECT_TRUE(Has(shown.out, "Group 91: 1 0 0 0 0  \"K\xC3\xBC"
                                "che\""))
@@ -252,6 +260,72 @@ TEST_F(PxcctlZcsimTest, SendChecksBacksUpSendsAndVerifies) {
     const PxcctlResult unchecked = Run({"send", setup, "--no-backup"});
     EXPECT_EQ(unchecked.status, 0) << unchecked.err;
     EXPECT_FALSE(Has(unchecked.out, "Backup")) << unchecked.out;
+}
+
+// One setup sent to two installations: each controller's backups in a folder of its own,
+// listed by controller, and each backup goes back only onto the controller it came from.
+TEST_F(PxcctlZcsimTest, BackupsOfTwoControllersAreKeptApartAndRestoredOnlyWhereTheyBelong) {
+    StartSim({"--splitters", "2", "--programmed"});
+    CZcsimProcess other;
+    ASSERT_TRUE(other.Start({"--splitters", "2", "--programmed", "--serial-base", "410000"}));
+    const std::string otherController = "410001-QR-101_";
+    const std::string setup = WriteSetup("workshop.pxc");
+    const auto backupOf = [&](const PxcctlResult& sent) {
+        const std::string line = "Backup of the Zone Controller's configuration: ";
+        const std::size_t at = sent.out.find(line);
+        return at == std::string::npos
+                   ? std::string()
+                   : sent.out.substr(at + line.size(), sent.out.find('\n', at) - at - line.size());
+    };
+    const PxcctlResult first = Run({"send", setup, "--verify"});
+    const PxcctlResult second = Offline({"send", setup, "--port", other.LinkPath()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    const std::string mine = backupOf(first);
+    const std::string theirs = backupOf(second);
+    const std::string folder = Path("data") + "/pxcconfig/backups/workshop/";
+    EXPECT_EQ(mine.rfind(folder + kSimController + "/", 0), 0u) << mine;
+    EXPECT_EQ(theirs.rfind(folder + otherController, 0), 0u) << theirs;
+
+    const PxcctlResult listed = Offline({"backups", "workshop.pxc"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    // Each controller's heading and its rows, up to the next heading.
+    const auto section = [&](const std::string& heading) {
+        const std::size_t at = listed.out.find("  Controller " + heading);
+        if (at == std::string::npos)
+            return std::string();
+        return listed.out.substr(at, listed.out.find("  Controller ", at + 1) - at);
+    };
+    const std::string mineListed =
+        section(std::string(kSimController) + ": controller 02.05, 2 splitters (230001-QR-101");
+    const std::string theirsListed = section(otherController);
+    EXPECT_TRUE(Has(mineListed, "verified       pxcctl     " + mine)) << listed.out;
+    EXPECT_TRUE(Has(theirsListed, "not read back  pxcctl     " + theirs)) << listed.out;
+    EXPECT_FALSE(Has(mineListed, theirs)) << listed.out;
+
+    // Another controller's backup, or one without a record, is refused; --force sends it.
+    const std::size_t requests = sim.Lines().size();
+    ExpectOneErrorLine(Run({"restore", theirs}), 3,
+                       theirs + " was read from the controller " + otherController);
+    fs::remove(mine + ".json");
+    ExpectOneErrorLine(Run({"restore", mine}), 3,
+                       "has no record of the controller it was read from; the one on " +
+                           sim.LinkPath() + " is " + kSimController +
+                           ". Nothing was sent; pxcctl backups lists");
+    ASSERT_TRUE(sim.Command("plug"));
+    const Strings lines = sim.Lines();
+    EXPECT_FALSE(std::any_of(
+        lines.begin() + static_cast<std::ptrdiff_t>(requests), lines.end(),
+        [](const std::string& line) { return line.rfind("request 00 FD 05 05", 0) == 0; }));
+    const PxcctlResult forced = Run({"restore", theirs, "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_TRUE(Has(forced.out, "Verified: the Zone Controller holds the configuration sent.\n"))
+        << forced.out;
+    // Its own backup goes back without --force, and is kept with the setup's.
+    const PxcctlResult restored =
+        Offline({"restore", theirs, "--port", other.LinkPath(), "--json"});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_TRUE(Has(restored.out, "\"backup\": \"" + folder + otherController)) << restored.out;
 }
 
 TEST_F(PxcctlZcsimTest, GetTakesTheLabelsFromIntoAndWritesEitherFormat) {
@@ -304,7 +378,9 @@ TEST_F(PxcctlZcsimTest, TheControllersRefusalIsExitThreeInTheWindowsWords) {
 // first step does, and compares what is held with a problem, saying the problem.
 TEST_F(PxcctlZcsimTest, EachStepsStatusIsDecidedAsTheWindowDecidesIt) {
     const struct {
-        const char* command; // zcsim's: the request whose answer carries another status
+        // zcsim's: the request whose answer carries another status (the first three are the
+        // identification before the backup)
+        const char* command;
         int status;
         const char* said; // on standard error when the status is not 0, else on output
         bool sent;        // the configuration command reached the controller
@@ -312,33 +388,33 @@ TEST_F(PxcctlZcsimTest, EachStepsStatusIsDecidedAsTheWindowDecidesIt) {
         int compareStatus = -1; // compare's, with the same status on its read; -1: not run
         const char* compareSaid = "";
     } cases[] = {
-        {"status 1 11", 3,
+        {"status 4 11", 3,
          "Reading the Zone Controller's configuration: The Zone Controller failed to read its "
          "stored configuration. Nothing was sent; --no-backup sends without a backup.",
          false, false, 3,
          "Reading the Zone Controller's configuration: The Zone Controller failed to read its "
          "stored configuration."},
-        {"status 1 4", 0,
+        {"status 4 4", 0,
          "The Zone Controller detected an audio class of wiring mismatch with its "
          "configuration. Its configuration is backed up as it is.\n",
          true, true, 0,
          "The Zone Controller detected an audio class of wiring mismatch with its "
          "configuration.\n"},
-        {"status 1 1", 3,
+        {"status 4 1", 3,
          "Reading the Zone Controller's configuration: The Zone Controller does not support "
          "this request.",
          false, false, 3,
          "Reading the Zone Controller's configuration: The Zone Controller does not support "
          "this request."},
-        {"status 1 14", 0,
+        {"status 4 14", 0,
          "The Zone Controller holds an invalid silence detection timeout. Its configuration is "
          "backed up as it is.\n",
          true, true, 0, "The Zone Controller holds an invalid silence detection timeout.\n"},
-        {"status 2 3", 3,
+        {"status 5 3", 3,
          "Sending the configuration: Zone Controller received bad zone configuration data. "
          "Unable to program the Zone Controller.",
          true, true},
-        {"status 3 4", 3,
+        {"status 6 4", 3,
          "Reading the configuration back: The Zone Controller detected an audio class of "
          "wiring mismatch with its configuration.",
          true, true},
@@ -365,7 +441,9 @@ TEST_F(PxcctlZcsimTest, EachStepsStatusIsDecidedAsTheWindowDecidesIt) {
         fs::remove_all(Path("data"));
         if (c.compareStatus < 0)
             continue;
-        ASSERT_TRUE(sim.Command(c.command));
+        // compare asks no identification: its read is the first request.
+        const std::string command = c.command;
+        ASSERT_TRUE(sim.Command("status 1" + command.substr(command.find(' ', 7))));
         const PxcctlResult compared = Run({"compare", setup});
         if (c.compareStatus != 0)
             ExpectOneErrorLine(compared, c.compareStatus, c.compareSaid);
@@ -381,7 +459,7 @@ TEST_F(PxcctlZcsimTest, NoAnswerInTimeIsExitFour) {
     ExpectOneErrorLine(result, 4,
                        "No answer from the Zone Controller to Firmware Versions within 0.3 s.");
     EXPECT_GE(result.took.count(), 300);
-    ASSERT_TRUE(sim.Command("ignore 2"));
+    ASSERT_TRUE(sim.Command("ignore 5"));
     ExpectOneErrorLine(Run({"send", WriteSetup("site.pxc"), "--timeout", "0.2"}), 4,
                        "No answer from the Zone Controller to Send Configuration within 0.2 s.");
 }
@@ -476,9 +554,13 @@ TEST_F(PxcctlZcsimTest, ATimeOutSaysWhichStepOfTheSendItWas) {
     } cases[] = {
         {"ignore 1",
          {},
+         "Firmware Versions within 0.2 s. This was the backup step, before the "
+         "send: nothing was sent."},
+        {"ignore 4",
+         {},
          "Get Configuration within 0.2 s. This was the backup step, before the "
          "send: nothing was sent."},
-        {"ignore 2",
+        {"ignore 5",
          {},
          "Send Configuration within 0.2 s. This was the send: whether the Zone "
          "Controller took the configuration is not known (pxcctl compare tells)."},

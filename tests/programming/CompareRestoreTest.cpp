@@ -1,5 +1,8 @@
 #include "ProgrammingFixture.h"
 
+#include "BackupRecord.h"
+#include "ConnectIdentification.h"
+
 #include "CompareDialog.h"
 #include "DifferencesView.h"
 #include "PxcconfigView.h"
@@ -12,6 +15,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -153,6 +158,76 @@ TEST_F(CompareRestoreTest, RestoreAnsweredNoSendsNothing) {
     dialog->reject();
     EXPECT_EQ(RequestsBefore(),
               (std::vector<std::string>{kConfigQuery, kConfigCommand, kConfigQuery, kConfigQuery}));
+}
+
+// With the controller identified on connect: its own backups first, then another
+// controller's under a heading that cannot be chosen; restoring that one warns, and No sends
+// nothing.
+TEST_F(CompareRestoreTest, RestoreListsThisControllersBackupsFirstAndWarnsOfAnothers) {
+    CConnectIdentification::SetEnabled(true);
+    StartOn({"--programmed"});
+    ASSERT_TRUE(
+        WaitUntil([this] { return Frame()->Identification()->Current().identity.IsIdentified(); }));
+    Run(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_EQ(WaitForEndBox(), kVerified);
+    ASSERT_EQ(BackupFiles().size(), 1u);
+    // Another installation's backup of this setup, taken earlier.
+    ControllerIdentity other;
+    other.serials = {"410001-QR-101", "410002-QR-102"};
+    std::string reason;
+    const std::string theirs =
+        CSetupBackups(CControllerCommands::DataFolder(), "site")
+            .Write(std::vector<std::uint8_t>(), 0, other.Fingerprint(), reason);
+    ASSERT_FALSE(theirs.empty()) << reason;
+    std::filesystem::copy_file(m_site.toStdString(), theirs,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::last_write_time(theirs, std::filesystem::last_write_time(BackupFiles()[0]) -
+                                                 std::chrono::hours(1));
+    BackupRecord record = NewBackupRecord(other, "site", "pxcctl", 0);
+    record.result = BackupResult::Verified;
+    ASSERT_TRUE(WriteBackupRecord(theirs, record, reason)) << reason;
+
+    m_boxes.SetAnswer([](const BoxRequest&) { return BoxAnswer::No; });
+    Run(ID_CONTROLLER_RESTORE);
+    auto* dialog = WaitForDialog<CRestoreDialog>();
+    ASSERT_NE(dialog, nullptr);
+    QListWidget* list = dialog->List();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentRow(), 0);
+    // The controller holds what Send and Verify sent: the setup, not the backup of before.
+    EXPECT_TRUE(list->item(0)->text().contains(QStringLiteral("  site  verified  ")))
+        << list->item(0)->text().toStdString();
+    EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("fields differ")))
+        << list->item(0)->text().toStdString();
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Other controllers:"));
+    EXPECT_EQ(list->item(1)->flags(), Qt::NoItemFlags);
+    EXPECT_TRUE(list->item(2)->text().endsWith(QStringLiteral("held by the controller")))
+        << list->item(2)->text().toStdString();
+
+    list->setCurrentRow(2);
+    const auto commands = [this] {
+        const std::vector<std::string> lines = m_sim.Lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind(kConfigCommand, 0) == 0;
+        });
+    };
+    const auto sent = commands();
+    dialog->RestoreButton()->click();
+    const BoxRequest box = m_boxes.Boxes().back();
+    EXPECT_EQ(box.icon, BoxIcon::Exclamation);
+    EXPECT_EQ(box.buttons, BoxButtons::YesNo);
+    EXPECT_TRUE(box.defaultNo);
+    EXPECT_EQ(box.text.rfind("This backup was read from another Zone Controller (" +
+                                 other.Fingerprint() + "), not from the one attached (" +
+                                 Frame()->Identification()->Current().identity.Fingerprint() +
+                                 ").\nSend the backup of ",
+                             0),
+              0u)
+        << box.text;
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->reject();
+    ASSERT_TRUE(m_sim.Command("plug"));
+    EXPECT_EQ(commands(), sent);
 }
 
 TEST_F(CompareRestoreTest, RestoreWithoutBackupsSaysHowToMakeOne) {

@@ -1,5 +1,7 @@
 #include "ProgrammingFixture.h"
 
+#include "ConnectIdentification.h"
+#include "ProgramNames.h"
 #include "PxcconfigView.h"
 #include "resource.h"
 
@@ -72,14 +74,16 @@ QStringList ProgrammingTest::OutputLines() const {
 }
 
 std::string ProgrammingTest::BackupFolder() const {
-    return CControllerCommands::DataFolder() + "/backups/site";
+    return CControllerCommands::DataFolder() + "/backups/site/" +
+           Frame()->Identification()->Current().identity.Fingerprint();
 }
 
 std::vector<std::string> ProgrammingTest::BackupFiles() const {
     std::vector<std::string> files;
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(BackupFolder(), ignored))
-        files.push_back(entry.path().string());
+        if (entry.path().extension() == kSetupExtension)
+            files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     return files;
 }

@@ -26,7 +26,8 @@ protected:
     // now has arrived after them: requests reach it in order, so nothing else came between.
     std::vector<std::string> RequestsBefore();
     QStringList OutputLines() const;
-    // The backups folder of site.pxc.
+    // The backups folder of site.pxc and the controller as identified ("unidentified" while
+    // identification on connect is off); its backups (not their records).
     std::string BackupFolder() const;
     std::vector<std::string> BackupFiles() const;
 

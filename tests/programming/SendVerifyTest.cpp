@@ -471,10 +471,13 @@ TEST_F(ProgrammingTest, OutputLinesShowNonAsciiNamesAndKeepTheControllersBytes) 
         [this] { return Frame()->PaneText() == QStringLiteral("Zone Controller is connected."); }));
     Run(ID_CONTROLLER_SENDVERIFY);
     EXPECT_EQ(WaitForEndBox(), kVerified);
-    const std::string folder =
-        CControllerCommands::DataFolder() + "/backups/" + QFile::encodeName(name).toStdString();
+    const std::string folder = CControllerCommands::DataFolder() + "/backups/" +
+                               QFile::encodeName(name).toStdString() + "/" + kUnidentified;
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
-    const std::string backup = std::filesystem::directory_iterator(folder)->path().string();
+    std::string backup;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".pxc")
+            backup = entry.path().string();
     const std::string line = "Backup of the Zone Controller's configuration written: " + backup;
     EXPECT_TRUE(OutputLines().contains(QString::fromUtf8(line)))
         << OutputLines().join('\n').toStdString();

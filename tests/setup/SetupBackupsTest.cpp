@@ -1,5 +1,7 @@
 #include "SetupBackups.h"
 
+#include "ProgramNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +25,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 // 2024-05-01 10:20:30 UTC.
 constexpr std::time_t kMay1 = 1714558830;
+// The folder of the controller the backups come from.
+constexpr const char* kController = "230001-QR-101_0252497f";
+
+std::string ControllerFolder(const CSetupBackups& backups) {
+    return backups.Folder() + "/" + kController;
+}
 
 // A data folder of its own, the clock's zone fixed so that names are known.
 class SetupBackupsTest : public ::testing::Test {
@@ -57,7 +65,7 @@ protected:
     // A backup written at `when`, its modification time what the clock said then.
     static std::string WriteAt(const CSetupBackups& backups, const Bytes& bytes, std::time_t when) {
         std::string reason;
-        const std::string path = backups.Write(bytes, when, reason);
+        const std::string path = backups.Write(bytes, when, kController, reason);
         EXPECT_FALSE(path.empty()) << reason;
         if (!path.empty())
             SetWritten(path, when);
@@ -87,11 +95,14 @@ TEST_F(SetupBackupsTest, WritesTheBytesUnderTheSetupsFolderNamedByTheTime) {
     const CSetupBackups backups(m_data, "site");
     const Bytes bytes = {0x44, 0x00, 0xFF, 0x1B, 0x00};
     std::string reason;
-    const std::string path = backups.Write(bytes, kMay1, reason);
-    EXPECT_EQ(path, m_data + "/backups/site/2024-05-01_10-20-30Z.pxc") << reason;
+    const std::string path = backups.Write(bytes, kMay1, kController, reason);
+    EXPECT_EQ(path, m_data + "/backups/site/" + kController + "/2024-05-01_10-20-30Z.pxc")
+        << reason;
     EXPECT_EQ(ReadFile(path), bytes);
     // Written through a temporary file renamed over the name: nothing else is left there.
-    EXPECT_EQ(std::distance(fs::directory_iterator(backups.Folder()), fs::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(ControllerFolder(backups)), fs::directory_iterator()),
+        1);
     ASSERT_EQ(backups.List().size(), 1u);
     EXPECT_EQ(backups.List()[0].DisplayTime(), "2024-05-01 10:20:30");
 }
@@ -153,8 +164,8 @@ TEST_F(SetupBackupsTest, WritersOfTheSameSecondNeverShareAName) {
             writers.emplace_back([&, t] {
                 for (int i = 0; i < kEach; ++i) {
                     std::string reason;
-                    paths[t].push_back(
-                        backups.Write({static_cast<std::uint8_t>(t * kEach + i)}, kMay1, reason));
+                    paths[t].push_back(backups.Write({static_cast<std::uint8_t>(t * kEach + i)},
+                                                     kMay1, kController, reason));
                 }
             });
     }
@@ -167,7 +178,9 @@ TEST_F(SetupBackupsTest, WritersOfTheSameSecondNeverShareAName) {
             bool ok = true;
             for (int i = 0; i < kEach; ++i) {
                 std::string reason;
-                ok = !backups.Write({static_cast<std::uint8_t>(100 + p * kEach + i)}, kMay1, reason)
+                ok = !backups
+                          .Write({static_cast<std::uint8_t>(100 + p * kEach + i)}, kMay1,
+                                 kController, reason)
                           .empty() &&
                      ok;
             }
@@ -211,7 +224,7 @@ TEST_F(SetupBackupsTest, TheBackupJustWrittenIsKeptWhenOthersAreStampedLater) {
             SetWritten(WriteAt(backups, {static_cast<std::uint8_t>(i)}, kMay1 + 3600 + i),
                        c.modifiedFrom + i);
         std::string reason;
-        const std::string path = backups.Write({200}, kMay1, reason);
+        const std::string path = backups.Write({200}, kMay1, kController, reason);
         ASSERT_FALSE(path.empty()) << reason;
         EXPECT_EQ(ReadFile(path), Bytes{200}) << c.what;
         const std::vector<SetupBackup> list = backups.List();
@@ -227,8 +240,8 @@ TEST_F(SetupBackupsTest, TheBackupJustWrittenIsKeptWhenOthersAreStampedLater) {
 TEST_F(SetupBackupsTest, OnlyTheNewestFiftyAreKeptAndOtherFilesAreLeftAlone) {
     const CSetupBackups backups(m_data, "site");
     WriteAt(backups, {0}, kMay1);
-    std::ofstream(backups.Folder() + "/notes.txt") << "kept";
-    fs::create_directory(backups.Folder() + "/2000-01-01_00-00-00.pxc");
+    std::ofstream(ControllerFolder(backups) + "/notes.txt") << "kept";
+    fs::create_directory(ControllerFolder(backups) + "/2000-01-01_00-00-00.pxc");
     for (int i = 1; i < 53; ++i)
         WriteAt(backups, {static_cast<std::uint8_t>(i)}, kMay1 + i);
 
@@ -236,9 +249,37 @@ TEST_F(SetupBackupsTest, OnlyTheNewestFiftyAreKeptAndOtherFilesAreLeftAlone) {
     ASSERT_EQ(list.size(), kBackupsKept);
     EXPECT_EQ(ReadFile(list.front().path), Bytes{52});
     EXPECT_EQ(ReadFile(list.back().path), Bytes{3});
-    EXPECT_FALSE(fs::exists(backups.Folder() + "/2024-05-01_10-20-30Z.pxc"));
-    EXPECT_TRUE(fs::exists(backups.Folder() + "/notes.txt"));
-    EXPECT_TRUE(fs::is_directory(backups.Folder() + "/2000-01-01_00-00-00.pxc"));
+    EXPECT_FALSE(fs::exists(ControllerFolder(backups) + "/2024-05-01_10-20-30Z.pxc"));
+    EXPECT_TRUE(fs::exists(ControllerFolder(backups) + "/notes.txt"));
+    EXPECT_TRUE(fs::is_directory(ControllerFolder(backups) + "/2000-01-01_00-00-00.pxc"));
+}
+
+// One setup sent to two controllers: each keeps its own newest fifty, a backup's record goes
+// when it does, and backups of earlier versions straight in the setup's folder are still
+// listed (of no known controller).
+TEST_F(SetupBackupsTest, EachControllerKeepsItsOwnBackupsAndTheirRecords) {
+    const CSetupBackups backups(m_data, "site");
+    fs::create_directories(backups.Folder());
+    std::ofstream(backups.Folder() + "/2024-04-01_07-00-00.pxc") << "older version";
+    SetWritten(backups.Folder() + "/2024-04-01_07-00-00.pxc", kMay1 - 86400);
+    std::string reason;
+    const std::string other = backups.Write({99}, kMay1, "unidentified", reason);
+    ASSERT_FALSE(other.empty()) << reason;
+    SetWritten(other, kMay1);
+    const std::string first = WriteAt(backups, {0}, kMay1 + 1);
+    std::ofstream(first + kBackupRecordExtension) << "{}";
+    for (int i = 1; i <= static_cast<int>(kBackupsKept); ++i)
+        WriteAt(backups, {static_cast<std::uint8_t>(i)}, kMay1 + 1 + i);
+
+    const std::vector<SetupBackup> list = backups.List();
+    ASSERT_EQ(list.size(), kBackupsKept + 2);
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(first + kBackupRecordExtension));
+    EXPECT_EQ(list[kBackupsKept].path, other);
+    EXPECT_EQ(list[kBackupsKept].controller, "unidentified");
+    EXPECT_EQ(list.back().controller, "");
+    EXPECT_EQ(list.front().controller, kController);
+    EXPECT_EQ(CSetupBackups::SetupNames(m_data), std::vector<std::string>{"site"});
 }
 
 TEST_F(SetupBackupsTest, EachSetupHasItsOwnFolderNeverHiddenNorAboveIt) {
@@ -256,7 +297,7 @@ TEST_F(SetupBackupsTest, AFolderThatCannotBeMadeGivesTheReasonAndNoPath) {
     std::ofstream(m_data + "/backups") << "a file where the folder should be";
     const CSetupBackups backups(m_data, "site");
     std::string reason;
-    EXPECT_EQ(backups.Write({1}, kMay1, reason), "");
+    EXPECT_EQ(backups.Write({1}, kMay1, kController, reason), "");
     EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(backups.List().empty());
 }

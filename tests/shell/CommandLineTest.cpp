@@ -78,6 +78,12 @@ TEST(CommandLine, ProgramAnswersHelpAndVersionAndRefusesUnknownOptions) {
         program.setProcessEnvironment(environment);
         program.start(PXCCONFIG_PROGRAM, c.arguments);
         const std::string given = c.arguments.join(' ').toStdString();
+        // A start the system refused (no process, no memory) is not a program that hangs.
+        if (!program.waitForStarted(20000)) {
+            ADD_FAILURE() << given
+                          << ": the program did not start: " << program.errorString().toStdString();
+            continue;
+        }
         if (!program.waitForFinished(20000)) {
             program.kill();
             program.waitForFinished();

@@ -67,6 +67,13 @@ protected:
                 requests.push_back(line);
         return requests;
     }
+    // The requests, once zcsim has said at least count of them: it says each before it
+    // answers, but its lines reach the test on a thread of their own, which may come to them
+    // after the answer has reached the window.
+    std::vector<std::string> RequestsOnceSaid(std::size_t count) const {
+        WaitUntil([&] { return Requests().size() >= count; });
+        return Requests();
+    }
 
     std::unique_ptr<CZcsimProcess> m_simulator;
     QString m_site;
@@ -79,7 +86,7 @@ TEST_F(ConnectIdentificationTest, AnAnsweringControllerIsNamedInThePaneWithoutAL
     StartProgram();
     ASSERT_TRUE(WaitForPane(kThreeSplitters)) << PaneText().toStdString();
     EXPECT_EQ(Frame()->PaneText(), "Zone Controller is connected.");
-    EXPECT_EQ(Requests(),
+    EXPECT_EQ(RequestsOnceSaid(3),
               (std::vector<std::string>{kFirmwareRequest, kStatusRequest, kSerialRequest}));
     // The quiet answers still reach what the report learns.
     ASSERT_TRUE(WaitUntil([] { return LearnedFromController().serialNumbers.size() == 3; }));
@@ -102,7 +109,7 @@ TEST_F(ConnectIdentificationTest, NoSplittersIsSaidInThePaneNotInABox) {
     StartProgram();
     ASSERT_TRUE(WaitForPane("controller 02.05, no splitters answering"))
         << PaneText().toStdString();
-    EXPECT_EQ(Requests(),
+    EXPECT_EQ(RequestsOnceSaid(3),
               (std::vector<std::string>{kFirmwareRequest, kStatusRequest, kSerialRequest}));
     // Splitter Serial Numbers asked from the menu would say it in a box; asked here, nothing.
     QTest::qWait(300);
@@ -116,7 +123,7 @@ TEST_F(ConnectIdentificationTest, ASilentControllerIsNotAnsweringUntilAFrameArri
     StartProgram();
     ASSERT_TRUE(WaitForPane("no answer yet"));
     ASSERT_TRUE(WaitForPane("not answering", 6000)) << PaneText().toStdString();
-    EXPECT_EQ(Requests(), std::vector<std::string>{kFirmwareRequest});
+    EXPECT_EQ(RequestsOnceSaid(1), std::vector<std::string>{kFirmwareRequest});
     EXPECT_EQ(Frame()->PaneText(), "Zone Controller is connected.");
     // The window's own time-out line is for what the user asked.
     EXPECT_TRUE(OutputLines().isEmpty()) << OutputLines().join('\n').toStdString();
@@ -133,10 +140,10 @@ TEST_F(ConnectIdentificationTest, UnpluggedHalfwayItAsksAgainOnceThePortIsBack) 
     ASSERT_TRUE(m_simulator->Command("unplug-at 2"));
     StartProgram();
     ASSERT_TRUE(WaitForPane("gone (unplugged?)"));
-    EXPECT_EQ(Requests(), (std::vector<std::string>{kFirmwareRequest, kStatusRequest}));
+    EXPECT_EQ(RequestsOnceSaid(2), (std::vector<std::string>{kFirmwareRequest, kStatusRequest}));
     ASSERT_TRUE(m_simulator->Command("plug"));
     ASSERT_TRUE(WaitForPane(kThreeSplitters)) << PaneText().toStdString();
-    EXPECT_EQ(Requests(),
+    EXPECT_EQ(RequestsOnceSaid(5),
               (std::vector<std::string>{kFirmwareRequest, kStatusRequest, kFirmwareRequest,
                                         kStatusRequest, kSerialRequest}));
     // The only line is the pane's own about the unplugged port.
@@ -161,7 +168,8 @@ TEST_F(ConnectIdentificationTest, TurnedOffNothingIsSentAndTheChoiceIsKept) {
     EXPECT_FALSE(identify->isChecked());
     ASSERT_TRUE(WaitUntil([&] { return Frame()->PaneText() == "Zone Controller is connected."; }));
     EXPECT_FALSE(m_simulator->WaitForLine("request", CZcsimProcess::Duration(1500)));
-    EXPECT_EQ(PaneText(), m_port + kDash + "no answer yet");
+    // The pane's state follows the connection in an event of its own.
+    EXPECT_TRUE(WaitForPane("no answer yet")) << PaneText().toStdString();
 
     identify->trigger();
     EXPECT_TRUE(CConnectIdentification::IsEnabled());

@@ -69,13 +69,16 @@ TEST(IdleDispatch, APassThatRanOutOfTimeLeavesTheRestForTheNext) {
     h.onDispatch = [](std::uint8_t) {
         QElapsedTimer busy;
         busy.start();
-        while (busy.elapsed() < CIdleDispatcher::kPassMilliseconds / 2 + 5) {
+        // Each message alone outlasts a pass, so each waits for a pass of its own, however
+        // the three arrive.
+        while (busy.elapsed() < CIdleDispatcher::kPassMilliseconds + 5) {
         }
     };
     for (std::uint8_t tag = 1; tag <= 3; ++tag)
         h.Receive(tag);
     ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 3; }));
     EXPECT_EQ(h.dispatched, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_GE(h.times[1] - h.times[0], CIdleDispatcher::kPumpMilliseconds);
     EXPECT_GE(h.times[2] - h.times[1], CIdleDispatcher::kPumpMilliseconds);
 }
 

@@ -1,4 +1,5 @@
 #include "PortPane.h"
+#include "HeldPty.h"
 #include "HelpWindow.h"
 #include "MainFrm.h"
 #include "PortDiscovery.h"
@@ -73,30 +74,18 @@ protected:
     QString m_site;
 };
 
-// A pseudo-terminal the test holds; the program opens its other end.
-struct Pty {
-    Pty() {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ::grantpt(master);
-        ::unlockpt(master);
-        slave = ::ptsname(master);
-    }
-    ~Pty() { ::close(master); }
-    int master = -1;
-    std::string slave;
-};
-
 } // namespace
 
 TEST_F(PortPaneTest, EveryPortStateInPlainWordsAndTheFirstFailureOnceWithItsFix) {
     const std::string missing = QFile::encodeName(Folder() + "/no-device").toStdString();
     const std::string plain = QFile::encodeName(Folder() + "/plain").toStdString();
     QFile(Decoded(plain)).open(QIODevice::WriteOnly);
-    Pty held;
-    const int holder = ::open(held.slave.c_str(), O_RDWR | O_NOCTTY);
+    CHeldPty held;
+    ASSERT_FALSE(held.Path().empty());
+    const int holder = ::open(held.Path().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     // The program names who holds the port: this test.
-    const std::optional<PortHolder> holding = FindPortHolder(held.slave);
+    const std::optional<PortHolder> holding = FindPortHolder(held.Path());
     ASSERT_TRUE(holding.has_value());
     EXPECT_EQ(holding->pid, ::getpid());
     const QString holderText = QString::fromStdString(PortHolderText(*holding));
@@ -115,9 +104,9 @@ TEST_F(PortPaneTest, EveryPortStateInPlainWordsAndTheFirstFailureOnceWithItsFix)
          Decoded(plain) + kDash + "not a serial port",
          {"Cannot use " + Decoded(plain) + " for the Zone Controller: it is not a serial port.",
           "System Info > Port"}},
-        {held.slave,
-         Decoded(held.slave) + kDash + "in use by " + holderText,
-         {"Cannot open the Zone Controller port " + Decoded(held.slave) + ": " + holderText +
+        {held.Path(),
+         Decoded(held.Path()) + kDash + "in use by " + holderText,
+         {"Cannot open the Zone Controller port " + Decoded(held.Path()) + ": " + holderText +
               " holds it.",
           "Close that program"}},
     };

@@ -1,4 +1,5 @@
 #include "ControllerFacts.h"
+#include "HeldPty.h"
 #include "MainFrm.h"
 #include "PortPane.h"
 #include "PxcconfigView.h"
@@ -28,37 +29,26 @@ constexpr qint64 kLatestMs = 3000 + 250 + 500;
 // until the test makes it.
 class SilentPort {
 public:
-    SilentPort() {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ::grantpt(m_master);
-        ::unlockpt(m_master);
-        m_slave = ::ptsname(m_master);
-    }
-    ~SilentPort() { Close(); }
+    SilentPort() : m_pty(O_NONBLOCK) {}
     // As if the converter were unplugged: the program's side reads no more.
-    void Close() {
-        if (m_master >= 0)
-            ::close(m_master);
-        m_master = -1;
-    }
-    const std::string& Path() const { return m_slave; }
+    void Close() { m_pty.Close(); }
+    const std::string& Path() const { return m_pty.Path(); }
     // Everything the program has written so far.
     std::vector<std::uint8_t> Drain() {
         std::uint8_t buffer[512];
         ssize_t n;
-        while ((n = ::read(m_master, buffer, sizeof buffer)) > 0)
+        while ((n = ::read(m_pty.Master(), buffer, sizeof buffer)) > 0)
             m_received.insert(m_received.end(), buffer, buffer + n);
         return m_received;
     }
     void Answer(const std::vector<std::uint8_t>& body) {
         const std::vector<std::uint8_t> frame = BuildFrame(1, body);
-        ASSERT_EQ(::write(m_master, frame.data(), frame.size()),
+        ASSERT_EQ(::write(m_pty.Master(), frame.data(), frame.size()),
                   static_cast<ssize_t>(frame.size()));
     }
 
 private:
-    int m_master = -1;
-    std::string m_slave;
+    CHeldPty m_pty;
     std::vector<std::uint8_t> m_received;
 };
 
@@ -66,6 +56,7 @@ class RequestTimeoutTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        ASSERT_FALSE(m_port.Path().empty());
         qputenv("PXCCONFIG_PORT", QByteArray::fromStdString(m_port.Path()));
         ASSERT_TRUE(Start({WriteSetup("site.pxc", "Lobby")}));
         ASSERT_TRUE(

@@ -184,6 +184,7 @@ bool CZcsimProcess::Stop(Duration timeout) {
         m_changed.wait_for(lock, Duration(10));
     }
     if (!clean) {
+        ::unlink(m_linkPath.c_str());
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, &status, 0);
     }
@@ -195,6 +196,10 @@ bool CZcsimProcess::Stop(Duration timeout) {
 void CZcsimProcess::Kill() {
     if (!IsRunning())
         return;
+    // The link goes first: once the killed simulator's terminal is freed, the system gives
+    // its /dev/pts name to the next terminal made, maybe another test's, which a program
+    // retrying the link would take.
+    ::unlink(m_linkPath.c_str());
     ::kill(m_pid, SIGKILL);
     int status = 0;
     ::waitpid(m_pid, &status, 0);

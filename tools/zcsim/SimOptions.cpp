@@ -86,6 +86,8 @@ bool ParseSimOptions(int argc, char** argv, SimOptions* options, std::string* er
             ok = ParseVersion(value, &inst.firmwareMajor, &inst.firmwareMinor);
         } else if (option == "--splitter-firmware") {
             ok = ParseVersion(value, &inst.splitterMajor, &inst.splitterMinor);
+        } else if (option == "--serial-base") {
+            ok = ParseInt(value, 1, 999000, &inst.serialBase);
         } else if (option == "--store-differs") {
             ok = CZoneControllerSim::ParseStoredField(value, &options->storeDiffers);
         } else if (option == "--address") {
@@ -134,6 +136,8 @@ Installation:
   --firmware MAJ.MIN      controller firmware version (default 2.5)
   --splitter-firmware MAJ.MIN
                           firmware version of every splitter (default 1.3)
+  --serial-base N         splitter K's serial number is <N+K>-QR-<100+K> (default 230000),
+                          so that two zcsims are two installations
   --programmed            start with a stored configuration valid for the installation
   --unprogrammed          start never programmed: the query answers status 12 (default)
   --blank                 start never programmed, no splitters seen: the query answers

@@ -96,7 +96,7 @@ std::vector<std::uint8_t> CZoneControllerSim::SerialNumbers() const {
         return Header(MSG_TYPE_QUERY, QRY_DEV_SNUM, ZC_NO_DEVICES);
     std::vector<std::uint8_t> body = Header(MSG_TYPE_QUERY, QRY_DEV_SNUM, ZC_OK);
     for (int k = 1; k <= m_installation.splitters; ++k) {
-        const std::uint32_t first = 230000 + static_cast<std::uint32_t>(k);
+        const std::uint32_t first = static_cast<std::uint32_t>(m_installation.serialBase + k);
         const std::uint16_t last = static_cast<std::uint16_t>(100 + k);
         body.insert(body.end(),
                     {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first >> 8),

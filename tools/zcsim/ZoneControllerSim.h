@@ -23,6 +23,9 @@ public:
         std::uint8_t firmwareMinor = 5;
         std::uint8_t splitterMajor = 1;
         std::uint8_t splitterMinor = 3;
+        // Splitter K's serial number is <serialBase + K>-QR-<100 + K>: another base is
+        // another installation.
+        int serialBase = 230000;
     };
 
     explicit CZoneControllerSim(const Installation& installation);

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-// JSON as the command line reads and writes it. Strings hold UTF-8; the reader accepts
+// JSON as pxcctl and the backups' records read and write it. Strings hold UTF-8; the reader accepts
 // nothing else (no bad UTF-8, no lone surrogates, no duplicate keys, at most kMaxJsonDepth
 // levels, at most kMaxJsonValues values) and says where it stopped. The writer escapes every
 // character outside printable ASCII as \uXXXX, so what it writes is plain ASCII whatever the texts
@@ -57,6 +57,9 @@ struct JsonError {
     // "line 3, column 7: expected ':'".
     std::string Text() const;
 };
+
+// The schema of every document pxcctl writes, and of the backups' records.
+inline constexpr const char* kJsonSchema = "pxcctl/2";
 
 inline constexpr int kMaxJsonDepth = 64;
 // Far more than any setup or record holds, and few enough that a hostile file cannot make the

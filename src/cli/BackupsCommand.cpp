@@ -1,0 +1,125 @@
+// pxcctl backups: the backups in the window's data folder, by setup and controller.
+#include "BackupRecord.h"
+#include "CliOutput.h"
+#include "Commands.h"
+#include "ExitCode.h"
+#include "ProgramNames.h"
+#include "SetupBackups.h"
+#include "SetupJson.h"
+#include "WindowSettings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+struct Listed {
+    std::string setup; // the setup's folder name
+    SetupBackup backup;
+    std::optional<BackupRecord> record;
+};
+
+// "site.pxc", "some/where/site.pxc" and "site" name the setup "site", as the window does.
+std::string SetupNameOf(const std::string& given) {
+    std::string name = std::filesystem::path(given).filename().string();
+    const std::string extension = kSetupExtension;
+    if (name.size() > extension.size() &&
+        name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+        name.erase(name.size() - extension.size());
+    return name;
+}
+
+// Each setup's backups, those of one controller together, the controller with the newest
+// first, newest first within.
+std::vector<Listed> ListBackups(const std::vector<std::string>& setups) {
+    std::vector<Listed> listed;
+    for (const std::string& setup : setups) {
+        std::vector<SetupBackup> backups = CSetupBackups(WindowDataFolder(), setup).List();
+        std::vector<std::string> controllers;
+        for (const SetupBackup& backup : backups)
+            if (std::find(controllers.begin(), controllers.end(), backup.controller) ==
+                controllers.end())
+                controllers.push_back(backup.controller);
+        std::stable_sort(backups.begin(), backups.end(), [&](const auto& a, const auto& b) {
+            return std::find(controllers.begin(), controllers.end(), a.controller) <
+                   std::find(controllers.begin(), controllers.end(), b.controller);
+        });
+        for (SetupBackup& backup : backups) {
+            std::optional<BackupRecord> record = ReadBackupRecord(backup.path);
+            listed.push_back({setup, std::move(backup), std::move(record)});
+        }
+    }
+    return listed;
+}
+
+// "230001-QR-101_0252497f: controller 02.05, 3 splitters (230001-QR-101 …)".
+std::string ControllerHeading(const Listed& listed) {
+    if (listed.backup.controller.empty())
+        return "Controller not known (backups of an earlier version):";
+    std::string heading = "Controller " + listed.backup.controller;
+    if (listed.record)
+        heading += ": " + listed.record->identity.Summary();
+    return heading + ":";
+}
+
+void ShowText(CCliOutput& out, const std::vector<Listed>& listed) {
+    const Listed* previous = nullptr;
+    for (const Listed& each : listed) {
+        if (!previous || previous->setup != each.setup)
+            out.Message("Setup " + each.setup + ":");
+        if (!previous || previous->setup != each.setup ||
+            previous->backup.controller != each.backup.controller)
+            out.Message("  " + ControllerHeading(each));
+        std::string result = each.record ? BackupResultWord(each.record->result) : "no record";
+        result.resize(std::max<std::size_t>(result.size(), 13), ' ');
+        std::string program = each.record ? each.record->program : "-";
+        program.resize(std::max<std::size_t>(program.size(), 9), ' ');
+        out.Message("    " + each.backup.DisplayTime() + "  " + result + "  " + program + "  " +
+                    each.backup.path);
+        previous = &each;
+    }
+}
+
+JsonValue ListJson(const std::vector<Listed>& listed) {
+    JsonValue json = SchemaObject("backups");
+    JsonValue backups = JsonValue::Array();
+    for (const Listed& each : listed) {
+        JsonValue backup = JsonValue::Object();
+        backup.Set("path", JsonValue::Text(each.backup.path));
+        backup.Set("setup", JsonValue::Text(each.setup));
+        backup.Set("controller", each.backup.controller.empty()
+                                     ? JsonValue()
+                                     : JsonValue::Text(each.backup.controller));
+        backup.Set("localTime", JsonValue::Text(each.backup.DisplayTime()));
+        backup.Set("record", each.record ? BackupRecordJson(*each.record) : JsonValue());
+        backup.Set("recordReason", each.record
+                                       ? JsonValue()
+                                       : JsonValue::Text("no readable record beside the backup"));
+        backups.Add(std::move(backup));
+    }
+    json.Set("backups", std::move(backups));
+    return json;
+}
+
+} // namespace
+
+int RunBackups(const Arguments& args, CCliOutput& out) {
+    const std::vector<std::string> setups =
+        args.operands.empty() ? CSetupBackups::SetupNames(WindowDataFolder())
+                              : std::vector<std::string>{SetupNameOf(args.operands[0])};
+    const std::vector<Listed> listed = ListBackups(setups);
+    if (args.json) {
+        out.Block(WriteJson(ListJson(listed)));
+        return kExitDone;
+    }
+    if (listed.empty()) {
+        out.Message(args.operands.empty()
+                        ? "No backups in " + WindowDataFolder() + "/backups."
+                        : "No backups of the setup " + setups[0] + " in " +
+                              CSetupBackups(WindowDataFolder(), setups[0]).Folder() + ".");
+        return kExitDone;
+    }
+    ShowText(out, listed);
+    return kExitDone;
+}

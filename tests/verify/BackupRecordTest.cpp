@@ -1,0 +1,113 @@
+#include "BackupRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 2024-05-01 10:20:30 UTC.
+constexpr std::time_t kMay1 = 1714558830;
+
+BackupRecord Sample() {
+    ControllerIdentity identity;
+    identity.firmware = ControllerIdentity::Firmware{2, 5};
+    identity.serials = {"230001-QR-101", "", "Invalid", "230004-\xC4\xD6-104"};
+    BackupRecord record = NewBackupRecord(identity, "North w\xC3\xAFng", "pxcctl", kMay1);
+    record.result = BackupResult::Different;
+    return record;
+}
+
+void ExpectSame(const BackupRecord& a, const BackupRecord& b) {
+    EXPECT_EQ(a.identity, b.identity);
+    EXPECT_EQ(a.time, b.time);
+    EXPECT_EQ(a.setup, b.setup);
+    EXPECT_EQ(a.program, b.program);
+    EXPECT_EQ(a.result, b.result);
+}
+
+} // namespace
+
+// Every result, an unidentified controller and 8-bit serial numbers come back as written.
+TEST(BackupRecordTest, ReadsBackWhatItWrote) {
+    BackupRecord record = Sample();
+    EXPECT_EQ(record.time, "2024-05-01T10:20:30Z");
+    for (BackupResult result :
+         {BackupResult::NotKnown, BackupResult::NotSent, BackupResult::Refused,
+          BackupResult::NotReadBack, BackupResult::Different, BackupResult::Verified}) {
+        record.result = result;
+        const std::optional<BackupRecord> read = ParseBackupRecord(BackupRecordText(record));
+        ASSERT_TRUE(read) << BackupResultWord(result);
+        ExpectSame(*read, record);
+    }
+    BackupRecord unknown = NewBackupRecord(ControllerIdentity{}, "site", "pxcconfig", kMay1);
+    const std::string text = BackupRecordText(unknown);
+    EXPECT_NE(text.find("\"fingerprint\": \"unidentified\""), std::string::npos) << text;
+    const std::optional<BackupRecord> read = ParseBackupRecord(text);
+    ASSERT_TRUE(read);
+    ExpectSame(*read, unknown);
+    EXPECT_FALSE(read->identity.IsIdentified());
+}
+
+// A record that is not whole, not ours or not of the right types is no record: the backup is
+// of an unknown controller, never a crash.
+TEST(BackupRecordTest, AHostileRecordIsNoRecord) {
+    const std::string good = BackupRecordText(Sample());
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"an array", "[" + good + "]"},
+        {"another kind", replaced("\"kind\": \"backup\"", "\"kind\": \"setup\"")},
+        {"another schema", replaced("pxcctl/2", "pxcctl/9")},
+        {"a number for the setup", replaced("\"setup\": \"", "\"setup\": 7, \"x\": \"")},
+        {"an unknown result", replaced("\"result\": \"different\"", "\"result\": \"fine\"")},
+        {"no result", replaced("\"result\": \"different\"", "\"other\": 1")},
+        {"identity null", replaced("\"identity\": {", "\"identity\": null, \"x\": {")},
+        {"serials not a list", replaced("\"serialNumbers\": [", "\"serialNumbers\": {\"a\": [")},
+        {"a serial a number", replaced("\"230001-QR-101\"", "230001")},
+        {"a serial beyond 8 bits", replaced("\"230001-QR-101\"", "\"\\u20ac\"")},
+        {"a firmware of another shape", replaced("\"02.05\"", "\"2.5\"")},
+        {"a firmware number", replaced("\"02.05\"", "205")},
+        {"nested too deep", std::string(100000, '[')},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(ParseBackupRecord(c.text)) << c.what;
+}
+
+TEST(BackupRecordTest, TheRecordBesideABackupIsReplacedWholeAndAHugeOneIsNotRead) {
+    const fs::path folder = fs::path(testing::TempDir()) / "pxc-backup-record";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string backup = (folder / "2024-05-01_10-20-30Z.pxc").string();
+    EXPECT_EQ(BackupRecordPath(backup), backup + ".json");
+    EXPECT_FALSE(ReadBackupRecord(backup));
+
+    BackupRecord record = Sample();
+    std::string reason;
+    ASSERT_TRUE(WriteBackupRecord(backup, record, reason)) << reason;
+    record.result = BackupResult::Verified;
+    ASSERT_TRUE(WriteBackupRecord(backup, record, reason)) << reason;
+    const std::optional<BackupRecord> read = ReadBackupRecord(backup);
+    ASSERT_TRUE(read);
+    ExpectSame(*read, record);
+
+    // Whole, but padded past any record's size.
+    std::ofstream(BackupRecordPath(backup))
+        << BackupRecordText(record) << std::string(1 << 20, ' ');
+    EXPECT_FALSE(ReadBackupRecord(backup));
+    fs::remove_all(folder);
+}
