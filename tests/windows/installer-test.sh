@@ -8,6 +8,7 @@ set -euo pipefail
 wine="$1" setup="$2" prefix="$3"
 wineserver="$(dirname "$wine")/wineserver"
 rm -rf "$prefix"
+"$(dirname "$0")/make-prefix.sh" "$wine" "$prefix"
 folder="$(mktemp -d)"
 display_pid=""
 cleanup() {
