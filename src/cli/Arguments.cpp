@@ -113,13 +113,13 @@ private:
         const std::size_t equals = arg.find('=');
         const bool isLong = arg.compare(0, 2, "--") == 0;
         const std::string typed = isLong ? arg.substr(0, equals) : arg;
-        const OptionSpec* spec = FindOption(typed);
-        if (!spec)
+        const OptionEntry* entry = FindOption(typed);
+        if (!entry)
             return Fail("unknown option \"" + Shown(typed) + "\" (see pxcctl --help)");
         // Short and long spellings are one option; the messages use the one typed first.
-        const Option option = spec->option;
+        const Option option = entry->option;
         const std::string name =
-            option == kOptOutput ? "-o" : (spec->value || !spec->shortName ? typed : spec->name);
+            option == kOptOutput ? "-o" : (entry->value || !entry->shortName ? typed : entry->name);
         std::string inlineValue;
         const std::string* inline_ = nullptr;
         if (isLong && equals != std::string::npos) {
@@ -130,7 +130,7 @@ private:
             return Fail(name + " is given twice");
         m_given |= option;
         m_names.push_back({option, name});
-        if (!spec->value) {
+        if (!entry->value) {
             if (inline_)
                 return Fail(name + " takes no value");
             Flag(option);
@@ -240,7 +240,7 @@ private:
     Arguments* m_parsed;
     std::string* m_error;
     std::size_t m_index = 0;
-    const CommandSpec* m_entry = nullptr;
+    const CommandEntry* m_entry = nullptr;
     unsigned m_given = 0;
     std::vector<std::pair<Option, std::string>> m_names; // as typed, in order
 };

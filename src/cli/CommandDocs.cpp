@@ -17,10 +17,10 @@ std::string Italic(const std::string& text) {
 // Every spelling of every option a command takes, those of all commands included.
 std::string OptionWords(unsigned options, const char* separator) {
     std::string words;
-    for (const OptionSpec& spec : Options()) {
-        if (!(options & spec.option))
+    for (const OptionEntry& entry : Options()) {
+        if (!(options & entry.option))
             continue;
-        for (const char* name : {spec.name, spec.shortName}) {
+        for (const char* name : {entry.name, entry.shortName}) {
             if (!name)
                 continue;
             if (!words.empty())
@@ -41,7 +41,7 @@ std::string ExitCodes(const std::vector<int>& codes) {
 std::string ManCommands() {
     const UsageStyle roff{Bold, Italic};
     std::string text;
-    for (const CommandSpec& command : Commands()) {
+    for (const CommandEntry& command : Commands()) {
         const std::string usage = UsageLine(command, roff);
         // Without "pxcctl " in front: the section lists commands.
         text += ".TP\n" + usage.substr(Bold("pxcctl").size() + 1) + "\n" +
@@ -53,19 +53,19 @@ std::string ManCommands() {
 
 std::string ManOptions() {
     std::string text;
-    for (const OptionSpec& spec : Options()) {
+    for (const OptionEntry& entry : Options()) {
         text += ".TP\n";
-        if (spec.shortName)
-            text += Bold(spec.shortName) + ", ";
-        text += Bold(spec.name);
-        if (spec.value)
-            text += " " + Italic(spec.value);
-        std::string summary = spec.summary;
+        if (entry.shortName)
+            text += Bold(entry.shortName) + ", ";
+        text += Bold(entry.name);
+        if (entry.value)
+            text += " " + Italic(entry.value);
+        std::string summary = entry.summary;
         summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
         text += "\n" + RoffText(summary + ".") + "\n.br\nCommands: " +
-                RoffText(spec.option & kEveryCommand  ? "all"
-                         : spec.option == kOptVersion ? "none (pxcctl --version)"
-                                                      : CommandsTaking(spec.option)) +
+                RoffText(entry.option & kEveryCommand  ? "all"
+                         : entry.option == kOptVersion ? "none (pxcctl --version)"
+                                                       : CommandsTaking(entry.option)) +
                 ".\n";
     }
     return text;
@@ -81,7 +81,7 @@ std::string ManExitStatus() {
 
 std::string CommandNames() {
     std::string names;
-    for (const CommandSpec& command : Commands())
+    for (const CommandEntry& command : Commands())
         names += (names.empty() ? "" : " ") + std::string(command.name);
     return names;
 }
@@ -89,7 +89,7 @@ std::string CommandNames() {
 // "    send) printf '%s\n' --port ... ;;", then the words before a command.
 std::string BashOptions() {
     std::string text;
-    for (const CommandSpec& command : Commands())
+    for (const CommandEntry& command : Commands())
         text += "    " + std::string(command.name) + ") printf '%s\\n' " +
                 OptionWords(command.options | kEveryCommand, " ") + " ;;\n";
     return text + "    *) printf '%s\\n' " + OptionWords(kEveryCommand | kOptVersion, " ") +
@@ -112,14 +112,14 @@ std::string ZshDescribed(const std::string& name, const std::string& summary) {
 
 std::string ZshCommands() {
     std::string text;
-    for (const CommandSpec& command : Commands())
+    for (const CommandEntry& command : Commands())
         text += "        " + ZshDescribed(command.name, command.summary) + "\n";
     return text;
 }
 
 std::string ZshOptions() {
     std::string text;
-    for (const CommandSpec& command : Commands())
+    for (const CommandEntry& command : Commands())
         text += "        " + std::string(command.name) + ") options=(" +
                 OptionWords(command.options | kEveryCommand, " ") + ") ;;\n";
     return text + "        *) options=(" + OptionWords(kEveryCommand | kOptVersion, " ") + ") ;;\n";
@@ -127,9 +127,9 @@ std::string ZshOptions() {
 
 std::string ValueOptions() {
     unsigned valued = 0;
-    for (const OptionSpec& spec : Options()) {
-        if (spec.value)
-            valued |= spec.option;
+    for (const OptionEntry& entry : Options()) {
+        if (entry.value)
+            valued |= entry.option;
     }
     return OptionWords(valued, "|");
 }

@@ -10,8 +10,8 @@ constexpr unsigned kManyControllers = kOneController | kOptAll | kOptJobs;
 
 } // namespace
 
-const std::vector<OptionSpec>& Options() {
-    static const std::vector<OptionSpec> options = {
+const std::vector<OptionEntry>& Options() {
+    static const std::vector<OptionEntry> options = {
         {kOptPort, "--port", nullptr, "PATH",
          "the converter to use (else PXCCONFIG_PORT, else the port chosen in the window, else "
          "the first FTDI converter); give it again for each further controller"},
@@ -66,8 +66,8 @@ const std::vector<ExitSpec>& ExitStatuses() {
     return statuses;
 }
 
-const std::vector<CommandSpec>& Commands() {
-    static const std::vector<CommandSpec> commands = {
+const std::vector<CommandEntry>& Commands() {
+    static const std::vector<CommandEntry> commands = {
         {"ports",
          Command::Ports,
          "",
@@ -223,25 +223,25 @@ const std::vector<CommandSpec>& Commands() {
     return commands;
 }
 
-const CommandSpec* FindCommand(const std::string& name) {
-    for (const CommandSpec& command : Commands()) {
+const CommandEntry* FindCommand(const std::string& name) {
+    for (const CommandEntry& command : Commands()) {
         if (name == command.name)
             return &command;
     }
     return nullptr;
 }
 
-const OptionSpec* FindOption(const std::string& name) {
-    for (const OptionSpec& spec : Options()) {
-        if (name == spec.name || (spec.shortName && name == spec.shortName))
-            return &spec;
+const OptionEntry* FindOption(const std::string& name) {
+    for (const OptionEntry& entry : Options()) {
+        if (name == entry.name || (entry.shortName && name == entry.shortName))
+            return &entry;
     }
     return nullptr;
 }
 
 std::string CommandsTaking(Option option) {
     std::vector<std::string> names;
-    for (const CommandSpec& command : Commands()) {
+    for (const CommandEntry& command : Commands()) {
         if (command.options & option)
             names.push_back(command.name);
     }
@@ -281,22 +281,23 @@ std::string Wrapped(const std::string& prefix, const std::string& text, std::siz
     return out + line + "\n";
 }
 
-std::string Spelling(const OptionSpec& spec) {
-    std::string text = spec.shortName ? std::string(spec.shortName) + ", " + spec.name : spec.name;
-    if (spec.value)
-        text += std::string(" ") + spec.value;
+std::string Spelling(const OptionEntry& entry) {
+    std::string text =
+        entry.shortName ? std::string(entry.shortName) + ", " + entry.name : entry.name;
+    if (entry.value)
+        text += std::string(" ") + entry.value;
     return text;
 }
 
 // "  --port PATH      the converter to use ...": name column, then the summary.
 std::string OptionLines(unsigned options) {
     std::string text;
-    for (const OptionSpec& spec : Options()) {
-        if (!(options & spec.option))
+    for (const OptionEntry& entry : Options()) {
+        if (!(options & entry.option))
             continue;
-        std::string name = "  " + Spelling(spec);
+        std::string name = "  " + Spelling(entry);
         name.resize(name.size() < 22 ? 22 : name.size() + 1, ' ');
-        text += Wrapped(name, spec.summary, 90, 22);
+        text += Wrapped(name, entry.summary, 90, 22);
     }
     return text;
 }
@@ -314,7 +315,7 @@ std::string ExitLines(const std::vector<int>& codes) {
 
 } // namespace
 
-std::string UsageLine(const CommandSpec& command, const UsageStyle& style) {
+std::string UsageLine(const CommandEntry& command, const UsageStyle& style) {
     const auto literal = [&](const std::string& text) {
         return style.literal ? style.literal(text) : text;
     };
@@ -334,14 +335,14 @@ std::string UsageLine(const CommandSpec& command, const UsageStyle& style) {
                                 : placeholder(word));
         start = end + 1;
     }
-    for (const OptionSpec& spec : Options()) {
-        if (!(command.options & spec.option))
+    for (const OptionEntry& entry : Options()) {
+        if (!(command.options & entry.option))
             continue;
-        const bool required = spec.option == kOptOutput && command.command == Command::Get;
-        std::string word = literal(spec.shortName ? spec.shortName : spec.name);
-        if (spec.value)
-            word += " " + placeholder(spec.value);
-        if (spec.option == kOptPort && (command.options & kOptAll))
+        const bool required = entry.option == kOptOutput && command.command == Command::Get;
+        std::string word = literal(entry.shortName ? entry.shortName : entry.name);
+        if (entry.value)
+            word += " " + placeholder(entry.value);
+        if (entry.option == kOptPort && (command.options & kOptAll))
             word = "[" + word + "]...";
         else if (!required)
             word = "[" + word + "]";
@@ -356,7 +357,7 @@ std::string HelpText() {
                        "The command-line programmer of QR7 Paxmere Programmer 2 (pxcconfig), for "
                        "scripts and\nworkshops: the same port, checks and texts as the window.\n\n"
                        "Commands:\n";
-    for (const CommandSpec& command : Commands()) {
+    for (const CommandEntry& command : Commands()) {
         std::string name = std::string("  ") + command.name;
         if (*command.operands)
             name += std::string(" ") + command.operands;
@@ -366,7 +367,7 @@ std::string HelpText() {
     text += "\nA setup file whose name ends in .json holds the setup as JSON; any other is a .pxc "
             "file.\n\nOptions (pxcctl help COMMAND says which a command takes):\n";
     unsigned all = kEveryCommand | kOptVersion;
-    for (const CommandSpec& command : Commands())
+    for (const CommandEntry& command : Commands())
         all |= command.options;
     text += OptionLines(all);
     std::vector<int> codes;
@@ -379,7 +380,7 @@ std::string HelpText() {
     return text;
 }
 
-std::string CommandHelpText(const CommandSpec& command) {
+std::string CommandHelpText(const CommandEntry& command) {
     return Wrapped("Usage: ", UsageLine(command), 90, 7) + "\n" +
            Wrapped("", command.description, 90, 0) + "\nOptions:\n" +
            OptionLines(command.options | kEveryCommand) + "\nExit status:\n" +

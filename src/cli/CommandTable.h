@@ -25,7 +25,7 @@ enum class Command {
     Convert
 };
 
-// The options, as bits of CommandSpec::options.
+// The options, as bits of CommandEntry::options.
 enum Option : unsigned {
     kOptPort = 1u << 0,
     kOptAll = 1u << 1,
@@ -47,7 +47,7 @@ enum Option : unsigned {
 // Every command takes these.
 inline constexpr unsigned kEveryCommand = kOptQuiet | kOptHelp;
 
-struct OptionSpec {
+struct OptionEntry {
     Option option;
     const char* name;      // "--port"
     const char* shortName; // "-j", or nullptr
@@ -61,7 +61,7 @@ struct ExitSpec {
     const char* description; // the man page's sentence
 };
 
-struct CommandSpec {
+struct CommandEntry {
     const char* name;
     Command command;
     const char* operands; // "SETUP", "A B", ...; "" for none
@@ -75,13 +75,13 @@ struct CommandSpec {
     const char* example;
 };
 
-const std::vector<OptionSpec>& Options();
-const std::vector<CommandSpec>& Commands();
+const std::vector<OptionEntry>& Options();
+const std::vector<CommandEntry>& Commands();
 const std::vector<ExitSpec>& ExitStatuses();
 
-const CommandSpec* FindCommand(const std::string& name);
+const CommandEntry* FindCommand(const std::string& name);
 // The option of this spelling ("--port", "-j"), or nullptr.
-const OptionSpec* FindOption(const std::string& name);
+const OptionEntry* FindOption(const std::string& name);
 
 // "ports, info, get, send and compare": the commands that take the option.
 std::string CommandsTaking(Option option);
@@ -94,9 +94,9 @@ struct UsageStyle {
 };
 
 // "pxcctl send SETUP [--port PATH]... [--verify] [-q]"
-std::string UsageLine(const CommandSpec& command, const UsageStyle& style = {});
+std::string UsageLine(const CommandEntry& command, const UsageStyle& style = {});
 
 // pxcctl --help: every command, option and exit status.
 std::string HelpText();
 // pxcctl help COMMAND, pxcctl COMMAND --help: its usage, options, exit statuses and example.
-std::string CommandHelpText(const CommandSpec& command);
+std::string CommandHelpText(const CommandEntry& command);

@@ -25,9 +25,9 @@ std::string SecondsText(std::chrono::milliseconds ms) {
 }
 
 const char* CommandName(Command command) {
-    for (const CommandSpec& spec : Commands()) {
-        if (spec.command == command)
-            return spec.name;
+    for (const CommandEntry& entry : Commands()) {
+        if (entry.command == command)
+            return entry.name;
     }
     return "";
 }

@@ -17,9 +17,9 @@ constexpr const char* kVersion = "pxcctl 2.1.0.1";
 
 // One controller's run keeps a log; a run over many leaves that to each controller's own.
 bool KeepsALog(const Arguments& args) {
-    for (const CommandSpec& spec : Commands()) {
-        if (spec.command == args.command)
-            return (spec.options & kOptTimeout) && !args.ManyControllers();
+    for (const CommandEntry& entry : Commands()) {
+        if (entry.command == args.command)
+            return (entry.options & kOptTimeout) && !args.ManyControllers();
     }
     return false;
 }
@@ -60,7 +60,7 @@ int Run(const Arguments& args, CCliOutput& out) {
     case Command::Convert:
         return RunConvert(args, out);
     case Command::Help:
-        if (const CommandSpec* topic = FindCommand(args.helpTopic))
+        if (const CommandEntry* topic = FindCommand(args.helpTopic))
             std::fputs(CommandHelpText(*topic).c_str(), stdout);
         else
             std::fputs(HelpText().c_str(), stdout);

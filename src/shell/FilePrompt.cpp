@@ -5,8 +5,8 @@
 
 QString PromptFileName(QWidget* parent, bool open, const QString& initial) {
     const QString extension = QString::fromLatin1(kSetupExtension);
-    const FileDialogSpec spec{open ? QStringLiteral("Open") : QStringLiteral("Save As"),
-                              QStringLiteral("Paxmere Files (*") + extension + QLatin1Char(')'),
-                              extension.mid(1), open};
-    return AskFileName(parent, spec, initial);
+    const FileDialogRequest entry{open ? QStringLiteral("Open") : QStringLiteral("Save As"),
+                                  QStringLiteral("Paxmere Files (*") + extension + QLatin1Char(')'),
+                                  extension.mid(1), open};
+    return AskFileName(parent, entry, initial);
 }

@@ -20,7 +20,7 @@ namespace {
 
 const char kImportName[] = "Import from Spreadsheet";
 
-FileDialogSpec SpreadsheetDialog(bool open) {
+FileDialogRequest SpreadsheetDialog(bool open) {
     return {open ? QStringLiteral("Import from Spreadsheet")
                  : QStringLiteral("Export to Spreadsheet"),
             QStringLiteral("Spreadsheet Files (*.csv)"), QStringLiteral(".csv"), open};

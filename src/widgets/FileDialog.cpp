@@ -6,13 +6,13 @@
 
 namespace {
 
-QString AskWithDialog(QWidget* parent, const FileDialogSpec& spec, const QString& initial) {
-    QFileDialog dialog(parent, spec.title);
+QString AskWithDialog(QWidget* parent, const FileDialogRequest& entry, const QString& initial) {
+    QFileDialog dialog(parent, entry.title);
     dialog.setAccessibleName(dialog.windowTitle());
-    dialog.setNameFilter(spec.filter);
-    dialog.setDefaultSuffix(spec.suffix);
-    dialog.setAcceptMode(spec.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(spec.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilter(entry.filter);
+    dialog.setDefaultSuffix(entry.suffix);
+    dialog.setAcceptMode(entry.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(entry.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!initial.isEmpty())
         dialog.selectFile(initial);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -28,8 +28,8 @@ FileDialogAnswer& Answer() {
 
 } // namespace
 
-QString AskFileName(QWidget* parent, const FileDialogSpec& spec, const QString& initial) {
-    return Answer()(parent, spec, initial);
+QString AskFileName(QWidget* parent, const FileDialogRequest& entry, const QString& initial) {
+    return Answer()(parent, entry, initial);
 }
 
 FileDialogAnswer SetFileDialogAnswer(FileDialogAnswer answer) {

@@ -8,7 +8,7 @@ class QWidget;
 
 // A file dialog of the program: its title, the one filter it offers ("PDF Files (*.pdf)"), the
 // suffix added to a name typed without one, and whether it opens a file or names one to save.
-struct FileDialogSpec {
+struct FileDialogRequest {
     QString title;
     QString filter;
     QString suffix;
@@ -17,10 +17,10 @@ struct FileDialogSpec {
 
 // Shows the dialog with initial selected (when given); the chosen path, empty when the user
 // cancelled.
-QString AskFileName(QWidget* parent, const FileDialogSpec& spec, const QString& initial);
+QString AskFileName(QWidget* parent, const FileDialogRequest& entry, const QString& initial);
 
 // Installs another answer to every file dialog (tests answer them); an empty one restores the
 // desktop's dialogs. Gives the previous answer.
 using FileDialogAnswer =
-    std::function<QString(QWidget* parent, const FileDialogSpec& spec, const QString& initial)>;
+    std::function<QString(QWidget* parent, const FileDialogRequest& entry, const QString& initial)>;
 FileDialogAnswer SetFileDialogAnswer(FileDialogAnswer answer);

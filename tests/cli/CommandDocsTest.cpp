@@ -39,12 +39,12 @@ std::string Section(const std::string& page, const std::string& head) {
 
 Words Spellings(unsigned options) {
     Words words;
-    for (const OptionSpec& spec : Options()) {
-        if (!(options & spec.option))
+    for (const OptionEntry& entry : Options()) {
+        if (!(options & entry.option))
             continue;
-        words.insert(spec.name);
-        if (spec.shortName)
-            words.insert(spec.shortName);
+        words.insert(entry.name);
+        if (entry.shortName)
+            words.insert(entry.shortName);
     }
     return words;
 }
@@ -54,13 +54,13 @@ TEST(CommandDocs, TheManPageHoldsEveryCommandOptionAndExitStatus) {
     ASSERT_FALSE(page.empty());
     EXPECT_FALSE(Has(page, "@PXC_"));
     const std::string commands = Section(page, "COMMANDS");
-    for (const CommandSpec& command : Commands()) {
+    for (const CommandEntry& command : Commands()) {
         EXPECT_TRUE(Has(commands, "\n\\fB" + std::string(command.name) + "\\fR")) << command.name;
         EXPECT_TRUE(Has(commands, RoffText(command.example))) << command.name;
     }
     const std::string options = Section(page, "OPTIONS");
-    for (const OptionSpec& spec : Options())
-        EXPECT_TRUE(Has(options, "\\fB" + RoffText(spec.name) + "\\fR")) << spec.name;
+    for (const OptionEntry& entry : Options())
+        EXPECT_TRUE(Has(options, "\\fB" + RoffText(entry.name) + "\\fR")) << entry.name;
     const std::string exits = Section(page, "EXIT STATUS");
     for (const ExitSpec& exit : ExitStatuses())
         EXPECT_TRUE(Has(exits, ".TP\n\\fB" + std::to_string(exit.code) + "\\fR\n")) << exit.code;
@@ -119,12 +119,12 @@ protected:
 
 TEST_F(BashCompletion, OffersEachCommandItsOwnOptions) {
     Words commands;
-    for (const CommandSpec& command : Commands())
+    for (const CommandEntry& command : Commands())
         commands.insert(command.name);
     EXPECT_EQ(Complete({"pxcctl", ""}), commands);
     EXPECT_EQ(Complete({"pxcctl", "sh"}), Words{"show"});
     EXPECT_EQ(Complete({"pxcctl", "-"}), Spellings(kEveryCommand | kOptVersion));
-    for (const CommandSpec& command : Commands()) {
+    for (const CommandEntry& command : Commands()) {
         EXPECT_EQ(Complete({"pxcctl", command.name, "-"}),
                   Spellings(command.options | kEveryCommand))
             << command.name;
@@ -173,7 +173,7 @@ TEST(CommandDocs, TheZshCompletionIsValidZshWithEveryCommand) {
     const std::string completion = Read(PXC_CLI_DOCS "/pxcctl.zsh-completion");
     ASSERT_EQ(completion.rfind("#compdef pxcctl\n", 0), 0u);
     EXPECT_FALSE(Has(completion, "@PXC_"));
-    for (const CommandSpec& command : Commands()) {
+    for (const CommandEntry& command : Commands()) {
         EXPECT_TRUE(Has(completion, "'" + std::string(command.name) + ":")) << command.name;
         EXPECT_TRUE(Has(completion, "        " + std::string(command.name) + ") options=("))
             << command.name;

@@ -53,7 +53,7 @@ protected:
     // Export Report answered with this file; the suggestion the dialog was given.
     QString ExportTo(const QString& path) {
         QString suggested;
-        SetFileDialogAnswer([&](QWidget*, const FileDialogSpec&, const QString& offered) {
+        SetFileDialogAnswer([&](QWidget*, const FileDialogRequest&, const QString& offered) {
             suggested = offered;
             return path;
         });

@@ -194,7 +194,7 @@ TEST_F(HistoryTest, SavingAfterAnyChangeClearsTheUnsavedMark) {
         {"Import from Spreadsheet",
          [&] {
              SetFileDialogAnswer(
-                 [&](QWidget*, const FileDialogSpec&, const QString&) { return table; });
+                 [&](QWidget*, const FileDialogRequest&, const QString&) { return table; });
              Command(ID_FILE_IMPORT_SPREADSHEET)->trigger();
              SetFileDialogAnswer({});
          }},
@@ -204,7 +204,7 @@ TEST_F(HistoryTest, SavingAfterAnyChangeClearsTheUnsavedMark) {
         c.change();
         ASSERT_TRUE(Doc().IsModified());
         // A setup begun by the wizard has no name yet: Save asks for one.
-        SetFileDialogAnswer([&](QWidget*, const FileDialogSpec&, const QString&) {
+        SetFileDialogAnswer([&](QWidget*, const FileDialogRequest&, const QString&) {
             return Folder() + QStringLiteral("/setup.pxc");
         });
         const bool saved = Frame()->Files().OnFileSave();

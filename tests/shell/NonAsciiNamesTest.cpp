@@ -90,8 +90,8 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
               (kTokyo + " - QR7 Paxmere Programmer 2").toStdString());
     EXPECT_EQ(RecentFile(1).toStdString(), tokyo.toStdString());
 
-    const FileDialogAnswer previous =
-        SetFileDialogAnswer([&](QWidget*, const FileDialogSpec&, const QString&) { return ete; });
+    const FileDialogAnswer previous = SetFileDialogAnswer(
+        [&](QWidget*, const FileDialogRequest&, const QString&) { return ete; });
     Frame()->Command(ID_FILE_OPEN)->trigger();
     SetFileDialogAnswer(previous);
     EXPECT_EQ(m_app->Setup()->GetGroupLabel(0), "Summer");

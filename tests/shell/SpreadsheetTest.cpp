@@ -37,8 +37,8 @@ protected:
     // The command with its file dialog answered by `path`; the dialog's title and suggestion.
     std::pair<QString, QString> Run(int id, const QString& path) {
         std::pair<QString, QString> asked;
-        SetFileDialogAnswer([&](QWidget*, const FileDialogSpec& spec, const QString& initial) {
-            asked = {spec.title, initial};
+        SetFileDialogAnswer([&](QWidget*, const FileDialogRequest& entry, const QString& initial) {
+            asked = {entry.title, initial};
             return path;
         });
         Command(id)->trigger();

@@ -165,8 +165,8 @@ TEST_F(WindowTest, SaveQuestionBeforeExit) {
 
 TEST_F(WindowTest, OpenAsksToSaveFirstAndCancelKeepsEverything) {
     const QString other = WriteSetup("other.pxc", "Other");
-    SetFileDialogAnswer([&](QWidget*, const FileDialogSpec& spec, const QString&) {
-        return spec.open ? other : QString();
+    SetFileDialogAnswer([&](QWidget*, const FileDialogRequest& entry, const QString&) {
+        return entry.open ? other : QString();
     });
     Modify();
     m_boxes.SetAnswer([](const BoxRequest&) { return BoxAnswer::Cancel; });
@@ -185,8 +185,8 @@ TEST_F(WindowTest, OpenAsksToSaveFirstAndCancelKeepsEverything) {
 
 TEST_F(WindowTest, SaveAsWritesTheChosenFileWithTheDefaultExtensionAndRenames) {
     const QString target = Folder() + "/renamed.pxc";
-    SetFileDialogAnswer([&](QWidget*, const FileDialogSpec& spec, const QString& initial) {
-        EXPECT_FALSE(spec.open);
+    SetFileDialogAnswer([&](QWidget*, const FileDialogRequest& entry, const QString& initial) {
+        EXPECT_FALSE(entry.open);
         EXPECT_TRUE(initial.endsWith("setup.pxc"));
         return target;
     });

@@ -53,7 +53,7 @@ protected:
     }
     std::string SavedAs(const QString& path) {
         const FileDialogAnswer previous = SetFileDialogAnswer(
-            [path](QWidget*, const FileDialogSpec&, const QString&) { return path; });
+            [path](QWidget*, const FileDialogRequest&, const QString&) { return path; });
         view->OutputList()->OnOutputSaveAs();
         SetFileDialogAnswer(previous);
         QFile file(path);
@@ -180,7 +180,7 @@ TEST_F(OutputListTest, SaveOutputAsWritesEveryLineAsItsBytes) {
 
     // Cancelled: nothing is written.
     const FileDialogAnswer previous = SetFileDialogAnswer(
-        [](QWidget*, const FileDialogSpec&, const QString&) { return QString(); });
+        [](QWidget*, const FileDialogRequest&, const QString&) { return QString(); });
     EXPECT_FALSE(view->OutputList()->OnOutputSaveAs());
     SetFileDialogAnswer(previous);
 

@@ -67,8 +67,10 @@ TEST_F(MappedComPort, TheWindowProgramsVerifiesSavesReopensAndExportsTheReport) 
     ASSERT_TRUE(Start({site}));
     EXPECT_EQ(m_app->Setup()->GetGroupLabel(0), "Front desk");
 
-    const FileDialogAnswer previous = SetFileDialogAnswer(
-        [pdf](QWidget*, const FileDialogSpec&, const QString&) { return QString::fromUtf8(pdf); });
+    const FileDialogAnswer previous =
+        SetFileDialogAnswer([pdf](QWidget*, const FileDialogRequest&, const QString&) {
+            return QString::fromUtf8(pdf);
+        });
     Run(ID_FILE_EXPORT_REPORT);
     SetFileDialogAnswer(previous);
     EXPECT_GT(QFileInfo(QString::fromUtf8(pdf)).size(), 0);
