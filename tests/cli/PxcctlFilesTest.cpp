@@ -243,9 +243,15 @@ TEST_F(PxcctlFilesTest, HugeFilesAreRefusedWithOneLineInBoundedMemory) {
             bytes += static_cast<char>((labels >> (8 * i)) & 0xFF);
         return bytes + std::string(labels, '\0');
     };
+    // Appended a block at a time: this code builds without optimisation.
     const auto jsonArray = [](std::size_t bytes) {
+        std::string block;
+        for (int i = 0; i < 32768; ++i)
+            block += "0,";
         std::string text = "[";
         text.reserve(bytes + 2);
+        while (text.size() + block.size() + 2 < bytes)
+            text += block;
         while (text.size() + 2 < bytes)
             text += "0,";
         return text + "0]";
