@@ -1,6 +1,7 @@
 // The man page and the shell completions as the build writes them, held to the command table:
 // every command, option and exit status there, and the completions run in a real bash.
 #include "CommandDocs.h"
+#include "BuildPaths.h"
 #include "CommandTable.h"
 
 #include <cstdio>
@@ -50,7 +51,7 @@ Words Spellings(unsigned options) {
 }
 
 TEST(CommandDocs, TheManPageHoldsEveryCommandOptionAndExitStatus) {
-    const std::string page = Read(PXC_CLI_DOCS "/pxcctl.1");
+    const std::string page = Read(BuildPath("packaging/cli/pxcctl.1"));
     ASSERT_FALSE(page.empty());
     EXPECT_FALSE(Has(page, "@PXC_"));
     const std::string commands = Section(page, "COMMANDS");
@@ -87,8 +88,8 @@ protected:
 
     Words Complete(const std::vector<std::string>& words, const std::string& env = "") {
         std::ostringstream script;
-        script << "source '" PXC_CLI_DOCS "/pxcctl.bash-completion'\n"
-               << "PATH='" << fs::path(PXC_PXCCTL_PATH).parent_path().string() << "':\"$PATH\"\n"
+        script << "source '" << BuildPath("packaging/cli/pxcctl.bash-completion") << "'\n"
+               << "PATH='" << fs::path(PxcctlProgram()).parent_path().string() << "':\"$PATH\"\n"
                << env << "\nCOMP_WORDS=(";
         for (const std::string& word : words)
             script << " '" << word << "'";
@@ -170,7 +171,7 @@ TEST_F(BashCompletion, CompletesSetupNamesWholeAndPortsAsPxcctlListsThem) {
 }
 
 TEST(CommandDocs, TheZshCompletionIsValidZshWithEveryCommand) {
-    const std::string completion = Read(PXC_CLI_DOCS "/pxcctl.zsh-completion");
+    const std::string completion = Read(BuildPath("packaging/cli/pxcctl.zsh-completion"));
     ASSERT_EQ(completion.rfind("#compdef pxcctl\n", 0), 0u);
     EXPECT_FALSE(Has(completion, "@PXC_"));
     for (const CommandEntry& command : Commands()) {
@@ -180,7 +181,9 @@ TEST(CommandDocs, TheZshCompletionIsValidZshWithEveryCommand) {
     }
     if (std::system("command -v zsh >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no zsh to check the syntax with";
-    EXPECT_EQ(std::system("zsh -n '" PXC_CLI_DOCS "/pxcctl.zsh-completion'"), 0);
+    EXPECT_EQ(
+        std::system(("zsh -n '" + BuildPath("packaging/cli/pxcctl.zsh-completion") + "'").c_str()),
+        0);
 }
 
 TEST(CommandDocs, ATemplateNamesOnlyPartsThatExist) {

@@ -1,6 +1,7 @@
 // pxcctl's files at their edges, run as a script runs it: targets it may not write, results
 // that cannot reach standard output, huge and hostile setups, and the system running out of
 // memory. Each ends with exit 6 and one line on standard error.
+#include "BuildPaths.h"
 #include "SetupArchive.h"
 #include "ZcsimProcess.h"
 #include "pxcconfigDoc.h"
@@ -116,7 +117,7 @@ protected:
             ::setenv("PXCCONFIG_PORT", conditions.port.c_str(), 1);
             ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
             ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
-            std::vector<std::string> argv = {PXC_PXCCTL_PATH};
+            std::vector<std::string> argv = {PxcctlProgram()};
             argv.insert(argv.end(), args.begin(), args.end());
             std::vector<char*> pointers;
             for (std::string& arg : argv)

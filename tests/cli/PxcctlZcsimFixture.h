@@ -2,6 +2,7 @@
 // folder per test for its installations, files, keystroke logs and backups.
 #pragma once
 
+#include "BuildPaths.h"
 #include "Json.h"
 #include "PortLock.h"
 #include "PxcctlRun.h"
@@ -113,7 +114,7 @@ protected:
     // The window on zcsim's port with a setup to open, so start-up asks nothing and goes on to
     // start the link; its pid, or -1.
     pid_t StartWindow() {
-        std::vector<std::string> args = {PXC_PXCCONFIG_PATH, WriteSetup("site.pxc")};
+        std::vector<std::string> args = {PxcconfigProgram(), WriteSetup("site.pxc")};
         std::vector<std::string> env;
         for (char** entry = environ; *entry; ++entry)
             env.emplace_back(*entry);

@@ -431,7 +431,7 @@ TEST_F(PxcctlZcsimTest, ATimeOutSaysWhichStepOfTheSendItWas) {
 
 TEST_F(PxcctlZcsimTest, BadFilesAreExitSixWithOneLine) {
     int damaged = 0;
-    for (const auto& entry : fs::directory_iterator(PXC_SETUP_CORPUS)) {
+    for (const auto& entry : fs::directory_iterator(SourcePath("fuzz/corpus/setup"))) {
         const PxcctlResult shown = Offline({"show", entry.path().string()});
         if (shown.status == 0)
             continue;
@@ -532,7 +532,7 @@ TEST_F(PxcctlZcsimTest, WrongCommandLinesAreExitOne) {
 }
 
 TEST_F(PxcctlZcsimTest, ConvertGoesToJsonAndBackByteForByte) {
-    const std::string labels = std::string(PXC_SETUP_CORPUS) + "/labels.pxc";
+    const std::string labels = SourcePath("fuzz/corpus/setup/labels.pxc");
     EXPECT_EQ(Offline({"convert", labels, Path("labels.json")}).status, 0);
     EXPECT_EQ(Offline({"convert", Path("labels.json"), Path("back.pxc")}).status, 0);
     EXPECT_EQ(Read(Path("back.pxc")), Read(labels));
@@ -557,7 +557,7 @@ TEST_F(PxcctlZcsimTest, ConvertGoesToCsvAndBack) {
     EXPECT_EQ(Offline({"show", setup, "--csv", "--json"}).status, 1);
 
     // The spare labels of this file have no row in a table.
-    const std::string labels = std::string(PXC_SETUP_CORPUS) + "/labels.pxc";
+    const std::string labels = SourcePath("fuzz/corpus/setup/labels.pxc");
     const PxcctlResult lossy = Offline({"convert", labels, Path("labels.csv")});
     EXPECT_EQ(lossy.status, 0) << lossy.err;
     EXPECT_TRUE(Has(lossy.err, "labels.csv does not carry what " + labels + " holds here: "))

@@ -1,4 +1,5 @@
 #include "SetupJson.h"
+#include "BuildPaths.h"
 #include "Json.h"
 #include "SetupArchive.h"
 #include "SetupStore.h"
@@ -72,7 +73,7 @@ TEST(SetupJson, PxcToJsonToPxcGivesTheSameBytes) {
 
 TEST(SetupJson, EveryFileOfTheCorpusThatReadsComesBackWhole) {
     int read = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(PXC_SETUP_CORPUS)) {
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("fuzz/corpus/setup"))) {
         CPxcconfigDoc doc;
         std::string error;
         bool canonical = false;

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "BuildPaths.h"
 #include "ConnectIdentification.h"
 #include "IdleDispatcher.h"
 #include "LogFile.h"
@@ -64,11 +65,11 @@ void AppFixture::TearDown() {
     {
         std::lock_guard<std::recursive_mutex> guard(g_logFile.m_lock);
         g_logFile.FlushPending();
-        g_logFile.m_folder = PXC_RELIABILITY_SCRATCH;
+        g_logFile.m_folder = BuildPath("tests/reliability/app-scratch");
         g_logFile.m_fileName = "/logstartup.txt";
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QStringLiteral(PXC_RELIABILITY_SCRATCH "/settings"));
+                       QString::fromStdString(BuildPath("tests/reliability/app-scratch/settings")));
     m_sim.Stop();
     QDir::setCurrent(m_previousFolder);
 }

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "ExampleSetup.h"
 #include "ExportReportCommand.h"
 #include "PdfTools.h"
@@ -83,7 +84,7 @@ protected:
         environment.insert(QStringLiteral("PXCCONFIG_LOG_DIR"), Path("logs"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_folder.path());
-        process.start(QStringLiteral(PXC_PROGRAM_PATH), arguments);
+        process.start(QString::fromStdString(PxcconfigProgram()), arguments);
         Result result;
         if (!process.waitForFinished(60000)) {
             process.kill();
@@ -130,7 +131,7 @@ TEST_F(ExportCommandTest, WritesTheReportAndEnds) {
 TEST_F(ExportCommandTest, RefusesWhatItCannotDo) {
     const QString example = WriteExample("site.pxc");
     const QString damaged =
-        QStringLiteral(PXC_SOURCE_DIR "/fuzz/corpus/setup/cut-inside-labels.pxc");
+        QString::fromStdString(SourcePath("fuzz/corpus/setup/cut-inside-labels.pxc"));
     const QString out = Path("out.pdf");
     const struct {
         QStringList arguments;
@@ -188,7 +189,7 @@ TEST_F(ExportCommandTest, AFailedSyncOrAReadOnlyFileKeepsTheOldReport) {
         const char* says;
     } cases[] = {
         {"failed sync",
-         {QStringLiteral("LD_PRELOAD=" PXC_FAILING_SYNC),
+         {QStringLiteral("LD_PRELOAD=") + QString::fromStdString(FailingSyncLibrary()),
           // A sanitizer's runtime would insist on coming first.
           QStringLiteral("ASAN_OPTIONS=verify_asan_link_order=0")},
          false,

@@ -1,4 +1,5 @@
 #include "SetupCsv.h"
+#include "BuildPaths.h"
 #include "SetupCsvStores.h"
 #include "pxcconfigDoc.h"
 
@@ -132,15 +133,14 @@ TEST(SetupCsv, RefusesNamingRowAndColumn) {
 
 // The documented example as a spreadsheet saves it reads as the example itself.
 TEST(SetupCsv, ReadsTheExampleAsLibreOfficeSavesIt) {
-    const CsvSetup example = Read(Slurp(PXC_SOURCE_DIR "/docs/example-setup.csv"));
+    const CsvSetup example = Read(Slurp(SourcePath("docs/example-setup.csv")));
     ASSERT_TRUE(example.groups[3]);
     EXPECT_EQ(example.groups[3]->label, "Caf\xE9");
     EXPECT_EQ(example.backgroundMusic, (std::vector<int>{1, 2, 3, 4, 5, 8}));
     for (const char* saved :
          {"libreoffice-default.csv", "libreoffice-utf8.csv", "libreoffice-semicolon.csv"}) {
         SCOPED_TRACE(saved);
-        EXPECT_EQ(Read(Slurp(std::string(PXC_SOURCE_DIR "/tests/setup/spreadsheet/") + saved)),
-                  example);
+        EXPECT_EQ(Read(Slurp(SourcePath("tests/setup/spreadsheet/") + saved)), example);
     }
 }
 

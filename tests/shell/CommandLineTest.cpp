@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "BuildPaths.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -76,7 +77,7 @@ TEST(CommandLine, ProgramAnswersHelpAndVersionAndRefusesUnknownOptions) {
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("PXCCONFIG_NOSPLASH", "1");
         program.setProcessEnvironment(environment);
-        program.start(PXCCONFIG_PROGRAM, c.arguments);
+        program.start(QString::fromStdString(PxcconfigProgram()), c.arguments);
         const std::string given = c.arguments.join(' ').toStdString();
         // A start the system refused (no process, no memory) is not a program that hangs.
         if (!program.waitForStarted(20000)) {

@@ -1,5 +1,7 @@
 #include "PxcctlRun.h"
 
+#include "BuildPaths.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -57,7 +59,7 @@ PxcctlResult RunPxcctl(const std::vector<std::string>& args,
     ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (!folder.empty())
         ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<std::string> argv = {PXC_PXCCTL_PATH};
+    std::vector<std::string> argv = {PxcctlProgram()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp;
     for (std::string& arg : argv)

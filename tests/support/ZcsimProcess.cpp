@@ -1,5 +1,7 @@
 #include "ZcsimProcess.h"
 
+#include "BuildPaths.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -29,7 +31,7 @@ CZcsimProcess::~CZcsimProcess() {
 }
 
 std::string CZcsimProcess::BinaryPath() {
-    return PXC_ZCSIM_PATH;
+    return ZcsimProgram();
 }
 
 bool CZcsimProcess::Start(const std::vector<std::string>& options, Duration timeout) {
