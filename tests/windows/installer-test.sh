@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The installer under wine, in a prefix of its own with a display (Xvfb when there is none):
-#   installer-test.sh WINE SETUP.EXE PREFIX
+#   installer-test.sh WINE SETUP.EXE PREFIX [TEMPLATE]
+# (TEMPLATE: a prefix make-prefix.sh made, which the new prefix copies.)
 # It installs silently; the installed program opens a setup given on its command line and
 # exits when its window is told to close; the uninstaller leaves no file or key of ours and
 # keeps the user's setups and logs.
 set -euo pipefail
-wine="$1" setup="$2" prefix="$3"
+wine="$1" setup="$2" prefix="$3" template="${4:-}"
 wineserver="$(dirname "$wine")/wineserver"
 rm -rf "$prefix"
-"$(dirname "$0")/make-prefix.sh" "$wine" "$prefix"
+"$(dirname "$0")/make-prefix.sh" "$wine" "$prefix" "$template"
 folder="$(mktemp -d)"
 display_pid=""
 cleanup() {
