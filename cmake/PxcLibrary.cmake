@@ -47,11 +47,12 @@ function(pxc_library name)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${deps})
-    # The sanitizer builds precompile the Qt headers of the window's libraries, which take a
-    # third of each file's compile time there. Not the optimised builds: with a precompiled
-    # header GCC 12 gives false -Warray-bounds warnings in Qt's inline code at -O2. Named
-    # through an include folder, it reads the same in every clone (the compiler cache's hits).
-    if(arg_QT AND PXC_SANITIZE)
+    # The AddressSanitizer build precompiles the Qt headers of the window's libraries, which
+    # take a third of each file's compile time there. Not the other builds: with a precompiled
+    # header GCC 12 gives them false -Warray-bounds warnings in the standard library's inline
+    # string code. Named through an include folder, the header reads the same in every clone
+    # (the compiler cache's hits).
+    if(arg_QT AND PXC_SANITIZE MATCHES "address")
         target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/precompiled)
         target_precompile_headers(${target} PRIVATE <QtLibraryPrecompiled.h>)
     endif()

@@ -1,5 +1,5 @@
 // The Qt headers the window's libraries include most, precompiled once per library in the
-// sanitizer builds (see pxc_library).
+// AddressSanitizer build (see pxc_library).
 #include <memory>
 #include <string>
 #include <vector>
