@@ -8,16 +8,21 @@
 #include "SplashWindow.h"
 #include "resource.h"
 
+#include "BuildPaths.h"
+
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -120,13 +125,14 @@ TEST_F(SplashTest, HelpWithoutAHelpFileShowsOurPageForTheContext) {
     };
     const Case cases[] = {
         {HID_BASE_RESOURCE + IDR_MAINFRAME, HELP_CONTEXT, "index.html"},
-        {HID_BASE_COMMAND + ID_FILE_NEW, HELP_CONTEXT, "setup.html"},
-        {HID_BASE_COMMAND + IDC_CLEAR_ALL, HELP_CONTEXT, "zonecodes.html"},
-        {HID_BASE_COMMAND + ID_ZONESETUPS_BACKGROUNDMUSIC, HELP_CONTEXT, "bgmusic.html"},
-        {HID_BASE_COMMAND + ID_ZONESETUP_OPTIONS, HELP_CONTEXT, "options.html"},
-        {HID_BASE_COMMAND + IDC_SEND_CONFIG, HELP_CONTEXT, "sending.html"},
-        {HID_BASE_COMMAND + IDC_GET_CONFIG, HELP_CONTEXT, "readback.html"},
-        {HID_BASE_COMMAND + ID_SYSTEMINFO_FIRMWARE, HELP_CONTEXT, "sysinfo.html"},
+        {HID_BASE_COMMAND + ID_FILE_NEW, HELP_CONTEXT, "setup.html#the-new-setup-wizard"},
+        {HID_BASE_COMMAND + IDC_CLEAR_ALL, HELP_CONTEXT, "setup.html#zone-codes"},
+        {HID_BASE_COMMAND + ID_ZONESETUPS_BACKGROUNDMUSIC, HELP_CONTEXT,
+         "setup.html#background-music"},
+        {HID_BASE_COMMAND + ID_ZONESETUP_OPTIONS, HELP_CONTEXT, "setup.html#options"},
+        {HID_BASE_COMMAND + IDC_SEND_CONFIG, HELP_CONTEXT, "programming.html#send-configuration"},
+        {HID_BASE_COMMAND + IDC_GET_CONFIG, HELP_CONTEXT, "programming.html#get-configuration"},
+        {HID_BASE_COMMAND + ID_SYSTEMINFO_FIRMWARE, HELP_CONTEXT, "controller.html#system-info"},
         {HID_BASE_COMMAND + IDC_CLEAR_OUTPUT, HELP_CONTEXT, "log.html"},
         {HID_BASE_COMMAND + ID_PORT_AUTOMATIC, HELP_CONTEXT, "connecting.html"},
         {HID_BASE_COMMAND + ID_PORT_FIRST + ID_PORT_COUNT - 1, HELP_CONTEXT, "connecting.html"},
@@ -278,6 +284,138 @@ TEST_F(SplashTest, HelpKeyInAnOpenMenuShowsTheHighlightedCommandsTopic) {
     QTest::keyClick(zones, Qt::Key_F1);
     auto* window = Frame()->findChild<CHelpWindow*>();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->CurrentPage(), "options.html");
+    EXPECT_EQ(window->CurrentPage(), "setup.html#options");
     zones->hide();
+}
+
+namespace {
+
+// The built-in help's pages and pictures, by file name.
+QStringList HelpFiles(const QString& filter) {
+    return QDir(QStringLiteral(":/res/help")).entryList({filter}, QDir::Files, QDir::Name);
+}
+
+QString HelpPage(const QString& name) {
+    QFile file(QStringLiteral(":/res/help/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// Every href="..." or src="..." of a page.
+QStringList Targets(const QString& page, const char* attribute) {
+    QStringList targets;
+    const QRegularExpression pattern(QString::fromLatin1(attribute) +
+                                     QStringLiteral("=\"([^\"]*)\""));
+    for (auto match = pattern.globalMatch(page); match.hasNext();)
+        targets << match.next().captured(1);
+    return targets;
+}
+
+// The user's guide as its pages read in the checkout, all of them in one text.
+std::string GuideText() {
+    std::string text;
+    for (const QString& name :
+         QDir(QString::fromStdString(SourcePath("docs"))).entryList({QStringLiteral("*.md")})) {
+        QFile file(QString::fromStdString(SourcePath("docs/")) + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        text += file.readAll().toStdString() + "\n";
+    }
+    // A name may run over a line's end.
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+} // namespace
+
+// The help is the user's guide made into pages at build time: the contents reach every page,
+// and every link, anchor and picture of every page is there, with nothing to fetch.
+TEST(HelpPagesTest, TheContentsReachEveryPageAndEveryLinkAndPictureIsBuiltIn) {
+    Q_INIT_RESOURCE(help);
+    const QStringList pages = HelpFiles(QStringLiteral("*.html"));
+    ASSERT_TRUE(pages.contains(QStringLiteral("index.html")));
+    ASSERT_TRUE(pages.contains(QStringLiteral("connecting.html")));
+    QStringList reached{QStringLiteral("index.html")};
+    for (const QString& target : Targets(HelpPage(QStringLiteral("index.html")), "href"))
+        reached << target.section('#', 0, 0);
+    for (const QString& name : pages) {
+        EXPECT_TRUE(reached.contains(name)) << "the contents do not lead to " << name.toStdString();
+        const QString page = HelpPage(name);
+        EXPECT_TRUE(page.contains(QStringLiteral("<title>"))) << name.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("<p>|"))) << name.toStdString() << ": a table";
+        for (const QString& target : Targets(page, "href")) {
+            const QString file = target.section('#', 0, 0);
+            const QString anchor = target.section('#', 1);
+            ASSERT_TRUE(pages.contains(file))
+                << name.toStdString() << " links to " << target.toStdString();
+            if (!anchor.isEmpty()) {
+                EXPECT_TRUE(HelpPage(file).contains(QStringLiteral("name=\"%1\"").arg(anchor)))
+                    << name.toStdString() << " links to " << target.toStdString();
+            }
+        }
+        for (const QString& picture : Targets(page, "src"))
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":/res/help/") + picture))
+                << name.toStdString() << " shows " << picture.toStdString();
+    }
+    // Each command's topic is one of the pages, at an anchor it has.
+    for (const unsigned id :
+         {ID_FILE_NEW, ID_EDIT_UNDO, ID_ZONESETUP_OPTIONS, IDC_GET_CONFIG, ID_SYSTEMINFO_IDENTIFY,
+          ID_CONTROLLER_RESTORE, ID_CONTROLLER_BACKUPS_FOLDER, ID_FILE_IMPORT_SPREADSHEET}) {
+        const QString topic = CHelpWindow::PageForContext(HID_BASE_COMMAND + id);
+        const QString anchor = topic.section('#', 1);
+        EXPECT_TRUE(pages.contains(topic.section('#', 0, 0))) << topic.toStdString();
+        if (!anchor.isEmpty()) {
+            EXPECT_TRUE(HelpPage(topic.section('#', 0, 0))
+                            .contains(QStringLiteral("name=\"%1\"").arg(anchor)))
+                << topic.toStdString();
+        }
+    }
+}
+
+// The window on each platform shows that platform's advice only.
+TEST(HelpPagesTest, NoPageGivesTheOtherPlatformsAdvice) {
+    Q_INIT_RESOURCE(help);
+#ifdef _WIN32
+    const QStringList foreign = {QStringLiteral("/dev/"), QStringLiteral("dialout"),
+                                 QStringLiteral("udev"), QStringLiteral("lsusb"),
+                                 QStringLiteral("~/.local")};
+#else
+    const QStringList foreign = {QStringLiteral("Device Manager"), QStringLiteral("COM port"),
+                                 QStringLiteral("FTDI's driver"), QStringLiteral("%LOCALAPPDATA%"),
+                                 QStringLiteral("Start menu")};
+    const QRegularExpression comNumber(QStringLiteral("\\bCOM[0-9]"));
+#endif
+    for (const QString& name : HelpFiles(QStringLiteral("*.html"))) {
+        const QString page = HelpPage(name);
+        for (const QString& word : foreign)
+            EXPECT_FALSE(page.contains(word))
+                << name.toStdString() << " says " << word.toStdString();
+#ifndef _WIN32
+        EXPECT_FALSE(page.contains(comNumber)) << name.toStdString() << " names a COM port";
+#endif
+    }
+}
+
+// Every command of the menus, each one that has a prompt in the status bar, is in the guide
+// under its menu name.
+TEST_F(SplashTest, EveryMenuCommandIsInTheUsersGuide) {
+    ASSERT_TRUE(Start());
+    const std::string guide = GuideText();
+    ASSERT_FALSE(guide.empty());
+    int commands = 0;
+    for (const QAction* action : Frame()->findChildren<QAction*>()) {
+        if (action->statusTip().isEmpty() || action->data().toInt() == 0 || action->isSeparator())
+            continue;
+        const int id = action->data().toInt();
+        // The port and recent-file entries name a converter or a file, not a command.
+        if ((id >= ID_PORT_FIRST && id < ID_PORT_FIRST + ID_PORT_COUNT) ||
+            (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT))
+            continue;
+        QString name = action->text().section('\t', 0, 0).remove('&');
+        if (name.endsWith(QStringLiteral("...")))
+            name.chop(3);
+        ++commands;
+        EXPECT_NE(guide.find(name.toStdString()), std::string::npos)
+            << "the guide does not name " << name.toStdString() << " (" << id << ")";
+    }
+    EXPECT_GT(commands, 30);
 }
