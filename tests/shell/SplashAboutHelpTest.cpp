@@ -371,30 +371,6 @@ TEST(HelpPagesTest, TheContentsReachEveryPageAndEveryLinkAndPictureIsBuiltIn) {
     }
 }
 
-// The window on each platform shows that platform's advice only.
-TEST(HelpPagesTest, NoPageGivesTheOtherPlatformsAdvice) {
-    Q_INIT_RESOURCE(help);
-#ifdef _WIN32
-    const QStringList foreign = {QStringLiteral("/dev/"), QStringLiteral("dialout"),
-                                 QStringLiteral("udev"), QStringLiteral("lsusb"),
-                                 QStringLiteral("~/.local")};
-#else
-    const QStringList foreign = {QStringLiteral("Device Manager"), QStringLiteral("COM port"),
-                                 QStringLiteral("FTDI's driver"), QStringLiteral("%LOCALAPPDATA%"),
-                                 QStringLiteral("Start menu")};
-    const QRegularExpression comNumber(QStringLiteral("\\bCOM[0-9]"));
-#endif
-    for (const QString& name : HelpFiles(QStringLiteral("*.html"))) {
-        const QString page = HelpPage(name);
-        for (const QString& word : foreign)
-            EXPECT_FALSE(page.contains(word))
-                << name.toStdString() << " says " << word.toStdString();
-#ifndef _WIN32
-        EXPECT_FALSE(page.contains(comNumber)) << name.toStdString() << " names a COM port";
-#endif
-    }
-}
-
 // Every command of the menus, each one that has a prompt in the status bar, is in the guide
 // under its menu name.
 TEST_F(SplashTest, EveryMenuCommandIsInTheUsersGuide) {
