@@ -19,7 +19,9 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -352,9 +354,20 @@ TEST(HelpPagesTest, TheContentsReachEveryPageAndEveryLinkAndPictureIsBuiltIn) {
                     << name.toStdString() << " links to " << target.toStdString();
             }
         }
+        // Everything a page shows is built in: nothing to fetch.
         for (const QString& picture : Targets(page, "src"))
             EXPECT_TRUE(QFile::exists(QStringLiteral(":/res/help/") + picture))
                 << name.toStdString() << " shows " << picture.toStdString();
+    }
+    // The help window opens each page the contents lead to, as a click on its link does.
+    CHelpWindow window(nullptr);
+    auto* browser = window.findChild<QTextBrowser*>();
+    window.ShowTopic(0);
+    for (const QString& target : Targets(HelpPage(QStringLiteral("index.html")), "href")) {
+        browser->setSource(QUrl(QStringLiteral("qrc:/res/help/") + target));
+        EXPECT_EQ(window.CurrentPage(), target);
+        EXPECT_GT(browser->document()->toPlainText().size(), 200) << target.toStdString();
+        browser->backward();
     }
     // Each command's topic is one of the pages, at an anchor it has.
     for (const unsigned id :
