@@ -16,8 +16,3 @@ bool StandardErrorIsTerminal() {
     return false;
 }
 
-std::tm UtcTime(std::time_t when) {
-    std::tm utc{};
-    gmtime_s(&utc, &when);
-    return utc;
-}
