@@ -1,5 +1,4 @@
 // pxcctl backups: the backups in the window's data folder, by setup and controller.
-#include "BackupRecord.h"
 #include "CliOutput.h"
 #include "Commands.h"
 #include "ExitCode.h"

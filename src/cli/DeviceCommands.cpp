@@ -1,6 +1,5 @@
 #include "Commands.h"
 
-#include "BackupRecord.h"
 #include "CliOutput.h"
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
@@ -24,7 +23,6 @@
 #include "RunRecord.h"
 #include "SendChecks.h"
 #include "SendVerifySteps.h"
-#include "SetupBackupFile.h"
 #include "SetupBackups.h"
 #include "SetupJson.h"
 #include "SetupStore.h"

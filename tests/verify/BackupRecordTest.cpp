@@ -1,4 +1,4 @@
-#include "BackupRecord.h"
+#include "SetupBackups.h"
 
 #include <gtest/gtest.h>
 
