@@ -13,12 +13,11 @@ std::string Stamp(std::time_t when, char between, char within, const char* after
     const year_month_day date{day};
     const hh_mm_ss time{moment - day};
     char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u%c%02d%c%02d%c%02d%s",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), between,
-                  static_cast<int>(time.hours().count()), within,
-                  static_cast<int>(time.minutes().count()), within,
-                  static_cast<int>(time.seconds().count()), after);
+    std::snprintf(
+        text, sizeof text, "%04d-%02u-%02u%c%02d%c%02d%c%02d%s", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), between,
+        static_cast<int>(time.hours().count()), within, static_cast<int>(time.minutes().count()),
+        within, static_cast<int>(time.seconds().count()), after);
     return text;
 }
 

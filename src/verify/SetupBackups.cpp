@@ -30,11 +30,15 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A setup name becomes one folder, seen like any other: never hidden, never "." or "..".
 std::string FolderNameOf(const std::string& setupName) {
-    if (setupName.empty() || setupName.front() == '.')
+    if (setupName.empty() || setupName.front() == '.' || setupName.front() == '-')
         return "_" + setupName;
     return setupName;
+}
+
+std::string NoFolderReason(const char* whose, const std::string& name) {
+    return std::string("the ") + whose + " name \"" + ShownName(name) +
+           "\" cannot be a folder's name";
 }
 
 std::string LocalStampOf(std::time_t when) {
@@ -82,7 +86,17 @@ std::string SetupBackup::DisplayTime() const {
 }
 
 CSetupBackups::CSetupBackups(const std::string& dataFolder, const std::string& setupName)
-    : m_folder(dataFolder + "/backups/" + FolderNameOf(setupName)) {}
+    : m_folder(dataFolder + "/backups") {
+    const std::string name = FolderNameOf(setupName);
+    if (IsPlainName(name))
+        m_folder += "/" + name;
+    else
+        m_refusal = NoFolderReason("setup's", setupName);
+}
+
+std::string CSetupBackups::ControllerFolder(const std::string& controller) const {
+    return m_refusal.empty() && IsPlainName(controller) ? m_folder + "/" + controller : m_folder;
+}
 
 bool CSetupBackups::ParseName(const std::string& name, SetupBackup& backup) {
     const std::string extension = kSetupExtension;
@@ -116,7 +130,8 @@ bool CSetupBackups::ParseName(const std::string& name, SetupBackup& backup) {
 
 void CSetupBackups::ListFolder(const std::string& controller,
                                std::vector<SetupBackup>& backups) const {
-    const std::string folder = controller.empty() ? m_folder : ControllerFolder(controller);
+    // The controllers' folders are those listed there, whatever their names.
+    const std::string folder = controller.empty() ? m_folder : m_folder + "/" + controller;
     std::error_code error;
     for (fs::directory_iterator entry(PathOfUtf8(folder), error), end; !error && entry != end;
          entry.increment(error)) {
@@ -134,6 +149,8 @@ void CSetupBackups::ListFolder(const std::string& controller,
 
 std::vector<SetupBackup> CSetupBackups::List() const {
     std::vector<SetupBackup> backups;
+    if (!m_refusal.empty())
+        return backups;
     ListFolder({}, backups);
     std::error_code error;
     for (fs::directory_iterator entry(PathOfUtf8(m_folder), error), end; !error && entry != end;
@@ -166,6 +183,10 @@ std::vector<std::string> CSetupBackups::SetupNames(const std::string& dataFolder
 
 std::string CSetupBackups::Write(const std::vector<std::uint8_t>& bytes, std::time_t when,
                                  const std::string& controller, std::string& reason) const {
+    if (!m_refusal.empty() || !IsPlainName(controller)) {
+        reason = m_refusal.empty() ? NoFolderReason("controller's", controller) : m_refusal;
+        return {};
+    }
     const std::string folder = ControllerFolder(controller);
     std::error_code error;
     fs::create_directories(PathOfUtf8(folder), error);

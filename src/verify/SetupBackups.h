@@ -45,13 +45,17 @@ struct SetupBackup {
 
 class CSetupBackups {
 public:
+    // A setup's name becomes its folder's name seen like any other: "_" goes before an empty
+    // one and one starting with '.' or '-'. A name that still cannot be a folder's (see
+    // IsPlainName: a separator, a control character) gets no folder: such backups list nothing
+    // and write nothing, so that no name from a record places a file outside the backups.
     CSetupBackups(const std::string& dataFolder, const std::string& setupName);
 
+    // The setup's folder; the backups folder itself for a name that cannot have one.
     const std::string& Folder() const { return m_folder; }
-    // Where the backups of that controller (its fingerprint) go.
-    std::string ControllerFolder(const std::string& controller) const {
-        return m_folder + "/" + controller;
-    }
+    // Where the backups of that controller (its fingerprint) go; Folder() again for a setup or
+    // controller whose name cannot be a folder's.
+    std::string ControllerFolder(const std::string& controller) const;
 
     // Writes the setup file's bytes as the backup of `when` into the controller's folder
     // (creating the folders) under a name no other writer has taken, then keeps that
@@ -75,6 +79,7 @@ private:
     void RemoveOldest(const std::string& controller, const std::string& justWritten) const;
 
     std::string m_folder;
+    std::string m_refusal; // why the setup has no folder; empty when it has
 };
 
 // ---- The record beside a backup
