@@ -305,8 +305,8 @@ std::optional<BackupRecord> ParseBackupRecord(const std::string& text) {
 bool WriteBackupRecord(const std::string& backupPath, const BackupRecord& record,
                        std::string& reason) {
     const std::string text = BackupRecordText(record);
-    return CSetupFile::Replace(BackupRecordPath(backupPath),
-                               std::vector<std::uint8_t>(text.begin(), text.end()), reason);
+    return CSetupFile::ReplaceOwn(BackupRecordPath(backupPath),
+                                  std::vector<std::uint8_t>(text.begin(), text.end()), reason);
 }
 
 std::optional<BackupRecord> ReadBackupRecord(const std::string& backupPath) {

@@ -116,7 +116,8 @@ BackupRecord NewBackupRecord(const ControllerIdentity& identity, const std::stri
 std::string BackupRecordPath(const std::string& backupPath);
 
 // Replaces the record beside the backup whole (a reader sees the old one or the new one), in
-// pxcctl's JSON; false with the reason in the system's words.
+// pxcctl's JSON, never through a link planted at its name; false with the reason in the
+// system's words.
 bool WriteBackupRecord(const std::string& backupPath, const BackupRecord& record,
                        std::string& reason);
 

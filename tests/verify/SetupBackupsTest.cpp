@@ -330,6 +330,31 @@ TEST_F(SetupBackupsTest, ANameThatCannotBeAFoldersWritesNothingAnywhere) {
     EXPECT_EQ(CSetupBackups(m_data, "-rf").Folder(), m_data + "/backups/_-rf");
 }
 
+// Links planted at the next backup's name and at its record's are not followed: the backup
+// takes the next name, its record replaces the link, and what the links name is not touched.
+TEST_F(SetupBackupsTest, LinksPlantedAtTheNextNamesAreNotFollowed) {
+    const CSetupBackups backups(m_data, "site");
+    const std::string folder = ControllerFolder(backups);
+    fs::create_directories(folder);
+    const std::string victim = m_data + "/victim";
+    std::ofstream(victim) << "kept";
+    const std::string first = folder + "/2024-05-01_10-20-30Z.pxc";
+    fs::create_symlink(victim, first);
+    fs::create_symlink(victim, folder + "/2024-05-01_10-20-30Z-2.pxc.json");
+    std::string reason;
+    const std::string written = backups.Write({1, 2}, kMay1, kController, reason);
+    ASSERT_EQ(written, folder + "/2024-05-01_10-20-30Z-2.pxc") << reason;
+    ControllerIdentity identity;
+    identity.serials = {"230001-QR-101"};
+    ASSERT_TRUE(
+        WriteBackupRecord(written, NewBackupRecord(identity, "site", "pxcctl", kMay1), reason))
+        << reason;
+    EXPECT_FALSE(fs::is_symlink(BackupRecordPath(written)));
+    EXPECT_TRUE(ReadBackupRecord(written));
+    EXPECT_TRUE(fs::is_symlink(first));
+    EXPECT_EQ(ReadFile(victim), (Bytes{'k', 'e', 'p', 't'}));
+}
+
 TEST_F(SetupBackupsTest, AFolderThatCannotBeMadeGivesTheReasonAndNoPath) {
     std::ofstream(m_data + "/backups") << "a file where the folder should be";
     const CSetupBackups backups(m_data, "site");
