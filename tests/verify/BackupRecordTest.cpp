@@ -109,7 +109,7 @@ TEST(BackupRecordTest, AHostileRecordIsNoRecord) {
         {"serials not a list", replaced("\"serialNumbers\": [", "\"serialNumbers\": {\"a\": [")},
         {"a serial a number", replaced("\"230001-QR-101\"", "230001")},
         {"a serial beyond 8 bits", replaced("\"230001-QR-101\"", "\"\\u20ac\"")},
-        {"a firmware of another shape", replaced("\"02.05\"", "\"2.5\"")},
+        {"a firmware of another shape", replaced("\"02.05\"", "\"02-05\"")},
         {"a firmware number", replaced("\"02.05\"", "205")},
         {"nested too deep", std::string(100000, '[')},
     };
