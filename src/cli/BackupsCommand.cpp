@@ -2,7 +2,6 @@
 #include "CliOutput.h"
 #include "Commands.h"
 #include "ExitCode.h"
-#include "ProgramNames.h"
 #include "SetupBackups.h"
 #include "SetupJson.h"
 #include "SetupName.h"

@@ -15,4 +15,3 @@ ChildRun RunThisProgram(const std::vector<std::string>& /*args*/) {
 bool StandardErrorIsTerminal() {
     return false;
 }
-

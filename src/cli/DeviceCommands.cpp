@@ -418,7 +418,7 @@ int SendSteps(const Arguments& args, CControllerSession& session, CCliOutput& ou
         return result;
     if (const int result = session.Open(); result != kExitDone)
         return result;
-    // The setup's name, as the window names it: the file name without its extension.
+    // The setup's name, as the window names it.
     return ProgramSteps(args, session, out, fields, doc, SetupNameOfPath(path), taken);
 }
 

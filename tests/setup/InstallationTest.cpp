@@ -40,7 +40,6 @@ TEST(Installation, ZoneAndSplitterCodes) {
     }
 }
 
-
 TEST(Installation, ClassAndPagingNames) {
     const struct {
         std::string (*name)(unsigned);
