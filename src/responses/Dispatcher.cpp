@@ -154,6 +154,30 @@ int ProcessIncomming(LinkMessageView message) {
     return Dispatch(message);
 }
 
+int ProcessDuringRun(LinkMessageView message) {
+    if (Consumer() && Consumer()(message))
+        return 0;
+    if (TakeQuiet(message)) {
+        CSilence silence;
+        return Dispatch(message);
+    }
+    const std::optional<RequestKind> kind = ResponseKindOf(message);
+    const std::string said =
+        kind ? std::string("a late answer to ") + RequestName(*kind) + ": " : std::string();
+    const CBoxesInstead lines([&said](const BoxRequest& box) { AppendLine(said + box.text); });
+    // What shows no box in the window is said by its status.
+    const auto sayStatus = [&said, message] {
+        AppendLine(said + "Received Status code: " + StatusCodeName(message.Status()) + ".");
+    };
+    if (kind == RequestKind::GetConfiguration ||
+        (kind == RequestKind::SendConfiguration && !CommandVerdictText(message.Status()))) {
+        if (BodyHolds(message, BODY_OFFSET_STATUS + 1, "ProcessDuringRun"))
+            sayStatus();
+        return 0;
+    }
+    return Dispatch(message);
+}
+
 int ProcessQueryResp(LinkMessageView message) {
     if (!BodyHolds(message, 4, "ProcessQueryResp"))
         return 0;

@@ -5,10 +5,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWidget>
 
-CIdleDispatcher::CIdleDispatcher(Pop pop, Dispatch dispatch, QObject* parent)
-    : QObject(parent), m_pop(std::move(pop)), m_dispatch(std::move(dispatch)) {
+CIdleDispatcher::CIdleDispatcher(Pop pop, Dispatch dispatch, Dispatch duringRun, QObject* parent)
+    : QObject(parent), m_pop(std::move(pop)), m_dispatch(std::move(dispatch)),
+      m_duringRun(duringRun ? std::move(duringRun) : m_dispatch) {
     m_pump.setSingleShot(true);
     m_pump.setTimerType(Qt::PreciseTimer);
     m_pump.setInterval(kPumpMilliseconds);
@@ -21,12 +21,15 @@ void CIdleDispatcher::Kick() {
     m_cycleDue = true;
 }
 
-// Modal boxes, dialogs and open menus run loops of their own, in which no idle dispatch
-// happens; the messages wait until they have closed.
+// Never from inside a handler. While a run waits, always: its answer must not wait behind a
+// box that came up meanwhile (a time-out's warning, an error), and what it does not take
+// shows nothing. Otherwise not while a modal box or dialog or a menu is open.
 bool CIdleDispatcher::MayDispatch() const {
-    const QWidget* modal = QApplication::activeModalWidget();
-    return !m_dispatching && (!modal || modal->property(kDispatchWhileOpen).toBool()) &&
-           !QApplication::activePopupWidget();
+    if (m_dispatching)
+        return false;
+    if (IsRunDialogOpen())
+        return true;
+    return !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
 void CIdleDispatcher::OnIdle() {
@@ -55,6 +58,6 @@ void CIdleDispatcher::OnPumpElapsed() {
             explicit Busy(bool& f) : flag(f) { flag = true; }
             ~Busy() { flag = false; }
         } busy(m_dispatching);
-        m_dispatch(LinkMessageView{message.get()});
+        (IsRunDialogOpen() ? m_duringRun : m_dispatch)(LinkMessageView{message.get()});
     }
 }

@@ -399,7 +399,8 @@ TEST_F(ProgrammingTest, AnAnswerToAnEarlierCommandDuringARunIsSaidAsALateOne) {
         ASSERT_TRUE(m_sim.WaitForLine(kConfigCommand));
         Run(run.command);
         if (run.command == ID_CONTROLLER_COMPARE) {
-            ASSERT_TRUE(WaitUntil([this] { return Commands()->OpenDialog() || !Commands()->IsBusy(); }));
+            ASSERT_TRUE(
+                WaitUntil([this] { return Commands()->OpenDialog() || !Commands()->IsBusy(); }));
             ASSERT_NE(Commands()->OpenDialog(), nullptr) << m_boxes.Texts().back();
             Commands()->OpenDialog()->reject();
             ASSERT_TRUE(WaitUntil([this] { return !Commands()->IsBusy(); }));
@@ -409,8 +410,8 @@ TEST_F(ProgrammingTest, AnAnswerToAnEarlierCommandDuringARunIsSaidAsALateOne) {
         EXPECT_EQ(m_boxes.Count(programmed), 0);
         for (const std::string& text : m_boxes.Texts())
             EXPECT_EQ(text.find("No answer"), std::string::npos) << text;
-        EXPECT_TRUE(OutputLines().contains(
-            QStringLiteral("a late answer to Send Configuration: ") + programmed));
+        EXPECT_TRUE(OutputLines().contains(QStringLiteral("a late answer to Send Configuration: ") +
+                                           programmed));
     }
 }
 
