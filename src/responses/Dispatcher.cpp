@@ -95,6 +95,30 @@ private:
     BoxHandler m_boxes;
 };
 
+// The output list for the handling of a late answer: each line says what it answers.
+class CLateAnswerLines : public COutputSink {
+public:
+    explicit CLateAnswerLines(RequestKind kind)
+        : m_view(GetActiveView()),
+          m_prefix(std::string("a late answer to ") + RequestName(kind) + ": ") {
+        SetActiveView(m_view ? this : nullptr);
+    }
+    ~CLateAnswerLines() override { SetActiveView(m_view); }
+    CLateAnswerLines(const CLateAnswerLines&) = delete;
+    CLateAnswerLines& operator=(const CLateAnswerLines&) = delete;
+
+    int AppendOutput(const std::string& text) override {
+        return m_view->AppendOutput(m_prefix + text);
+    }
+    int AppendSystemOutput(const std::string& text) override {
+        return m_view->AppendSystemOutput(m_prefix + text);
+    }
+
+private:
+    COutputSink* m_view;
+    std::string m_prefix;
+};
+
 int Dispatch(LinkMessageView message) {
     if (!BodyHolds(message, 3, "ProcessIncomming"))
         return 0;
@@ -161,18 +185,17 @@ int ProcessDuringRun(LinkMessageView message) {
         CSilence silence;
         return Dispatch(message);
     }
+    // A box's text is a system text.
+    const CBoxesInstead lines([](const BoxRequest& box) { AppendSystemLine(box.text); });
     const std::optional<RequestKind> kind = ResponseKindOf(message);
-    const std::string said =
-        kind ? std::string("a late answer to ") + RequestName(*kind) + ": " : std::string();
-    const CBoxesInstead lines([&said](const BoxRequest& box) { AppendLine(said + box.text); });
+    if (!kind)
+        return Dispatch(message);
+    const CLateAnswerLines late(*kind);
     // What shows no box in the window is said by its status.
-    const auto sayStatus = [&said, message] {
-        AppendLine(said + "Received Status code: " + StatusCodeName(message.Status()) + ".");
-    };
     if (kind == RequestKind::GetConfiguration ||
         (kind == RequestKind::SendConfiguration && !CommandVerdictText(message.Status()))) {
         if (BodyHolds(message, BODY_OFFSET_STATUS + 1, "ProcessDuringRun"))
-            sayStatus();
+            AppendLine("Received Status code: " + StatusCodeName(message.Status()) + ".");
         return 0;
     }
     return Dispatch(message);
