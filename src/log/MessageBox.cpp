@@ -29,6 +29,21 @@ CBoxesInstead::~CBoxesInstead() {
     t_instead = m_previous;
 }
 
+void CBoxesInstead::Tell(const BoxRequest& request) {
+    // A box raised while one is said (the log behind the output list failing) cannot be said
+    // in its turn without saying it again and again.
+    if (m_telling) {
+        std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+        return;
+    }
+    struct Telling {
+        bool& flag;
+        explicit Telling(bool& f) : flag(f) { flag = true; }
+        ~Telling() { flag = false; }
+    } telling(m_telling);
+    m_say(request);
+}
+
 namespace {
 
 BoxAnswer Show(const BoxRequest& request) {

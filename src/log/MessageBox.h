@@ -54,11 +54,12 @@ public:
     CBoxesInstead(const CBoxesInstead&) = delete;
     CBoxesInstead& operator=(const CBoxesInstead&) = delete;
 
-    void Tell(const BoxRequest& request) const { m_say(request); }
+    void Tell(const BoxRequest& request);
 
 private:
     Say m_say;
     CBoxesInstead* m_previous;
+    bool m_telling = false;
 };
 
 // The answer of the box's Escape key: OK, No, or Cancel.

@@ -210,7 +210,11 @@ TEST_F(DispatcherTest, DuringARunNoBoxIsShownAndLateAnswersAreSaidAsSuch) {
 TEST_F(DispatcherTest, BoxesInsteadAnswerAsEscapeOnTheirOwnThreadOnly) {
     std::vector<std::string> said;
     {
-        const CBoxesInstead instead([&said](const BoxRequest& box) { said.push_back(box.text); });
+        // Saying a box may raise one (the log failing); that one is not said in turn.
+        const CBoxesInstead instead([&said](const BoxRequest& box) {
+            said.push_back(box.text);
+            ShowMessageBox("raised while saying " + box.text);
+        });
         EXPECT_EQ(ShowMessageBox("a", BoxIcon::Stop), BoxAnswer::Ok);
         EXPECT_EQ(AskDefaultNo("b", BoxIcon::Stop, BoxButtons::YesNo), BoxAnswer::No);
         EXPECT_EQ(ShowMessageBox("c", BoxIcon::Question, BoxButtons::YesNoCancel),
