@@ -24,27 +24,28 @@ void CIdleDispatcher::Kick() {
 // Never from inside a handler. While a run waits, always: its answer must not wait behind a
 // box that came up meanwhile (a time-out's warning, an error), and what it does not take
 // shows nothing. Otherwise not while a modal box or dialog or a menu is open.
-bool CIdleDispatcher::MayDispatch() const {
+bool CIdleDispatcher::MayDispatch(bool runWaits) const {
     if (m_dispatching)
         return false;
-    if (IsRunDialogOpen())
+    if (runWaits)
         return true;
     return !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
 void CIdleDispatcher::OnIdle() {
-    if (m_cycleDue && !m_pump.isActive() && MayDispatch())
+    if (m_cycleDue && !m_pump.isActive() && MayDispatch(IsRunDialogOpen()))
         m_pump.start();
 }
 
 void CIdleDispatcher::OnPumpElapsed() {
-    if (!MayDispatch())
-        return;
     // Every queued message in this pass: at a pump per message a flood of diagnostics would
     // leave the answer to the next request waiting behind it for minutes.
     QElapsedTimer pass;
     pass.start();
-    while (MayDispatch() && pass.elapsed() < kPassMilliseconds) {
+    do {
+        const bool runWaits = IsRunDialogOpen();
+        if (!MayDispatch(runWaits))
+            return;
         LinkMessage message = m_pop();
         if (!message) {
             m_cycleDue = false;
@@ -58,6 +59,6 @@ void CIdleDispatcher::OnPumpElapsed() {
             explicit Busy(bool& f) : flag(f) { flag = true; }
             ~Busy() { flag = false; }
         } busy(m_dispatching);
-        (IsRunDialogOpen() ? m_duringRun : m_dispatch)(LinkMessageView{message.get()});
-    }
+        (runWaits ? m_duringRun : m_dispatch)(LinkMessageView{message.get()});
+    } while (pass.elapsed() < kPassMilliseconds);
 }

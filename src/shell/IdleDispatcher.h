@@ -38,7 +38,7 @@ public:
 private:
     void OnIdle();
     void OnPumpElapsed();
-    bool MayDispatch() const;
+    bool MayDispatch(bool runWaits) const;
 
     Pop m_pop;
     Dispatch m_dispatch;
