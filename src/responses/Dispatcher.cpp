@@ -191,7 +191,8 @@ int ProcessDuringRun(LinkMessageView message) {
     if (!kind)
         return Dispatch(message);
     const CLateAnswerLines late(*kind);
-    // What shows no box in the window is said by its status.
+    // A configuration is not decoded behind the run, and a verdict without a sentence has
+    // none to say: both are said by their status.
     if (kind == RequestKind::GetConfiguration ||
         (kind == RequestKind::SendConfiguration && !CommandVerdictText(message.Status()))) {
         if (BodyHolds(message, BODY_OFFSET_STATUS + 1, "ProcessDuringRun"))
