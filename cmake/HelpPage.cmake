@@ -120,7 +120,7 @@ set(html "${done}${html}")
 
 # Pictures at most as wide as the help window shows them, their height in proportion (the
 # size from the picture's PNG header).
-set(kWidest 600)
+set(kWidest 560)
 get_filename_component(folder ${SOURCE} DIRECTORY)
 set(done "")
 while(TRUE)
