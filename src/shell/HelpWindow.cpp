@@ -44,6 +44,7 @@ constexpr Topic kTopics[] = {
     {HID_BASE_COMMAND + ID_PORT_AUTOMATIC, "connecting.html"},
     {HID_BASE_COMMAND + ID_HELP_CONNECTING, "connecting.html"},
     {HID_BASE_COMMAND + ID_PORT_PANE, "connecting.html"},
+    {HID_BASE_COMMAND + ID_PORT_NETWORK, "connecting.html"},
     {HID_BASE_COMMAND + ID_SYSTEMINFO_IDENTIFY, "connecting.html"},
     {HID_BASE_COMMAND + ID_FILE_EXPORT_REPORT, "report.html"},
     {HID_BASE_COMMAND + ID_FILE_PRINT_REPORT, "report.html"},

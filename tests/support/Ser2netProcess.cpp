@@ -99,13 +99,15 @@ bool CSer2netProcess::Available() {
     return ::access(kProgram, X_OK) == 0;
 }
 
-bool CSer2netProcess::Start(const std::string& device, Mode mode) {
+bool CSer2netProcess::Start(const std::string& device, Mode mode, int port) {
+    Kill();
     char folder[] = "/tmp/pxc-ser2net-XXXXXX";
-    if (!::mkdtemp(folder))
+    if (m_folder.empty() && !::mkdtemp(folder))
         return false;
-    m_folder = folder;
+    if (m_folder.empty())
+        m_folder = folder;
     m_mode = mode;
-    m_port = FreeLoopbackPort();
+    m_port = port > 0 ? port : FreeLoopbackPort();
     const std::string config = m_folder + "/ser2net.yaml";
     {
         std::ofstream out(config);

@@ -24,8 +24,9 @@ public:
 
     // True when ser2net is installed where the tests look for it.
     static bool Available();
-    // Starts ser2net for device in the mode and waits until it listens.
-    bool Start(const std::string& device, Mode mode);
+    // Starts ser2net for device in the mode and waits until it listens, on the port given or
+    // a free one.
+    bool Start(const std::string& device, Mode mode, int port = 0);
     // SIGKILL, as if the server had lost its power.
     void Kill();
 
