@@ -4,17 +4,21 @@
 
 #include "NetworkPort.h"
 #include "DirectLink.h"
+#include "HeldPty.h"
 #include "NetworkAddress.h"
 #include "PortState.h"
+#include "Ser2netProcess.h"
 #include "TelnetCodec.h"
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -374,6 +378,37 @@ TEST(NetworkPortTest, FailuresToConnectHaveTheirOwnConditions) {
         EXPECT_EQ(port.LastOpen().condition, c.condition);
     }
     ::close(closed);
+}
+
+// Through a real ser2net whose line starts at 9600 baud, 8N2: RFC 2217 sets our line before the
+// first byte goes out, a raw port leaves the line as the server has it.
+TEST(NetworkPortTest, Ser2netSetsTheLineOnlyWhenAskedByRfc2217) {
+    if (!CSer2netProcess::Available())
+        GTEST_SKIP() << "ser2net is not installed";
+    for (const auto mode : {CSer2netProcess::Mode::Rfc2217, CSer2netProcess::Mode::Raw}) {
+        CHeldPty line;
+        CSer2netProcess server;
+        ASSERT_TRUE(server.Start(line.Path(), mode, 0, {}, "9600n82"));
+        SCOPED_TRACE(server.Address());
+        auto port = std::make_unique<CNetworkPort>();
+        port->SetFixedPath(server.Address());
+        CDirectLink link(std::move(port));
+        ASSERT_TRUE(link.Open());
+        ASSERT_TRUE(link.Send(kQuery.data(), static_cast<int>(kQuery.size())));
+        // The request has come through, so whatever was asked before it has been done.
+        pollfd wait{line.Master(), POLLIN, 0};
+        ASSERT_EQ(::poll(&wait, 1, 5000), 1);
+        const int terminal = ::open(line.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(terminal, 0);
+        termios settings{};
+        ASSERT_EQ(::tcgetattr(terminal, &settings), 0);
+        ::close(terminal);
+        // A pseudo-terminal keeps 8 bits without parity whatever it is told, so its speed and
+        // stop bits are what shows who set the line.
+        const bool asked = mode == CSer2netProcess::Mode::Rfc2217;
+        EXPECT_EQ(::cfgetospeed(&settings), asked ? B19200 : B9600);
+        EXPECT_EQ(settings.c_cflag & CSTOPB, asked ? 0u : static_cast<tcflag_t>(CSTOPB));
+    }
 }
 
 } // namespace

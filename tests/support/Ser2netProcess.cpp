@@ -99,7 +99,8 @@ bool CSer2netProcess::Available() {
     return ::access(kProgram, X_OK) == 0;
 }
 
-bool CSer2netProcess::Start(const std::string& device, Mode mode, int port) {
+bool CSer2netProcess::Start(const std::string& device, Mode mode, int port,
+                            const std::vector<std::string>& options, const std::string& line) {
     Kill();
     char folder[] = "/tmp/pxc-ser2net-XXXXXX";
     if (m_folder.empty() && !::mkdtemp(folder))
@@ -114,7 +115,11 @@ bool CSer2netProcess::Start(const std::string& device, Mode mode, int port) {
         out << "connection: &controller\n"
             << "  accepter: " << (mode == Mode::Rfc2217 ? "telnet(rfc2217),tcp," : "tcp,")
             << "127.0.0.1," << m_port << "\n"
-            << "  connector: serialdev," << device << ",19200n81,local\n";
+            << "  connector: serialdev," << device << "," << line << ",local\n";
+        if (!options.empty())
+            out << "  options:\n";
+        for (const std::string& option : options)
+            out << "    " << option << "\n";
         if (!out)
             return false;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 // The real serial device server, Debian's ser2net 4, run by a test in front of a serial
 // device (zcsim's link) on a free port of the loopback, from a configuration file the test
@@ -25,8 +26,10 @@ public:
     // True when ser2net is installed where the tests look for it.
     static bool Available();
     // Starts ser2net for device in the mode and waits until it listens, on the port given or
-    // a free one.
-    bool Start(const std::string& device, Mode mode, int port = 0);
+    // a free one, with the connection's options given ({"dev-to-net-bufsize: 256"}) and the
+    // line the server sets up.
+    bool Start(const std::string& device, Mode mode, int port = 0,
+               const std::vector<std::string>& options = {}, const std::string& line = "19200n81");
     // SIGKILL, as if the server had lost its power.
     void Kill();
 
