@@ -32,7 +32,7 @@ CConnectIdentification::CConnectIdentification(Changed changed, QObject* parent)
     : QObject(parent), m_changed(std::move(changed)) {
     static_assert(std::size(kAsked) == kSteps);
     m_timer.setSingleShot(true);
-    m_timer.setInterval(kAnswerTime);
+    m_timer.setInterval(AnswerTime());
     connect(&m_timer, &QTimer::timeout, this, &CConnectIdentification::OnTimeout);
 }
 
