@@ -57,6 +57,7 @@ void BM_PxcctlSendThroughSer2net(benchmark::State& state) {
     double telnetMs = 0;
     double rawMs = 0;
     double wholeFrameMs = 0;
+    double wholeFrameRawMs = 0;
     int rounds = 0;
     const auto send = [&](const std::string& port, double* total) {
         const PxcctlResult result =
@@ -73,6 +74,7 @@ void BM_PxcctlSendThroughSer2net(benchmark::State& state) {
         CSer2netProcess telnet;
         CSer2netProcess raw;
         CSer2netProcess wholeFrames;
+        CSer2netProcess wholeFramesRaw;
         if (!send(sim.LinkPath(), &ptyMs) ||
             !telnet.Start(sim.LinkPath(), CSer2netProcess::Mode::Rfc2217) ||
             !send(telnet.Address(), &telnetMs) ||
@@ -80,7 +82,10 @@ void BM_PxcctlSendThroughSer2net(benchmark::State& state) {
             !send(raw.Address(), &rawMs) ||
             !wholeFrames.Start(sim.LinkPath(), CSer2netProcess::Mode::Rfc2217, 0,
                                {"dev-to-net-bufsize: 256"}) ||
-            !send(wholeFrames.Address(), &wholeFrameMs))
+            !send(wholeFrames.Address(), &wholeFrameMs) ||
+            !wholeFramesRaw.Start(sim.LinkPath(), CSer2netProcess::Mode::Raw, 0,
+                                  {"dev-to-net-bufsize: 256"}) ||
+            !send(wholeFramesRaw.Address(), &wholeFrameRawMs))
             return;
         ++rounds;
     }
@@ -92,17 +97,21 @@ void BM_PxcctlSendThroughSer2net(benchmark::State& state) {
     telnetMs /= rounds;
     rawMs /= rounds;
     wholeFrameMs /= rounds;
+    wholeFrameRawMs /= rounds;
     state.counters["pty_ms"] = ptyMs;
     state.counters["rfc2217_ratio"] = telnetMs / ptyMs;
     state.counters["raw_ratio"] = rawMs / ptyMs;
     state.counters["whole_frame_ratio"] = wholeFrameMs / ptyMs;
+    state.counters["whole_frame_raw_ratio"] = wholeFrameRawMs / ptyMs;
     const auto verdict = [](double ratio) { return ratio <= 1.2 ? "" : " EXCEEDED"; };
     std::printf("pxcctl send --verify (mean over %d): pty %.1f ms; ser2net as installed: RFC 2217 "
                 "%.1f ms (ratio %.2f%s), raw TCP %.1f ms (ratio %.2f%s); ser2net with "
-                "dev-to-net-bufsize 256: RFC 2217 %.1f ms (ratio %.2f%s); target <= 1.2\n",
+                "dev-to-net-bufsize 256: RFC 2217 %.1f ms (ratio %.2f%s), raw TCP %.1f ms (ratio "
+                "%.2f%s); target <= 1.2\n",
                 rounds, ptyMs, telnetMs, telnetMs / ptyMs, verdict(telnetMs / ptyMs), rawMs,
                 rawMs / ptyMs, verdict(rawMs / ptyMs), wholeFrameMs, wholeFrameMs / ptyMs,
-                verdict(wholeFrameMs / ptyMs));
+                verdict(wholeFrameMs / ptyMs), wholeFrameRawMs, wholeFrameRawMs / ptyMs,
+                verdict(wholeFrameRawMs / ptyMs));
 }
 
 } // namespace
