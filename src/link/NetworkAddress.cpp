@@ -20,16 +20,16 @@ bool IsDecimalPort(const std::string& text) {
     return value >= 1 && value <= 65535;
 }
 
-// Letters, digits, '-', '.' and '_' for a name or an IPv4 address; hex digits, ':' and '.'
-// (and a zone after '%') inside the brackets of an IPv6 address. Nothing else reaches the
-// resolver.
+// Letters, digits, '-', '.' and '_' for a name or an IPv4 address; inside the brackets of an
+// IPv6 address hex digits, ':', '.' and a zone after '%' (letters and digits). Nothing else
+// reaches the resolver.
 bool IsHostText(const std::string& host, bool bracketed) {
     if (host.empty() || host.size() > 253)
         return false;
     return std::all_of(host.begin(), host.end(), [bracketed](unsigned char c) {
-        if (bracketed)
-            return std::isxdigit(c) || c == ':' || c == '.' || c == '%' || std::isalnum(c);
-        return std::isalnum(c) || c == '-' || c == '.' || c == '_';
+        if (std::isalnum(c) || c == '.')
+            return true;
+        return bracketed ? c == ':' || c == '%' : c == '-' || c == '_';
     });
 }
 
