@@ -31,12 +31,12 @@ public:
     // host's next one.
     Result FinishConnect(int timeoutMs);
     void Close();
-    bool IsOpen() const;
 
     // What has arrived, at most size bytes, without waiting: the count (0 when nothing has);
     // -1 when the server has closed the connection or it failed.
     long Receive(std::uint8_t* buffer, std::size_t size);
-    // Sends every byte, waiting at most timeoutMs in all for room; false when that fails.
+    // Sends every byte within timeoutMs in all, however slowly the server takes them; false
+    // when that fails.
     bool SendAll(const std::uint8_t* bytes, std::size_t count, int timeoutMs);
     // Waits at most timeoutMs for bytes to arrive or the connection to end.
     void WaitReadable(int timeoutMs);

@@ -1,6 +1,7 @@
 #include "NetSocket.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -140,10 +141,6 @@ void CNetSocket::Close() {
     m_impl->FreeAddresses();
 }
 
-bool CNetSocket::IsOpen() const {
-    return m_impl->connected;
-}
-
 long CNetSocket::Receive(std::uint8_t* buffer, std::size_t size) {
     if (!m_impl->connected)
         return -1;
@@ -162,6 +159,7 @@ long CNetSocket::Receive(std::uint8_t* buffer, std::size_t size) {
 bool CNetSocket::SendAll(const std::uint8_t* bytes, std::size_t count, int timeoutMs) {
     if (!m_impl->connected)
         return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t sent = 0;
     while (sent < count) {
         const ssize_t n =
@@ -174,9 +172,14 @@ bool CNetSocket::SendAll(const std::uint8_t* bytes, std::size_t count, int timeo
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return false;
-        // A server that takes nothing (its side half-open) gets the time-out, not our thread.
+        // A server that takes nothing, or a byte now and then, gets the time-out in all, not
+        // our thread.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
         pollfd wait{m_impl->fd, POLLOUT, 0};
-        const int ready = ::poll(&wait, 1, timeoutMs);
+        const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
         if (ready == 0 || (wait.revents & (POLLERR | POLLHUP | POLLNVAL)))
             return false;
         if (ready < 0 && errno != EINTR)

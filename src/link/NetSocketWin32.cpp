@@ -5,6 +5,8 @@
 
 #include <mstcpip.h>
 
+#include <chrono>
+
 namespace {
 
 CNetSocket::Result ResultFromError(int error) {
@@ -156,10 +158,6 @@ void CNetSocket::Close() {
     m_impl->FreeAddresses();
 }
 
-bool CNetSocket::IsOpen() const {
-    return m_impl->connected;
-}
-
 long CNetSocket::Receive(std::uint8_t* buffer, std::size_t size) {
     if (!m_impl->connected)
         return -1;
@@ -175,6 +173,7 @@ long CNetSocket::Receive(std::uint8_t* buffer, std::size_t size) {
 bool CNetSocket::SendAll(const std::uint8_t* bytes, std::size_t count, int timeoutMs) {
     if (!m_impl->connected)
         return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t sent = 0;
     while (sent < count) {
         const int n = ::send(m_impl->socket, reinterpret_cast<const char*>(bytes + sent),
@@ -185,8 +184,11 @@ bool CNetSocket::SendAll(const std::uint8_t* bytes, std::size_t count, int timeo
         }
         if (n < 0 && ::WSAGetLastError() != WSAEWOULDBLOCK)
             return false;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         bool failed = false;
-        if (WaitWritable(m_impl->socket, timeoutMs, &failed) <= 0 || failed)
+        if (left.count() <= 0 ||
+            WaitWritable(m_impl->socket, static_cast<int>(left.count()), &failed) <= 0 || failed)
             return false;
     }
     return true;

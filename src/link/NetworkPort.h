@@ -46,8 +46,6 @@ public:
     void SetFixedPath(const std::string& path) override;
     PortState LastOpen() const override { return m_lastOpen; }
 
-    const std::string& Address() const { return m_spelled; }
-
 private:
     using Clock = std::chrono::steady_clock;
 
