@@ -319,6 +319,10 @@ TEST_F(PortPaneTest, TheWindowProgramsThroughANetworkPortChosenInTheMenu) {
         GTEST_SKIP() << "an FTDI converter is attached: Automatic would take it";
     EXPECT_EQ(CPortPane::TextFor({"rfc2217://[::1]:4001", PortCondition::Connecting}, {}),
               QStringLiteral("connecting to [::1]:4001\u2026"));
+    CConnectIdentification::State silent;
+    silent.silent = true;
+    EXPECT_EQ(CPortPane::TextFor({"tcp://site.example:2001", PortCondition::Opened}, silent),
+              "site.example:2001" + kDash + "server connected, controller not answering");
     CZcsimProcess sim;
     ASSERT_TRUE(sim.Start({"--splitters", "2", "--programmed"}));
     CSer2netProcess server;
