@@ -285,3 +285,39 @@ TEST_F(HistoryTest, EveryQuestionWhoseYesOverwritesDefaultsToNo) {
         EXPECT_TRUE(m_boxes.Boxes()[0].defaultNo);
     }
 }
+
+// Zone Setup's sheets change what the form does not show: what was typed into the form since
+// the last save stays in it, and undoing the sheet's step leaves it there too.
+TEST_F(HistoryTest, TheZoneSetupSheetsKeepWhatWasTypedInTheForm) {
+    struct Case {
+        const char* name; // as the Edit menu names the step
+        int command;
+        std::function<void(CPropertySheet&)> change;
+    };
+    const Case cases[] = {
+        {"Background Music", ID_ZONESETUPS_BACKGROUNDMUSIC,
+         [](CPropertySheet& sheet) { sheet.findChildren<QCheckBox*>().value(2)->click(); }},
+        {"Options", ID_ZONESETUP_OPTIONS,
+         [](CPropertySheet& sheet) { sheet.findChild<QLineEdit*>()->setText("25"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type(Form().labels[5], "Lobby");
+        Type(Form().ZoneCode(5, 0), "3");
+        Form().ZoneCode(5, 1)->setFocus(Qt::TabFocusReason);
+        WithSheet(c.command, [&](CPropertySheet& sheet) {
+            c.change(sheet);
+            sheet.ClickOk();
+        });
+        EXPECT_EQ(Form().labels[5]->text(), "Lobby");
+        EXPECT_EQ(Form().ZoneCode(5, 0)->text(), "3");
+        EXPECT_EQ(View().CurrentValues().labels[5], "Lobby");
+        ASSERT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1\tCtrl+Z").arg(c.name));
+        Command(ID_EDIT_UNDO)->trigger();
+        EXPECT_EQ(Form().labels[5]->text(), "Lobby");
+        EXPECT_EQ(Form().ZoneCode(5, 0)->text(), "3");
+        m_boxes.Queue(BoxAnswer::Yes);
+        Command(ID_FILE_REVERT)->trigger();
+        ASSERT_EQ(Form().labels[5]->text(), "");
+    }
+}
