@@ -6,11 +6,17 @@
 #include <QScopedValueRollback>
 #include <QUndoCommand>
 
+#include <memory>
+#include <vector>
+
 // One step: the values on both sides of a change. The change has already happened when it is
-// pushed, so its first redo does nothing.
+// pushed, so its first redo does nothing. The values are shared, so that a step can be pushed
+// again without copying them.
 class CSetupChange : public QUndoCommand {
 public:
-    CSetupChange(CSetupHistory& history, SetupValues before, SetupValues after, const QString& name,
+    using Values = std::shared_ptr<const SetupValues>;
+
+    CSetupChange(CSetupHistory& history, Values before, Values after, const QString& name,
                  int mergeKey)
         : QUndoCommand(name), m_history(history), m_before(std::move(before)),
           m_after(std::move(after)), m_mergeKey(mergeKey) {}
@@ -21,34 +27,50 @@ public:
         const auto* next = static_cast<const CSetupChange*>(other);
         m_after = next->m_after;
         // Typed and typed back: no step is left.
-        setObsolete(m_after == m_before);
+        setObsolete(*m_after == *m_before);
         return true;
     }
 
     void undo() override {
         g_logFile.WriteText("Undo: " + text().toStdString());
-        m_history.Apply(m_before);
+        m_history.Apply(*m_before);
     }
 
     void redo() override {
         if (m_pushed) {
             g_logFile.WriteText("Redo: " + text().toStdString());
-            m_history.Apply(m_after);
+            m_history.Apply(*m_after);
         }
         m_pushed = true;
     }
 
+    std::size_t HeldBytes() const { return ::HeldBytes(*m_before) + ::HeldBytes(*m_after); }
+
+    // The same step, to be pushed again, merging with nothing before it unless `mergeKey`.
+    CSetupChange* Copy(int mergeKey) const {
+        return new CSetupChange(m_history, m_before, m_after, text(), mergeKey);
+    }
+    int MergeKey() const { return m_mergeKey; }
+
 private:
     CSetupHistory& m_history;
-    SetupValues m_before;
-    SetupValues m_after;
+    Values m_before;
+    Values m_after;
     int m_mergeKey;
     bool m_pushed = false;
 };
 
+namespace {
+
+const CSetupChange& StepAt(const QUndoStack& stack, int index) {
+    return *static_cast<const CSetupChange*>(stack.command(index));
+}
+
+} // namespace
+
 CSetupHistory::CSetupHistory(CPxcconfigDoc& setup, std::function<SetupValues()> current,
-                             QObject* parent)
-    : QObject(parent), m_setup(setup), m_current(std::move(current)) {
+                             QObject* parent, std::size_t bound)
+    : QObject(parent), m_setup(setup), m_current(std::move(current)), m_bound(bound) {
     // Saving moves the clean step without moving the index (a change recorded by the save
     // itself), so the flag follows both.
     const auto follow = [this] { m_setup.SetModifiedFlag(!m_stack.isClean()); };
@@ -66,7 +88,52 @@ void CSetupHistory::Push(const SetupValues& before, const SetupValues& after, co
     m_recorded = after;
     if (before == after)
         return;
-    m_stack.push(new CSetupChange(*this, before, after, name, mergeKey));
+    m_stack.push(new CSetupChange(*this, std::make_shared<const SetupValues>(before),
+                                  std::make_shared<const SetupValues>(after), name, mergeKey));
+    Trim();
+}
+
+std::size_t CSetupHistory::HeldBytes() const {
+    std::size_t bytes = 0;
+    for (int i = 0; i < m_stack.count(); ++i)
+        bytes += StepAt(m_stack, i).HeldBytes();
+    return bytes;
+}
+
+// Called right after a push, so every step is done (none is waiting for Redo). QUndoStack
+// drops no oldest step by size (its count limit is fixed once it holds steps), so the steps
+// kept are pushed again in order, the last one still merging with the typing that follows.
+void CSetupHistory::Trim() {
+    const int count = m_stack.count();
+    std::size_t bytes = 0;
+    int kept = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        const std::size_t step = StepAt(m_stack, i).HeldBytes();
+        if (kept > 0 && bytes + step > m_bound)
+            break;
+        bytes += step;
+        ++kept;
+    }
+    if (kept == count)
+        return;
+    const int dropped = count - kept;
+    std::vector<CSetupChange*> steps;
+    for (int i = dropped; i < count; ++i) {
+        const CSetupChange& step = StepAt(m_stack, i);
+        steps.push_back(step.Copy(i == count - 1 ? step.MergeKey() : -1));
+    }
+    // The saved state is reachable only when it is still at a step kept.
+    const int clean = m_stack.cleanIndex() - dropped;
+    m_stack.clear();
+    if (clean < 0)
+        m_stack.resetClean();
+    for (int i = 0; i < kept; ++i) {
+        if (i == clean)
+            m_stack.setClean();
+        m_stack.push(steps[static_cast<std::size_t>(i)]);
+    }
+    if (clean == kept)
+        m_stack.setClean();
 }
 
 void CSetupHistory::Record(const QString& name, int mergeKey) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUndoStack>
 
+#include <cstddef>
 #include <functional>
 
 class CPxcconfigDoc;
@@ -13,14 +14,18 @@ class CPxcconfigDoc;
 // Undo and Redo for the setup: each change made in the window is one step holding the
 // setup's values before and after it; undoing puts those values into the setup and refreshes
 // the form from it. Typing into one field is one step until the field is
-// left. Undoing back to the last save (or open) leaves the setup unmodified again.
+// left. Undoing back to the last save (or open) leaves the setup unmodified again. The steps
+// kept take at most kHistoryBytes (or the bound given) of setup values; the oldest go first, and
+// the last step is kept whatever it takes.
 class CSetupHistory : public QObject {
     Q_OBJECT
 public:
+    static constexpr std::size_t kHistoryBytes = std::size_t{64} << 20;
+
     // `current` gives the values as they stand: the setup's, with what the window holds
     // that reaches the setup only later.
     CSetupHistory(CPxcconfigDoc& setup, std::function<SetupValues()> current,
-                  QObject* parent = nullptr);
+                  QObject* parent = nullptr, std::size_t bound = kHistoryBytes);
     ~CSetupHistory() override;
 
     // The setup went from `before` to `after` by the named change (it stands at `after`
@@ -38,12 +43,16 @@ public:
     void ForgetSaved();
 
     QUndoStack& Stack() { return m_stack; }
+    // The setup values the steps hold.
+    std::size_t HeldBytes() const;
     // True while a step puts values back: the form's writes then are not the user's.
     bool IsApplying() const { return m_applying; }
 
 private:
     friend class CSetupChange;
     void Apply(const SetupValues& values);
+    // Drops the oldest steps beyond the bound.
+    void Trim();
 
     CPxcconfigDoc& m_setup;
     std::function<SetupValues()> m_current;
@@ -51,4 +60,5 @@ private:
     // The setup as the last step left it.
     SetupValues m_recorded;
     bool m_applying = false;
+    std::size_t m_bound;
 };
