@@ -142,7 +142,7 @@ CFormControls::CFormControls(QWidget* form) {
     audioClass = DropDownList(classBox, classBox->title());
     PlaceInFrame(audioClass, du.Rect(279, 92, 49, 12));
 
-    splitterBox = Frame(form, QStringLiteral("Number of Splitters"));
+    splitterBox = Frame(form, QString::fromLatin1(kSplittersFieldName));
     splitterBox->setGeometry(du.Rect(263, 112, 79, 29));
     splitters = NumberField(splitterBox, digits, splitterBox->title());
     splitters->setAlignment(Qt::AlignCenter);
