@@ -452,10 +452,9 @@ void CMainFrame::OnFileNew() {
     CMyPropertySheet sheet(this);
     sheet.SetWizardMode();
     const int result = sheet.DoModal();
-    m_view->History().Record(QStringLiteral("New Setup"));
-    // Under its new name the setup matches no saved file at any step.
-    if (m_doc.GetPathName() != path)
-        m_view->History().ForgetSaved();
+    // Undoing it gives the setup its previous name back, so the saved state stays the one
+    // saved under that name.
+    m_view->History().RecordRenamed(QStringLiteral("New Setup"), path);
     // What the controller told of the setup before is not of the new one.
     if (result == QDialog::Accepted)
         LearnedFromController().Clear();

@@ -16,10 +16,11 @@ class CSetupChange : public QUndoCommand {
 public:
     using Values = std::shared_ptr<const SetupValues>;
 
+    // `paths`: the setup's name before and after, the same when the step did not rename it.
     CSetupChange(CSetupHistory& history, Values before, Values after, const QString& name,
-                 int mergeKey)
+                 int mergeKey, std::pair<std::string, std::string> paths)
         : QUndoCommand(name), m_history(history), m_before(std::move(before)),
-          m_after(std::move(after)), m_mergeKey(mergeKey) {}
+          m_after(std::move(after)), m_mergeKey(mergeKey), m_paths(std::move(paths)) {}
 
     int id() const override { return m_mergeKey; }
 
@@ -33,30 +34,36 @@ public:
 
     void undo() override {
         g_logFile.WriteText("Undo: " + text().toStdString());
-        m_history.Apply(*m_before);
+        m_history.Apply(*m_before, Renames() ? &m_paths.first : nullptr);
     }
 
     void redo() override {
         if (m_pushed) {
             g_logFile.WriteText("Redo: " + text().toStdString());
-            m_history.Apply(*m_after);
+            m_history.Apply(*m_after, Renames() ? &m_paths.second : nullptr);
         }
         m_pushed = true;
     }
 
-    std::size_t HeldBytes() const { return ::HeldBytes(*m_before) + ::HeldBytes(*m_after); }
+    std::size_t HeldBytes() const {
+        return ::HeldBytes(*m_before) + ::HeldBytes(*m_after) + m_paths.first.capacity() +
+               m_paths.second.capacity();
+    }
 
     // The same step, to be pushed again, merging with nothing before it unless `mergeKey`.
     CSetupChange* Copy(int mergeKey) const {
-        return new CSetupChange(m_history, m_before, m_after, text(), mergeKey);
+        return new CSetupChange(m_history, m_before, m_after, text(), mergeKey, m_paths);
     }
     int MergeKey() const { return m_mergeKey; }
 
 private:
+    bool Renames() const { return m_paths.first != m_paths.second; }
+
     CSetupHistory& m_history;
     Values m_before;
     Values m_after;
     int m_mergeKey;
+    std::pair<std::string, std::string> m_paths;
     bool m_pushed = false;
 };
 
@@ -84,12 +91,13 @@ CSetupHistory::~CSetupHistory() {
 }
 
 void CSetupHistory::Push(const SetupValues& before, const SetupValues& after, const QString& name,
-                         int mergeKey) {
+                         int mergeKey, std::pair<std::string, std::string> paths) {
     m_recorded = after;
-    if (before == after)
+    if (before == after && paths.first == paths.second)
         return;
     m_stack.push(new CSetupChange(*this, std::make_shared<const SetupValues>(before),
-                                  std::make_shared<const SetupValues>(after), name, mergeKey));
+                                  std::make_shared<const SetupValues>(after), name, mergeKey,
+                                  std::move(paths)));
     Trim();
 }
 
@@ -140,7 +148,15 @@ void CSetupHistory::Record(const QString& name, int mergeKey) {
     if (m_applying)
         return;
     const SetupValues before = m_recorded;
-    Push(before, m_current(), name, mergeKey);
+    const std::string& path = m_setup.GetPathName();
+    Push(before, m_current(), name, mergeKey, {path, path});
+}
+
+void CSetupHistory::RecordRenamed(const QString& name, const std::string& previousPath) {
+    if (m_applying)
+        return;
+    const SetupValues before = m_recorded;
+    Push(before, m_current(), name, -1, {previousPath, m_setup.GetPathName()});
 }
 
 void CSetupHistory::Reset() {
@@ -153,13 +169,11 @@ void CSetupHistory::MarkSaved() {
     m_stack.setClean();
 }
 
-void CSetupHistory::ForgetSaved() {
-    m_stack.resetClean();
-}
-
-void CSetupHistory::Apply(const SetupValues& values) {
+void CSetupHistory::Apply(const SetupValues& values, const std::string* path) {
     const QScopedValueRollback<bool> guard(m_applying, true);
     PutValues(m_setup, values);
+    if (path)
+        m_setup.SetPathName(*path, false);
     m_recorded = values;
     m_setup.UpdateAllViews();
 }

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <utility>
 
 class CPxcconfigDoc;
 
@@ -28,19 +30,17 @@ public:
                   QObject* parent = nullptr, std::size_t bound = kHistoryBytes);
     ~CSetupHistory() override;
 
-    // The setup went from `before` to `after` by the named change (it stands at `after`
-    // now): one step, nothing when the two are equal. Steps with the same key (>= 0) that
-    // follow each other make one.
-    void Push(const SetupValues& before, const SetupValues& after, const QString& name,
-              int mergeKey = -1);
-    // The setup has changed by the named change since the last step: that change is a step.
+    // The setup has changed by the named change since the last step: that change is a step,
+    // none when nothing changed. Steps with the same key (>= 0) that follow each other make
+    // one. The setup's name is not part of a step (saving under another name is no change)...
     void Record(const QString& name, int mergeKey = -1);
+    // ...except for a change that gave it its name, after `previousPath`: undoing that step
+    // gives the setup its previous name back, and the title with it.
+    void RecordRenamed(const QString& name, const std::string& previousPath);
     // The setup as it stands now is where the history starts (a file opened, a setup begun).
     void Reset();
     // The setup was saved as it stands now.
     void MarkSaved();
-    // The setup no longer matches its file at any step (it was given another name).
-    void ForgetSaved();
 
     QUndoStack& Stack() { return m_stack; }
     // The setup values the steps hold.
@@ -50,7 +50,12 @@ public:
 
 private:
     friend class CSetupChange;
-    void Apply(const SetupValues& values);
+    // The setup went from `before` to `after` (it stands at `after` now), its name from
+    // `paths.first` to `paths.second`.
+    void Push(const SetupValues& before, const SetupValues& after, const QString& name,
+              int mergeKey, std::pair<std::string, std::string> paths);
+    // Puts the values back, and the path when it is given.
+    void Apply(const SetupValues& values, const std::string* path);
     // Drops the oldest steps beyond the bound.
     void Trim();
 
