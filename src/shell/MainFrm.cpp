@@ -287,7 +287,13 @@ void CMainFrame::CreateSetupMenus() {
         nullptr);
     identify->setCheckable(true);
     identify->setChecked(CConnectIdentification::IsEnabled());
-    connect(identify, &QAction::toggled, this, &CConnectIdentification::SetEnabled);
+    connect(identify, &QAction::toggled, this, [this](bool on) {
+        CConnectIdentification::SetEnabled(on);
+        // Turned on with a controller attached: it is asked now, not at its next connection.
+        const CControllerLink* link = GetLink();
+        if (on && link && link->IsDetected())
+            m_identification->OnConnected();
+    });
     m_portMenu = new CPortMenu(info, this);
     WatchMenu(m_portMenu->Menu(), static_cast<int>(info->actions().size()) - 1);
 }
@@ -341,7 +347,7 @@ void CMainFrame::CreateStatusBar() {
         [pane = m_portPane](const CConnectIdentification::State& state) {
             pane->SetIdentification(state);
         },
-        this);
+        [pane = m_portPane] { return pane->State().port; }, this);
     connect(m_portPane, &CPortPane::helpRequested, this,
             [this] { WinHelp(HID_BASE_COMMAND + ID_PORT_PANE, HELP_CONTEXT); });
     m_indicators = new CStatusIndicators(bar);
@@ -419,7 +425,7 @@ void CMainFrame::SetConnection(const char* text, int detected) {
 void CMainFrame::OnControllerConnected() {
     SetConnection(kConnected, 1);
     TRACE_ENTRY(kConnected);
-    m_identification->OnConnected(m_portPane->State().port);
+    m_identification->OnConnected();
 }
 
 void CMainFrame::OnControllerLost() {
