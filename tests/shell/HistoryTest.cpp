@@ -123,7 +123,7 @@ TEST_F(HistoryTest, EachChangeIsOneStepThatUndoPutsBackAndRedoRepeats) {
         ASSERT_NE(after, before);
         EXPECT_TRUE(Doc().IsModified());
         ASSERT_TRUE(Command(ID_EDIT_UNDO)->isEnabled());
-        EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1\tCtrl+Z").arg(c.name));
+        EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1").arg(c.name));
 
         Command(ID_EDIT_UNDO)->trigger();
         EXPECT_EQ(View().CurrentValues(), before);
@@ -213,7 +213,7 @@ TEST_F(HistoryTest, SavingAfterAnyChangeClearsTheUnsavedMark) {
         EXPECT_FALSE(Doc().IsModified());
         EXPECT_FALSE(Frame()->windowTitle().contains(QLatin1Char('*')))
             << Frame()->windowTitle().toStdString();
-        EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1\tCtrl+Z").arg(c.name));
+        EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1").arg(c.name));
         Command(ID_EDIT_UNDO)->trigger();
         EXPECT_TRUE(Doc().IsModified());
         Command(ID_EDIT_REDO)->trigger();
@@ -312,7 +312,7 @@ TEST_F(HistoryTest, TheZoneSetupSheetsKeepWhatWasTypedInTheForm) {
         EXPECT_EQ(Form().labels[5]->text(), "Lobby");
         EXPECT_EQ(Form().ZoneCode(5, 0)->text(), "3");
         EXPECT_EQ(View().CurrentValues().labels[5], "Lobby");
-        ASSERT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1\tCtrl+Z").arg(c.name));
+        ASSERT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1").arg(c.name));
         Command(ID_EDIT_UNDO)->trigger();
         EXPECT_EQ(Form().labels[5]->text(), "Lobby");
         EXPECT_EQ(Form().ZoneCode(5, 0)->text(), "3");
@@ -354,7 +354,7 @@ TEST_F(HistoryTest, TheWizardResetsTheCodesThatNoLongerFitAndUndoGivesEverything
     Form().labels[0]->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(m_boxes.Boxes().size(), 1u);
 
-    EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo New Setup\tCtrl+Z"));
+    EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo New Setup"));
     Command(ID_EDIT_UNDO)->trigger();
     EXPECT_EQ(View().CurrentValues(), saved);
     EXPECT_EQ(Frame()->windowTitle(), title);
