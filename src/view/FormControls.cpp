@@ -65,7 +65,9 @@ QString GroupName(int groupIndex) {
 
 QFont FormFont() {
     QFont font;
-    font.setFamilies({QStringLiteral("Garamond"), QStringLiteral("EB Garamond")});
+    // The program's own EB Garamond with lining figures first, so numbers read as numbers.
+    font.setFamilies({QStringLiteral("Pxc Garamond"), QStringLiteral("Garamond"),
+                      QStringLiteral("EB Garamond")});
     font.setStyleHint(QFont::Serif);
     font.setPointSize(11);
     return font;
