@@ -2,7 +2,6 @@
 
 #include "Installation.h"
 #include "InstallationReport.h"
-#include "ProtocolCodes.h"
 #include "pxcconfigDoc.h"
 
 #include <algorithm>
