@@ -99,7 +99,7 @@ TEST_F(SpreadsheetTest, ExportWritesWhatTheFormShowsAndImportTakesItBack) {
     EXPECT_EQ(View().Controls().labels[0]->text(), "Lobby");
     EXPECT_EQ(Doc().GetGroupLabel(1), "Caf\xE9, east");
     EXPECT_TRUE(Doc().IsModified());
-    EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), "&Undo Import from Spreadsheet\tCtrl+Z");
+    EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), "&Undo Import from Spreadsheet");
     Command(ID_EDIT_UNDO)->trigger();
     EXPECT_EQ(View().CurrentValues(), before);
 }
