@@ -553,7 +553,8 @@ TEST_F(PxcctlZcsimTest, ConvertGoesToCsvAndBack) {
     EXPECT_TRUE(Has(table, "audio class,CLASS_A\r\nsplitters,2\r\n")) << table;
     EXPECT_EQ(Offline({"convert", Path("site.csv"), Path("back.pxc")}).status, 0);
     EXPECT_EQ(Read(Path("back.pxc")), Read(setup));
-    EXPECT_EQ(Offline({"show", setup, "--csv"}).out, table);
+    // The file starts with a byte order mark for spreadsheets; standard output does not.
+    EXPECT_EQ("\xEF\xBB\xBF" + Offline({"show", setup, "--csv"}).out, table);
     EXPECT_EQ(Offline({"show", setup, "--csv", "--json"}).status, 1);
 
     // The spare labels of this file have no row in a table.
