@@ -149,6 +149,14 @@ TEST_F(PxcctlZcsimTest, BackupsOfTwoControllersAreKeptApartAndRestoredOnlyWhereT
     EXPECT_TRUE(Has(mineListed, "verified       pxcctl     " + mine)) << listed.out;
     EXPECT_TRUE(Has(theirsListed, "not read back  pxcctl     " + theirs)) << listed.out;
     EXPECT_FALSE(Has(mineListed, theirs)) << listed.out;
+    // For completion and scripts: the paths alone, the setups' names alone, one a line.
+    const PxcctlResult paths = Offline({"backups", "--paths"});
+    EXPECT_TRUE(paths.out == mine + "\n" + theirs + "\n" ||
+                paths.out == theirs + "\n" + mine + "\n")
+        << paths.out;
+    EXPECT_EQ(Offline({"backups", "--names"}).out, "workshop\n");
+    ExpectOneErrorLine(Offline({"backups", "--names", "--paths"}), 1,
+                       "backups gives JSON, the paths or the names, one of them");
 
     // Another controller's backup, or one without a record, is refused; --force sends it.
     const std::size_t requests = sim.Lines().size();
