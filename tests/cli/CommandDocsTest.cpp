@@ -212,6 +212,11 @@ TEST(CommandDocs, TheZshCompletionIsValidZshWithEveryCommand) {
         EXPECT_TRUE(Has(completion, "        " + std::string(command.name) + ") options=("))
             << command.name;
     }
+    // The operands as the table names them, chosen among the template's actions.
+    for (const char* kind :
+         {"convert) operands=converted-files", "backups) operands=backed-up-setups",
+          "restore) operands=backup-files", "help) operands=commands"})
+        EXPECT_TRUE(Has(completion, kind)) << kind;
     if (std::system("command -v zsh >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no zsh to check the syntax with";
     EXPECT_EQ(
