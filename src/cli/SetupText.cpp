@@ -3,7 +3,6 @@
 #include "ConfigSettings.h"
 #include "Installation.h"
 #include "Latin1.h"
-#include "ProtocolCodes.h"
 #include "pxcconfigDoc.h"
 
 #include <algorithm>
