@@ -83,7 +83,8 @@ TEST_F(SpreadsheetTest, ExportWritesWhatTheFormShowsAndImportTakesItBack) {
     QFile written(Path("site.csv"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray table = written.readAll();
-    EXPECT_TRUE(table.startsWith(kHeader + "91,Lobby,1,2,0,0,0\r\n92,\"Caf\xC3\xA9, east\","))
+    EXPECT_TRUE(table.startsWith("\xEF\xBB\xBF" + kHeader +
+                                 "91,Lobby,1,2,0,0,0\r\n92,\"Caf\xC3\xA9, east\","))
         << table.toStdString();
     EXPECT_TRUE(
         OutputLines().contains("Setup exported to the spreadsheet " + Path("site.csv") + "."))
