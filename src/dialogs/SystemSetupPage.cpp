@@ -1,10 +1,10 @@
 #include "SystemSetupPage.h"
 
 #include "CurrentSetup.h"
+#include "Installation.h"
 #include "NewSetup.h"
 #include "PagingQuestion.h"
 #include "PropertySheet.h"
-#include "ProtocolCodes.h"
 #include "UpDownArrows.h"
 #include "WizardStaging.h"
 #include "pxcconfigDoc.h"
@@ -107,7 +107,7 @@ bool CMyPropertyPage4::OnApply() {
         return false;
     if (CPxcconfigDoc* setup = GetCurrentSetup()) {
         ApplySystemChoices(*setup, Choices());
-        TellCodesNoLongerFit(*setup);
+        ResetCodesNoLongerFit(*setup);
     }
     return true;
 }

@@ -149,6 +149,14 @@ TEST_F(PxcctlZcsimTest, BackupsOfTwoControllersAreKeptApartAndRestoredOnlyWhereT
     EXPECT_TRUE(Has(mineListed, "verified       pxcctl     " + mine)) << listed.out;
     EXPECT_TRUE(Has(theirsListed, "not read back  pxcctl     " + theirs)) << listed.out;
     EXPECT_FALSE(Has(mineListed, theirs)) << listed.out;
+    // For completion and scripts: the paths alone, the setups' names alone, one a line.
+    const PxcctlResult paths = Offline({"backups", "--paths"});
+    EXPECT_TRUE(paths.out == mine + "\n" + theirs + "\n" ||
+                paths.out == theirs + "\n" + mine + "\n")
+        << paths.out;
+    EXPECT_EQ(Offline({"backups", "--names"}).out, "workshop\n");
+    ExpectOneErrorLine(Offline({"backups", "--names", "--paths"}), 1,
+                       "backups gives JSON, the paths or the names, one of them");
 
     // Another controller's backup, or one without a record, is refused; --force sends it.
     const std::size_t requests = sim.Lines().size();
@@ -173,6 +181,48 @@ TEST_F(PxcctlZcsimTest, BackupsOfTwoControllersAreKeptApartAndRestoredOnlyWhereT
         Offline({"restore", theirs, "--port", other.LinkPath(), "--json"});
     EXPECT_EQ(restored.status, 0) << restored.err;
     EXPECT_TRUE(Has(restored.out, "\"backup\": \"" + folder + otherController)) << restored.out;
+}
+
+// A record's setup name that is no folder's name (a separator, a control character) places
+// nothing outside the backups: the restore stops before its backup, and nothing was sent.
+TEST_F(PxcctlZcsimTest, ARecordsSetupNameNeverPlacesFilesOutsideTheBackups) {
+    StartSim({"--splitters", "2", "--programmed"});
+    const PxcctlResult sent = Run({"send", WriteSetup("workshop.pxc")});
+    ASSERT_EQ(sent.status, 0) << sent.err;
+    const fs::path folder = Path("data") + "/pxcconfig/backups/workshop/" + kSimController;
+    fs::path backup;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".pxc")
+            backup = entry.path();
+    const std::string record = Read(backup.string() + ".json");
+    ASSERT_TRUE(Has(record, "\"setup\": \"workshop\"")) << record;
+    const auto files = [&] {
+        Strings found;
+        for (const auto& entry : fs::recursive_directory_iterator(m_folder))
+            if (entry.path().parent_path() != Logs())
+                found.push_back(entry.path().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::size_t requests = sim.Lines().size();
+    // As the record's JSON writes them.
+    for (const char* hostile :
+         {"x/../../../escaped", "..\\\\..\\\\escaped", "/tmp/escaped", "a\\u0001b"}) {
+        std::string changed = record;
+        changed.replace(changed.find("\"workshop\""), 10, std::string("\"") + hostile + "\"");
+        std::ofstream(backup.string() + ".json", std::ios::trunc) << changed;
+        const Strings before = files();
+        const PxcctlResult restored = Run({"restore", backup.string()});
+        EXPECT_EQ(restored.status, 6) << hostile << ": " << restored.err;
+        EXPECT_TRUE(Has(restored.err, "cannot be a folder's name. Nothing was sent."))
+            << hostile << ": " << restored.err;
+        EXPECT_EQ(files(), before) << hostile;
+    }
+    ASSERT_TRUE(sim.Command("plug"));
+    const Strings lines = sim.Lines();
+    EXPECT_FALSE(std::any_of(
+        lines.begin() + static_cast<std::ptrdiff_t>(requests), lines.end(),
+        [](const std::string& line) { return line.rfind("request 00 FD 05 05", 0) == 0; }));
 }
 
 TEST_F(PxcctlZcsimTest, GetTakesTheLabelsFromIntoAndWritesEitherFormat) {
@@ -553,7 +603,8 @@ TEST_F(PxcctlZcsimTest, ConvertGoesToCsvAndBack) {
     EXPECT_TRUE(Has(table, "audio class,CLASS_A\r\nsplitters,2\r\n")) << table;
     EXPECT_EQ(Offline({"convert", Path("site.csv"), Path("back.pxc")}).status, 0);
     EXPECT_EQ(Read(Path("back.pxc")), Read(setup));
-    EXPECT_EQ(Offline({"show", setup, "--csv"}).out, table);
+    // The file starts with a byte order mark for spreadsheets; standard output does not.
+    EXPECT_EQ("\xEF\xBB\xBF" + Offline({"show", setup, "--csv"}).out, table);
     EXPECT_EQ(Offline({"show", setup, "--csv", "--json"}).status, 1);
 
     // The spare labels of this file have no row in a table.

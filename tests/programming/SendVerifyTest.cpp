@@ -7,7 +7,7 @@
 #include "PxcconfigView.h"
 #include "RequestBodies.h"
 #include "SendVerifySession.h"
-#include "SetupBackupFile.h"
+#include "SetupBackups.h"
 #include "StepProgressDialog.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
@@ -441,7 +441,7 @@ TEST_F(ProgrammingTest, TheControllerMenuShowsPromptsLogsSelectionsAndHasItsHelp
         const char* text;
         const char* prompt;
     } commands[] = {
-        {ID_CONTROLLER_SENDVERIFY, "Send and &Verify\tCtrl+Alt+V",
+        {ID_CONTROLLER_SENDVERIFY, "Send and &Verify",
          "Back up the Zone Controller's configuration, send this setup and check that the "
          "controller holds it"},
         {ID_CONTROLLER_COMPARE, "&Compare with Zone Controller",
