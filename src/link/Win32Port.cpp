@@ -1,6 +1,7 @@
 #include "Win32Port.h"
 
 #include "PortDiscovery.h"
+#include "PortSelector.h"
 #include "Win32Text.h"
 
 // windows.h comes first, in a block of its own: the SetupAPI headers build on it.
@@ -302,7 +303,7 @@ std::vector<std::string> FindFtdiComPorts() {
     return ports;
 }
 
-std::unique_ptr<CFtPort> MakeSystemPort() {
+std::unique_ptr<CFtPort> MakeSerialPort() {
     return std::make_unique<CWin32Port>();
 }
 
