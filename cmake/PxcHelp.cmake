@@ -5,7 +5,7 @@
 # A page kept per platform is docs/NAME-linux.md and docs/NAME-windows.md; the help has one
 # NAME.html, from the page of the platform built for (a cross build converts on the host).
 set(PXC_HELP_PAGES index getting-started connecting port-pane setup programming controller
-    spreadsheets report log command-line troubleshooting)
+    network spreadsheets report log command-line troubleshooting)
 set(PXC_DOCS_DIR ${PROJECT_SOURCE_DIR}/docs)
 set(PXC_HELP_DIR ${CMAKE_BINARY_DIR}/help)
 if(WIN32)

@@ -174,6 +174,35 @@ std::string ZshOptions() {
     return text + "        *) options=(" + OptionWords(kEveryCommand | kOptVersion, " ") + ") ;;\n";
 }
 
+// The word each template's completion of operands is chosen by.
+const char* OperandsWord(Operands operands) {
+    switch (operands) {
+    case Operands::SetupFiles:
+        return "setup-files";
+    case Operands::ConvertedFiles:
+        return "converted-files";
+    case Operands::BackedUpSetups:
+        return "backed-up-setups";
+    case Operands::BackupFiles:
+        return "backup-files";
+    case Operands::CommandNames:
+        return "commands";
+    }
+    return "setup-files";
+}
+
+// "    convert) operands=converted-files ;;" for each command whose operands are not setup
+// files, for a case in either shell.
+std::string OperandKinds() {
+    std::string text;
+    for (const CommandEntry& command : Commands()) {
+        if (command.completes != Operands::SetupFiles)
+            text += "    " + std::string(command.name) +
+                    ") operands=" + OperandsWord(command.completes) + " ;;\n";
+    }
+    return text;
+}
+
 std::string ValueOptions() {
     unsigned valued = 0;
     for (const OptionEntry& entry : Options()) {
@@ -186,17 +215,12 @@ std::string ValueOptions() {
 // The parts; each block ends with a line feed, each one-line part has none.
 const std::map<std::string, std::string>& Parts() {
     static const std::map<std::string, std::string> parts = {
-        {"MAN_COMMANDS", ManCommands()},
-        {"MAN_OPTIONS", ManOptions()},
-        {"MAN_EXIT_STATUS", ManExitStatus()},
-        {"BASH_COMMANDS", CommandNames()},
-        {"BASH_OPTIONS", BashOptions()},
-        {"ZSH_COMMANDS", ZshCommands()},
-        {"ZSH_OPTIONS", ZshOptions()},
-        {"VALUE_OPTIONS", ValueOptions()},
-        {"MD_COMMANDS", MarkdownCommands()},
-        {"MD_OPTIONS", MarkdownOptions()},
-        {"MD_EXIT_STATUS", MarkdownExitStatus()},
+        {"MAN_COMMANDS", ManCommands()},      {"MAN_OPTIONS", ManOptions()},
+        {"MAN_EXIT_STATUS", ManExitStatus()}, {"BASH_COMMANDS", CommandNames()},
+        {"BASH_OPTIONS", BashOptions()},      {"ZSH_COMMANDS", ZshCommands()},
+        {"ZSH_OPTIONS", ZshOptions()},        {"VALUE_OPTIONS", ValueOptions()},
+        {"OPERAND_KINDS", OperandKinds()},    {"MD_COMMANDS", MarkdownCommands()},
+        {"MD_OPTIONS", MarkdownOptions()},    {"MD_EXIT_STATUS", MarkdownExitStatus()},
     };
     return parts;
 }

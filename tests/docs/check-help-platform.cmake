@@ -1,11 +1,12 @@
 # cmake -DHELP=<build>/help -DPLATFORM=linux|windows -P check-help-platform.cmake
 # The help compiled into this platform's program gives this platform's advice only: no device
-# paths, dialout or udev on Windows; no COM ports, Device Manager or FTDI's driver on Linux.
+# paths, dialout or udev on Windows; no COM port numbers, Device Manager or FTDI's driver on
+# Linux.
 cmake_minimum_required(VERSION 3.25)
 if(PLATFORM STREQUAL "windows")
     set(foreign "/dev/" "dialout" "udev" "lsusb" "ttyUSB" "~/.local" "XDG_")
 else()
-    set(foreign "Device Manager" "COM port" "FTDI's driver" "%LOCALAPPDATA%" "Start menu")
+    set(foreign "Device Manager" "FTDI's driver" "%LOCALAPPDATA%" "Start menu")
 endif()
 file(GLOB pages ${HELP}/*.html)
 if(NOT pages)

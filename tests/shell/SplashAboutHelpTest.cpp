@@ -140,6 +140,9 @@ TEST_F(SplashTest, HelpWithoutAHelpFileShowsOurPageForTheContext) {
         {HID_BASE_COMMAND + ID_PORT_AUTOMATIC, HELP_CONTEXT, "connecting.html"},
         {HID_BASE_COMMAND + ID_PORT_FIRST + ID_PORT_COUNT - 1, HELP_CONTEXT, "connecting.html"},
         {HID_BASE_COMMAND + ID_PORT_PANE, HELP_CONTEXT, "connecting.html"},
+        {HID_BASE_COMMAND + ID_PORT_NETWORK, HELP_CONTEXT, "network.html"},
+        {HID_BASE_COMMAND + ID_PORT_NETWORK_RECENT + ID_PORT_NETWORK_RECENT_COUNT - 1, HELP_CONTEXT,
+         "network.html"},
         // Any other kind of request passes no context: the contents.
         {HID_BASE_COMMAND + ID_ZONESETUP_OPTIONS, 11, "index.html"},
     };
@@ -426,6 +429,8 @@ TEST_F(SplashTest, EveryMenuCommandIsInTheUsersGuide) {
         QString name = action->text().section('\t', 0, 0).remove('&');
         if (name.endsWith(QStringLiteral("...")))
             name.chop(3);
+        else if (name.endsWith(QChar(0x2026)))
+            name.chop(1);
         ++commands;
         EXPECT_NE(guide.find(name.toStdString()), std::string::npos)
             << "the guide does not name " << name.toStdString() << " (" << id << ")";
