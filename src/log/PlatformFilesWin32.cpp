@@ -21,7 +21,8 @@ std::string UserDataFolder() {
     for (char& c : folder)
         if (c == '\\')
             c = '/';
-    return folder + kLogSubfolder;
+    // The window keeps its backups in the same folder (Qt's AppLocalDataLocation).
+    return folder + "/" + kProgramName;
 }
 
 int CreateFolder(const std::string& folder) {

@@ -1,5 +1,6 @@
 #include "SetupFiles.h"
 
+#include "FileDialog.h"
 #include "FilePrompt.h"
 #include "FileSystemName.h"
 #include "MessageBox.h"
@@ -75,7 +76,8 @@ bool CSetupFiles::OnFileOpen() {
 
 bool CSetupFiles::OnFileSave() {
     const QString path = FromPath(m_doc.GetPathName());
-    if (path.isEmpty() || !QFileInfo(path).dir().exists())
+    if (path.isEmpty() || !QFileInfo(path).dir().exists() ||
+        (kFirstSaveAsksWhere && QFileInfo(path).isRelative()))
         return OnFileSaveAs();
     return DoSave(path, false);
 }

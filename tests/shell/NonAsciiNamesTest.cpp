@@ -8,11 +8,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -127,4 +129,34 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
     // Finished and not saved yet: the title marks it.
     EXPECT_EQ(Frame()->windowTitle().toStdString(),
               (kTokyo + "* - QR7 Paxmere Programmer 2").toStdString());
+}
+
+// A setup the wizard named while no file was open: named in the current folder and saved there
+// without a dialog, as always; on Windows (where the current folder is often the program's own)
+// it has no folder yet and its first Save asks where, starting in Documents with its name. The
+// next dialog starts in the folder chosen.
+TEST_F(NonAsciiNamesTest, ASetupWithoutAFileIsSavedInTheCurrentFolderOrOnWindowsWhereTheUserSays) {
+    ASSERT_TRUE(Start({WriteSetup("site.pxc", "Site")}));
+    m_app->Setup()->SetPathName({}, false);
+    RunWizard(kZurich);
+    const QString here = Folder() + "/" + kZurich + ".pxc";
+    const QString chosen = Folder() + "/chosen/" + kZurich + ".pxc";
+    ASSERT_TRUE(QDir().mkpath(Folder() + "/chosen"));
+    QStringList offered;
+    const FileDialogAnswer previous =
+        SetFileDialogAnswer([&](QWidget*, const FileDialogRequest& entry, const QString& initial) {
+            offered << initial;
+            return entry.open ? QString() : chosen;
+        });
+    Frame()->Command(ID_FILE_SAVE)->trigger();
+    Frame()->Command(ID_FILE_OPEN)->trigger();
+    SetFileDialogAnswer(previous);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QStringList expected =
+        kFirstSaveAsksWhere ? QStringList{documents + "/" + kZurich + ".pxc", Folder() + "/chosen"}
+                            : QStringList{documents};
+    EXPECT_EQ(offered.join('|').toStdString(), expected.join('|').toStdString());
+    const QString saved = kFirstSaveAsksWhere ? chosen : here;
+    EXPECT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(m_app->Setup()->GetPathName(), Native(saved));
 }
