@@ -41,8 +41,9 @@ std::vector<SerialPortInfo> ListSerialPorts(const std::string& sysRoot = "/sys/c
 // The serial converters as the system lists them (FTDI's first): ListSerialPorts() on POSIX;
 // on Windows the COM ports SetupAPI knows, by number.
 std::vector<SerialPortInfo> ListSystemPorts();
-// The FTDI converter used when no port is named: the first FindFtdiPorts() finds on POSIX, the
-// first FTDI COM port of ListSystemPorts() on Windows. Empty when there is none.
+// The FTDI converter used when no port is named, by the window and pxcctl alike: the first
+// FindFtdiPorts() finds on POSIX; on Windows the first COM port of ListSystemPorts() that FTDI's
+// driver serves with FTDI's vendor id (ParseFtdiInstanceId). Empty when there is none.
 std::string FirstSystemFtdiPort();
 
 // An FTDI COM port's device instance id, "FTDIBUS\VID_0403+PID_6001+A10XYZA\0000": its vendor,
