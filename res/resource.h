@@ -45,6 +45,7 @@ inline constexpr int ID_PORT_FIRST = 32812; // one per converter, up to ID_PORT_
 inline constexpr int ID_PORT_COUNT = 14;
 inline constexpr int ID_HELP_CONNECTING = 32826;
 inline constexpr int ID_PORT_PANE = 32827;
+inline constexpr int ID_PORT_OTHER = 32828; // Other port...: a port typed by its name
 
 // Programming safely: the Controller menu's commands (32830 to 32849).
 inline constexpr int ID_CONTROLLER_SENDVERIFY = 32830;

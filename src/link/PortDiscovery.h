@@ -46,6 +46,15 @@ std::vector<SerialPortInfo> ListSystemPorts();
 // driver serves with FTDI's vendor id (ParseFtdiInstanceId). Empty when there is none.
 std::string FirstSystemFtdiPort();
 
+// A COM port's name as Windows knows it: "COM1" to "COM256", letters in either case, or the
+// same as a device path ("\\.\COM12").
+bool IsComPortName(const std::string& name);
+// An absolute device path without folders named "." or "..": "/dev/ttyUSB0".
+bool IsDevicePath(const std::string& name);
+// A port the user may type for the Zone Controller: IsComPortName() on Windows, IsDevicePath()
+// elsewhere. Anything else is refused before it reaches the link.
+bool IsSystemPortName(const std::string& name);
+
 // An FTDI COM port's device instance id, "FTDIBUS\VID_0403+PID_6001+A10XYZA\0000": its vendor,
 // product and serial (the driver appends the port's letter to the converter's serial). False
 // when the id is not of that form.

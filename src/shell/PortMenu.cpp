@@ -4,6 +4,7 @@
 #include "FileSystemName.h"
 #include "LinkAccess.h"
 #include "LogFile.h"
+#include "OtherPortDialog.h"
 #include "ProgramNames.h"
 #include "ProgramSettings.h"
 #include "RecentFileList.h"
@@ -122,6 +123,17 @@ void CPortMenu::Rebuild(const std::vector<SerialPortInfo>& ports) {
     } else if (index == 0) {
         m_menu->addAction(QStringLiteral("No serial converter found"))->setEnabled(false);
     }
+    m_menu->addSeparator();
+    QAction* other = m_menu->addAction(QStringLiteral("&Other port..."));
+    other->setData(ID_PORT_OTHER);
+    other->setStatusTip(QStringLiteral("Type the name of a port that is not listed"));
+    connect(other, &QAction::triggered, this, &CPortMenu::ChooseOther);
+}
+
+void CPortMenu::ChooseOther() {
+    const QString typed = AskOtherPort(qobject_cast<QWidget*>(parent()), SavedChoice());
+    if (!typed.isEmpty())
+        Choose(typed);
 }
 
 QList<QAction*> CPortMenu::Choices() const {

@@ -2,6 +2,7 @@
 #include "HeldPty.h"
 #include "HelpWindow.h"
 #include "MainFrm.h"
+#include "OtherPortDialog.h"
 #include "PortDiscovery.h"
 #include "PortLock.h"
 #include "PortMenu.h"
@@ -42,6 +43,7 @@ protected:
     }
     void TearDown() override {
         CPortMenu::SetLister({});
+        SetOtherPortAnswer({});
         ShellTest::TearDown();
     }
     static void UsePort(const std::string& port) {
@@ -299,4 +301,45 @@ TEST_F(PortPaneTest, ThePortChoiceOutlivesARestartAndThePortVariableWins) {
     EXPECT_FALSE(
         QSettings(QString::fromLatin1(kSettingsKey), "pxcconfig").contains("Settings/Port"));
     EXPECT_NE(ReadLog().find("Port chosen: Automatic"), std::string::npos);
+}
+
+// Other port... takes a port the system does not list, typed by its name, and keeps it as the
+// choice; a name that is no port is refused and changes nothing.
+TEST_F(PortPaneTest, OtherPortTakesATypedPortAndKeepsIt) {
+    CZcsimProcess sim;
+    ASSERT_TRUE(sim.Start());
+    CPortMenu::SetLister([] { return std::vector<SerialPortInfo>{}; });
+    UsePort("");
+    StartProgram();
+    const auto other = [&] {
+        Frame()->PortMenu()->Refresh();
+        const QList<QAction*> actions = Frame()->PortMenu()->Menu()->actions();
+        EXPECT_EQ(actions.back()->text(), "&Other port...");
+        return actions.back();
+    };
+    QStringList offered;
+    const auto answer = [&](const QString& typed) {
+        SetOtherPortAnswer([&offered, typed](QWidget*, const QString& current) {
+            offered << current;
+            return typed;
+        });
+    };
+    answer("../setup.pxc");
+    other()->trigger();
+    EXPECT_FALSE(
+        QSettings(QString::fromLatin1(kSettingsKey), "pxcconfig").contains("Settings/Port"));
+
+    answer(Decoded(sim.LinkPath()));
+    other()->trigger();
+    const auto onChosen = [&] {
+        return WaitUntil([&] { return Pane()->text().startsWith(Decoded(sim.LinkPath()) + kDash); },
+                         10000);
+    };
+    ASSERT_TRUE(onChosen()) << Pane()->text().toStdString();
+    EXPECT_EQ(QSettings(QString::fromLatin1(kSettingsKey), "pxcconfig").value("Settings/Port"),
+              Decoded(sim.LinkPath()));
+    Restart();
+    ASSERT_TRUE(onChosen()) << Pane()->text().toStdString();
+    other()->trigger();
+    EXPECT_EQ(offered, QStringList({"", "", Decoded(sim.LinkPath())}));
 }
