@@ -163,6 +163,12 @@ bool IsComPortName(const std::string& name) {
     return std::stoi(std::string(digits)) <= 256;
 }
 
+std::string ShownPortName(const std::string& port) {
+    if (port.rfind("\\\\.\\", 0) == 0 && IsComPortName(port))
+        return port.substr(4);
+    return port;
+}
+
 bool IsDevicePath(const std::string& name) {
     if (name.size() < 2 || name.front() != '/' || name.back() == '/' ||
         name.find('\0') != std::string::npos)

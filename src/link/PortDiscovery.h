@@ -51,6 +51,10 @@ std::string FirstSystemFtdiPort();
 bool IsComPortName(const std::string& name);
 // An absolute device path without folders named "." or "..": "/dev/ttyUSB0".
 bool IsDevicePath(const std::string& name);
+// A port as the user knows it: a COM port without the "\\.\" that opening it needs ("COM8",
+// not "\\.\COM8"); any other port as it is.
+std::string ShownPortName(const std::string& port);
+
 // A port the user may type for the Zone Controller: IsComPortName() on Windows, IsDevicePath()
 // elsewhere. Anything else is refused before it reaches the link.
 bool IsSystemPortName(const std::string& name);

@@ -1,5 +1,7 @@
 #include "PortState.h"
 
+#include "PortDiscovery.h"
+
 #include <cerrno>
 
 namespace {
@@ -67,7 +69,7 @@ std::string CannotOpenPortText(const std::string& port, const std::string& why) 
 }
 
 std::string PortFailureAdvice(const PortState& state, PortChooser chooser) {
-    const std::string& port = state.port;
+    const std::string port = ShownPortName(state.port);
     const char* const choose =
         chooser == PortChooser::Window
             ? " Choose the converter under System Info > Port (or correct PXCCONFIG_PORT)."
@@ -103,6 +105,6 @@ std::string PortFailureAdvice(const PortState& state, PortChooser chooser) {
 
 std::string PortInUseText(const PortState& state) {
     if (state.leftExclusive)
-        return state.port + " was " + kLeftExclusive;
-    return state.port + " is in use by " + HolderOf(state);
+        return ShownPortName(state.port) + " was " + kLeftExclusive;
+    return ShownPortName(state.port) + " is in use by " + HolderOf(state);
 }

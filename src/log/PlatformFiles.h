@@ -31,6 +31,10 @@ unsigned long ProcessId();
 // The last part of a path: the file's name without its folders.
 std::string FileNameOf(const std::string& path);
 
+// A path as the system writes it, for the eye: with '\\' between folders on Windows, as it is
+// elsewhere. Paths are kept and passed on as they were; only what is shown changes.
+std::string ShownPath(const std::string& path);
+
 // The system's text for an errno value.
 std::string SystemErrorText(int error);
 

@@ -88,3 +88,9 @@ std::tm LocalTime(std::time_t when) {
     localtime_s(&local, &when);
     return local;
 }
+
+std::string ShownPath(const std::string& path) {
+    std::string shown = path;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    return shown;
+}

@@ -527,8 +527,9 @@ void CMainFrame::UpdateRecentFiles() {
         QAction* action = m_recentActions[i];
         action->setVisible(i < paths.size());
         if (i < paths.size())
-            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(
-                QString(paths[i]).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+            action->setText(
+                QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(paths[i]).replace(
+                    QLatin1Char('&'), QStringLiteral("&&"))));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "FileSystemName.h"
 #include "FrameLinkNotify.h"
+#include "PortDiscovery.h"
 #include "ResponseOutput.h"
 
 #include <QKeyEvent>
@@ -53,7 +54,7 @@ QString CPortPane::TextFor(const PortState& state,
     }
     if (state.port.empty())
         return words;
-    return FromFileSystemName(state.port) + QStringLiteral(" \u2013 ") + words;
+    return FromFileSystemName(ShownPortName(state.port)) + QStringLiteral(" \u2013 ") + words;
 }
 
 void CPortPane::SetIdentification(const CConnectIdentification::State& identification) {

@@ -459,4 +459,9 @@ TEST(PortDiscoveryTest, TypedPortNamesAreComNamesOrDevicePaths) {
 #endif
     }
     EXPECT_FALSE(IsDevicePath(std::string("/dev/tty\0S0", 11)));
+    // Shown as the user knows it: a COM port without the prefix that opens it.
+    EXPECT_EQ(ShownPortName("\\\\.\\COM8"), "COM8");
+    EXPECT_EQ(ShownPortName("COM8"), "COM8");
+    EXPECT_EQ(ShownPortName("\\\\.\\pipe\\x"), "\\\\.\\pipe\\x");
+    EXPECT_EQ(ShownPortName("/dev/ttyUSB0"), "/dev/ttyUSB0");
 }

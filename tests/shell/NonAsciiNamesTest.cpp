@@ -35,7 +35,8 @@ QString RecentFile(int number) {
 
 bool RecentMenuShows(CMainFrame* frame, const QString& path) {
     for (const QAction* action : frame->TopMenu(0)->actions())
-        if (action->isVisible() && action->text().endsWith(QLatin1Char(' ') + path))
+        if (action->isVisible() &&
+            action->text().endsWith(QLatin1Char(' ') + QDir::toNativeSeparators(path)))
             return true;
     return false;
 }
