@@ -109,9 +109,9 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         UpdateRecentFiles();
     });
     m_doc.SetModifiedHook([this](bool) { UpdateTitle(); });
-    // What the controller told of the setup before is not of this one.
+    // The last send was of the setup before; the controller attached is still the same.
     m_files.SetOpenedHook([this] {
-        LearnedFromController().Clear();
+        LearnedFromController().ForgetSetup();
         LoadForm();
     });
     // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
@@ -456,9 +456,9 @@ void CMainFrame::OnFileNew() {
     // Under its new name the setup matches no saved file at any step.
     if (m_doc.GetPathName() != path)
         m_view->History().ForgetSaved();
-    // What the controller told of the setup before is not of the new one.
+    // The last send was of the setup before; the controller attached is still the same.
     if (result == QDialog::Accepted)
-        LearnedFromController().Clear();
+        LearnedFromController().ForgetSetup();
 }
 
 void CMainFrame::OnZonesetupsBackgroundmusic() {
