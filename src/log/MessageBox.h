@@ -42,6 +42,29 @@ BoxAnswer AskDefaultNo(const std::string& text, BoxIcon icon, BoxButtons buttons
 // The answer of the box's first button: OK, or Yes.
 BoxAnswer FirstButton(BoxButtons buttons);
 
+// While one lives, a box asked on its thread is shown to nobody: its request goes to the
+// function given (an output line), and it is answered as Escape would answer it (OK, No,
+// Cancel), so that nothing waits for a user and nothing a question guards goes ahead. The
+// dispatch of received messages uses it while a run waits for the controller's answers.
+class CBoxesInstead {
+public:
+    using Say = std::function<void(const BoxRequest&)>;
+    explicit CBoxesInstead(Say say);
+    ~CBoxesInstead();
+    CBoxesInstead(const CBoxesInstead&) = delete;
+    CBoxesInstead& operator=(const CBoxesInstead&) = delete;
+
+    void Tell(const BoxRequest& request);
+
+private:
+    Say m_say;
+    CBoxesInstead* m_previous;
+    bool m_telling = false;
+};
+
+// The answer of the box's Escape key: OK, No, or Cancel.
+BoxAnswer EscapeAnswer(BoxButtons buttons);
+
 // Installs the handler and returns the previous one (empty for the standard-error default).
 BoxHandler SetMessageBoxHandler(BoxHandler handler);
 
