@@ -79,6 +79,8 @@ version="$(basename "$setup" | grep -oP 'pxcconfig-\K[0-9.]+(?=-win64)')"
     fail "the uninstall entry does not name $version"
 [[ "$(value 'HKCU\Environment' Path | grep -o 'QR7 Paxmere' | wc -l)" -eq 1 ]] ||
     fail "pxcctl is on the PATH more than once"
+"$wine" cmd /c "pxcctl --version" 2>/dev/null | grep -q "pxcctl $version" ||
+    fail "a console does not find pxcctl"
 [[ -z "$(find "$start_menu" -iname 'Uninstall*')" ]] || fail "an uninstaller shortcut"
 size="$(stat -c %s "$installed/libstdc++-6.dll")"
 ((size < 4000000)) || fail "libstdc++-6.dll is not stripped ($size bytes)"
