@@ -4,6 +4,7 @@
 #include "FilePrompt.h"
 #include "FileSystemName.h"
 #include "MessageBox.h"
+#include "PlatformFiles.h"
 #include "ProgramNames.h"
 #include "RecentFileList.h"
 #include "pxcconfigDoc.h"
@@ -28,7 +29,7 @@ bool CSetupFiles::SaveModified() {
     QString name = FromPath(m_doc.GetPathName());
     if (name.isEmpty())
         name = FromPath(m_doc.GetTitle());
-    const std::string text = "Save changes to " + ToPath(name) + "?";
+    const std::string text = "Save changes to " + ShownPath(ToPath(name)) + "?";
     switch (ShowMessageBox(text, BoxIcon::Exclamation, BoxButtons::YesNoCancel)) {
     case BoxAnswer::Cancel:
         return false;
@@ -121,7 +122,7 @@ bool CSetupFiles::Reload() {
 bool CSetupFiles::OnFileRevert() {
     if (!CanRevert())
         return false;
-    const std::string text = "Revert to the saved " + m_doc.GetPathName() +
+    const std::string text = "Revert to the saved " + ShownPath(m_doc.GetPathName()) +
                              "?\nThe changes made since it was saved are lost.";
     if (AskDefaultNo(text, BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::Yes)
         return false;
@@ -135,7 +136,7 @@ bool CSetupFiles::OnOpenRecentFile(int index) {
     if (IsOpenFile(path) && QFileInfo::exists(path)) {
         if (!m_doc.IsModified())
             return Reload();
-        const std::string text = m_doc.GetPathName() +
+        const std::string text = ShownPath(m_doc.GetPathName()) +
                                  " is open with unsaved changes.\nRead it again from its file and "
                                  "lose them?";
         return AskDefaultNo(text, BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes &&

@@ -120,7 +120,7 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
     EXPECT_TRUE(Frame()->Files().SaveModified());
     const std::vector<BoxRequest> boxes = m_boxes.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Save changes to " + Native(zurich) + "?");
+    EXPECT_EQ(boxes[0].text, "Save changes to " + Native(QDir::toNativeSeparators(zurich)) + "?");
     EXPECT_TRUE(QFileInfo::exists(Folder() + QString::fromUtf8("/Z\xC3\xBCrich.pxc")));
     EXPECT_FALSE(m_app->Setup()->IsModified());
 
