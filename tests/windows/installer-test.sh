@@ -133,8 +133,10 @@ run "$setup" /S
 machine="$prefix/drive_c/Program Files/QR7 Paxmere Programmer 2"
 [[ -f "$machine/pxcconfig.exe" && "$(entries HKLM)" -eq 1 && "$(entries HKCU)" -eq 0 ]] ||
     fail "no install for all users"
-[[ -n "$(find "$prefix/drive_c/ProgramData" -name 'QR7 Paxmere Programmer 2.lnk')" ]] ||
-    fail "no Start menu entry for all users"
+common_shortcut="$(find "$prefix/drive_c/ProgramData" -name 'QR7 Paxmere Programmer 2.lnk')"
+[[ -n "$common_shortcut" ]] || fail "no Start menu entry for all users"
+link_text "$common_shortcut" | grep -qxF '%USERPROFILE%\Documents' ||
+    fail "the Start menu entry for all users does not start in each user's Documents"
 "$wine" reg query 'HKLM\Software\Classes\Vornakel.PxcconfigSetup' >/dev/null 2>&1 ||
     fail "no .pxc file type for all users"
 run 'C:\Program Files\QR7 Paxmere Programmer 2\Uninstall.exe' /S
