@@ -104,9 +104,10 @@ bool CSetupFiles::DoSave(const QString& path, bool replace) {
 }
 
 bool CSetupFiles::CanRevert() const {
-    // Nothing to undo by reverting: the setup is what the file holds.
-    return m_doc.IsModified() && !m_doc.GetPathName().empty() &&
-           QFileInfo::exists(FromPath(m_doc.GetPathName()));
+    // Nothing to undo by reverting: the setup is what the file holds. A setup with no folder
+    // yet has no file of its own, whatever the current folder holds.
+    const QFileInfo file(FromPath(m_doc.GetPathName()));
+    return m_doc.IsModified() && file.isAbsolute() && file.exists();
 }
 
 bool CSetupFiles::Reload() {

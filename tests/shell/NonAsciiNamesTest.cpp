@@ -160,4 +160,7 @@ TEST_F(NonAsciiNamesTest, ASetupWithoutAFileIsSavedInTheCurrentFolderOrOnWindows
     const QString saved = kFirstSaveAsksWhere ? chosen : here;
     EXPECT_TRUE(QFileInfo::exists(saved));
     EXPECT_EQ(m_app->Setup()->GetPathName(), Native(saved));
+    // The recent files name the file saved, never the current folder's unsaved name.
+    EXPECT_EQ(RecentFile(1).toStdString(), saved.toStdString());
+    EXPECT_NE(RecentFile(2).toStdString(), here.toStdString());
 }
