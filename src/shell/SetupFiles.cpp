@@ -41,9 +41,9 @@ bool CSetupFiles::SaveModified() {
 }
 
 bool CSetupFiles::IsOpenFile(const QString& path) const {
-    return !m_doc.GetPathName().empty() &&
-           QFileInfo(FromPath(m_doc.GetPathName())).absoluteFilePath() ==
-               QFileInfo(path).absoluteFilePath();
+    // A setup with no folder yet is no file, even one of its name in the current folder.
+    const QFileInfo open(FromPath(m_doc.GetPathName()));
+    return open.isAbsolute() && open.absoluteFilePath() == QFileInfo(path).absoluteFilePath();
 }
 
 bool CSetupFiles::OpenDocumentFile(const QString& path) {

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -163,4 +164,14 @@ TEST_F(NonAsciiNamesTest, ASetupWithoutAFileIsSavedInTheCurrentFolderOrOnWindows
     // The recent files name the file saved, never the current folder's unsaved name.
     EXPECT_EQ(RecentFile(1).toStdString(), saved.toStdString());
     EXPECT_NE(RecentFile(2).toStdString(), here.toStdString());
+    // Another file of the same name in the current folder is another setup, which Open reads.
+    if (kFirstSaveAsksWhere) {
+        m_app->Setup()->SetPathName({}, false);
+        RunWizard(kZurich);
+        ASSERT_EQ(m_app->Setup()->GetPathName(), Native(kZurich + ".pxc"));
+        m_boxes.SetAnswer([](const BoxRequest&) { return BoxAnswer::No; });
+        ASSERT_TRUE(QFile::copy(chosen, here));
+        EXPECT_TRUE(Frame()->Files().OpenDocumentFile(here));
+        EXPECT_EQ(m_app->Setup()->GetPathName(), Native(here));
+    }
 }
