@@ -42,6 +42,7 @@ constexpr Topic kTopics[] = {
     {HID_BASE_COMMAND + IDC_CLEAR_OUTPUT, "log.html"},
     {HID_BASE_COMMAND + ID_SYSTEMINFO_PORT, "connecting.html"},
     {HID_BASE_COMMAND + ID_PORT_AUTOMATIC, "connecting.html"},
+    {HID_BASE_COMMAND + ID_PORT_OTHER, "connecting.html#which-port"},
     {HID_BASE_COMMAND + ID_HELP_CONNECTING, "connecting.html"},
     {HID_BASE_COMMAND + ID_PORT_PANE, "connecting.html"},
     {HID_BASE_COMMAND + ID_PORT_NETWORK, "network.html"},
