@@ -396,16 +396,22 @@ TEST(HelpPagesTest, TheContentsReachEveryPageAndEveryLinkAndPictureIsBuiltIn) {
         EXPECT_GT(browser->document()->toPlainText().size(), 200) << target.toStdString();
         browser->backward();
     }
-    // Each command's topic is one of the pages, at an anchor it has.
-    for (const unsigned id :
-         {ID_FILE_NEW, ID_EDIT_UNDO, ID_ZONESETUP_OPTIONS, IDC_GET_CONFIG, ID_SYSTEMINFO_IDENTIFY,
-          ID_CONTROLLER_RESTORE, ID_CONTROLLER_BACKUPS_FOLDER, ID_FILE_IMPORT_SPREADSHEET}) {
-        const QString topic = CHelpWindow::PageForContext(HID_BASE_COMMAND + id);
+    // Every topic a command or a sheet can ask for is one of the pages, at an anchor it has.
+    QStringList topics;
+    for (unsigned id = 0; id <= 0xFFFF; ++id) {
+        for (const unsigned base : {HID_BASE_COMMAND, HID_BASE_RESOURCE}) {
+            const QString topic = CHelpWindow::PageForContext(base + id);
+            if (!topics.contains(topic))
+                topics << topic;
+        }
+    }
+    EXPECT_GT(topics.size(), 15);
+    for (const QString& topic : topics) {
+        const QString file = topic.section('#', 0, 0);
         const QString anchor = topic.section('#', 1);
-        EXPECT_TRUE(pages.contains(topic.section('#', 0, 0))) << topic.toStdString();
-        if (!anchor.isEmpty()) {
-            EXPECT_TRUE(HelpPage(topic.section('#', 0, 0))
-                            .contains(QStringLiteral("name=\"%1\"").arg(anchor)))
+        EXPECT_TRUE(pages.contains(file)) << topic.toStdString();
+        if (!anchor.isEmpty() && pages.contains(file)) {
+            EXPECT_TRUE(HelpPage(file).contains(QStringLiteral("name=\"%1\"").arg(anchor)))
                 << topic.toStdString();
         }
     }
