@@ -80,6 +80,7 @@ int CControllerSession::Open() {
         return kExitPort;
     }
     g_logFile.WriteText("Zone Controller port " + m_path + " opened.");
+    m_open = true;
     return kExitDone;
 }
 
@@ -87,31 +88,44 @@ int CControllerSession::Ask(const std::vector<std::uint8_t>& body, LinkMessage* 
     const int length = static_cast<int>(body.size());
     const std::optional<RequestKind> kind = RequestKindOf(body.data(), length);
     const std::string name = kind ? RequestName(*kind) : "the request";
-    g_logFile.WriteText("Sent: " + HexText(body.data(), length));
-    if (!m_link.Send(body.data(), length)) {
+    switch (Exchange(body, answer)) {
+    case AskOutcome::Answered:
+        return kExitDone;
+    case AskOutcome::NotDetected:
+    case AskOutcome::NotWritten:
         m_out.Error("Cannot send " + name + " to the Zone Controller on " + m_path + ".");
         return kExitPort;
+    case AskOutcome::Lost:
+    case AskOutcome::Stopped:
+        m_out.Error("The Zone Controller port " + m_path +
+                    " has gone (unplugged?) while waiting for " + name + ".");
+        return kExitPort;
+    case AskOutcome::TimedOut:
+        break;
     }
+    m_out.Error(kind ? NoAnswerText(*kind, m_timeout) : "No answer from the Zone Controller.");
+    return kExitNoAnswer;
+}
+
+AskOutcome CControllerSession::Exchange(const std::vector<std::uint8_t>& body,
+                                        LinkMessage* answer) {
+    if (!m_open && Open() != kExitDone)
+        return AskOutcome::NotDetected;
+    const int length = static_cast<int>(body.size());
+    const std::optional<RequestKind> kind = RequestKindOf(body.data(), length);
+    g_logFile.WriteText("Sent: " + HexText(body.data(), length));
+    if (!m_link.Send(body.data(), length))
+        return AskOutcome::NotWritten;
     const auto deadline = CDirectLink::Clock::now() + m_timeout;
     for (;;) {
         LinkMessage message = m_link.Receive(deadline);
-        if (!message) {
-            const std::string step = m_step.empty() ? "" : " This was " + m_step + ".";
-            if (m_link.IsLost()) {
-                m_out.Error("The Zone Controller port " + m_path +
-                            " has gone (unplugged?) while waiting for " + name + "." + step);
-                return kExitPort;
-            }
-            m_out.Error(
-                (kind ? NoAnswerText(*kind, m_timeout) : "No answer from the Zone Controller.") +
-                step);
-            return kExitNoAnswer;
-        }
+        if (!message)
+            return m_link.IsLost() ? AskOutcome::Lost : AskOutcome::TimedOut;
         const LinkMessageView view{message.get()};
         g_logFile.WriteText("Received: " + HexText(view.Body(), view.Length()));
         if (kind && ResponseKindOf(view) == kind) {
             *answer = std::move(message);
-            return kExitDone;
+            return AskOutcome::Answered;
         }
     }
 }

@@ -108,8 +108,9 @@ TEST_F(PxcctlMany, SendsToEachControllerWithItsOwnLogAndVerdict) {
     // Each failure once, named by its port; nothing drawn on a standard error that is a file.
     EXPECT_EQ(Lines(result.err),
               (Strings{"pxcctl: " + ports[1] +
-                           ": Sending the configuration: Detected Number of Splitters mismatch. "
-                           "Unable to program the Zone Controller.",
+                           ": pxcctl send stopped at step 5 of 6, Sending the configuration: "
+                           "Detected Number of Splitters mismatch. Unable to program the Zone "
+                           "Controller. Nothing further was sent to the Zone Controller.",
                        "pxcctl: " + missing + ": Cannot open the Zone Controller port " + missing +
                            ": not found. Check --port: pxcctl ports lists the converters found."}));
     // Every controller was asked by a run of its own, each with its own log.

@@ -140,9 +140,13 @@ TEST_F(CompareRestoreTest, RestoreSendsTheChosenBackupBackWithTheStepsOfSendAndV
     }
     EXPECT_EQ(restored, sample);
     EXPECT_EQ(BackupFiles().size(), 2u);
-    EXPECT_EQ(RequestsBefore(),
-              (std::vector<std::string>{kConfigQuery, kConfigCommand, kConfigQuery, kConfigQuery,
-                                        kConfigQuery, kConfigCommand, kConfigQuery}));
+    // Send and Verify, the read for the list, then the restore's own run.
+    std::vector<std::string> requests = AfterIdentify({kConfigQuery, kConfigCommand, kConfigQuery});
+    requests.push_back(kConfigQuery);
+    const std::vector<std::string> restore =
+        AfterIdentify({kConfigQuery, kConfigCommand, kConfigQuery});
+    requests.insert(requests.end(), restore.begin(), restore.end());
+    EXPECT_EQ(RequestsBefore(), requests);
 }
 
 TEST_F(CompareRestoreTest, RestoreAnsweredNoSendsNothing) {
@@ -157,7 +161,7 @@ TEST_F(CompareRestoreTest, RestoreAnsweredNoSendsNothing) {
     EXPECT_TRUE(dialog->isVisible());
     dialog->reject();
     EXPECT_EQ(RequestsBefore(),
-              (std::vector<std::string>{kConfigQuery, kConfigCommand, kConfigQuery, kConfigQuery}));
+              AfterIdentify({kConfigQuery, kConfigCommand, kConfigQuery, kConfigQuery}));
 }
 
 // With the controller identified on connect: its own backups first, then another
@@ -239,7 +243,10 @@ TEST_F(CompareRestoreTest, RestoreWithoutBackupsSaysHowToMakeOne) {
 }
 
 TEST_F(CompareRestoreTest, OnlyTheNewestFiftyBackupsOfTheSetupAreKept) {
+    CConnectIdentification::SetEnabled(true);
     StartOn({"--programmed"});
+    ASSERT_TRUE(
+        WaitUntil([this] { return Frame()->Identification()->Current().identity.IsIdentified(); }));
     std::filesystem::create_directories(BackupFolder());
     for (int i = 0; i < 50; ++i) {
         char name[64];
@@ -271,10 +278,10 @@ TEST_F(CompareRestoreTest, RestoreChecksTheBackupAgainstItsInstallationBeforeSen
     ASSERT_NE(dialog, nullptr);
     dialog->RestoreButton()->click();
     EXPECT_EQ(WaitForEndBox(),
-              "Restore Backup stopped at step 3 of 5, Checking the configuration:\n"
+              "Restore Backup stopped at step 1 of 6, Checking the configuration:\n"
               "The configuration cannot be sent:\n"
               "Logical Zone Group 92, component 1: Zone Code 9 is out of range.\n"
               "Logical Zone Group 92, component 2: Zone Code 9 is out of range.\n"
               "Nothing further was sent to the Zone Controller.");
-    EXPECT_EQ(RequestsBefore(), (std::vector<std::string>{kConfigQuery, kConfigQuery}));
+    EXPECT_EQ(RequestsBefore(), std::vector<std::string>{kConfigQuery});
 }
