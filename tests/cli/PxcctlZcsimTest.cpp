@@ -2,6 +2,9 @@
 // exit status, and the port taken from and by the window.
 #include "PxcctlZcsimFixture.h"
 
+#include "BackupRecord.h"
+#include "RecordedResults.h"
+
 namespace {
 
 using namespace pxcctl_zcsim;
@@ -296,6 +299,31 @@ TEST_F(PxcctlZcsimTest, EachStepsStatusIsDecidedAsTheWindowDecidesIt) {
             ExpectOneErrorLine(compared, c.compareStatus, c.compareSaid);
         else
             EXPECT_TRUE(Has(compared.out, c.compareSaid)) << compared.out << compared.err;
+    }
+}
+
+// The same answers give the backup's record the same result as the window's Send and Verify.
+TEST_F(PxcctlZcsimTest, TheBackupsRecordSaysWhatTheWindowsSays) {
+    StartSim({"--splitters", "2", "--programmed"});
+    const std::string setup = WriteSetup("site.pxc");
+    for (const RecordedResult& row : kRecordedResults) {
+        SCOPED_TRACE(row.command);
+        ASSERT_TRUE(sim.Command(row.command));
+        const PxcctlResult sent = Run({"send", setup, "--verify", "--timeout", "0.2", "--json"});
+        ASSERT_TRUE(sim.Command("plug"));
+        JsonValue record;
+        JsonError error;
+        ASSERT_TRUE(ParseJson(sent.out, &record, &error)) << sent.out << sent.err;
+        const JsonValue* backup = record.Find("backup");
+        ASSERT_NE(backup, nullptr);
+        if (!*row.recorded) {
+            EXPECT_EQ(backup->GetType(), JsonValue::Type::Null) << sent.out;
+            continue;
+        }
+        ASSERT_EQ(backup->GetType(), JsonValue::Type::String) << sent.out;
+        const std::optional<BackupRecord> written = ReadBackupRecord(backup->AsText());
+        ASSERT_TRUE(written) << backup->AsText();
+        EXPECT_EQ(BackupResultWord(written->result), std::string(row.recorded));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ControllerFacts.h"
 #include "HelpWindow.h"
 #include "PxcconfigView.h"
+#include "RecordedResults.h"
 #include "RequestBodies.h"
 #include "SetupBackupFile.h"
 #include "StepProgressDialog.h"
@@ -190,6 +191,7 @@ class StepFaultTest : public ProgrammingTest, public ::testing::WithParamInterfa
 
 TEST_P(StepFaultTest, EndsWithOneBoxNamingTheStepAndSendsNothingAfter) {
     const StepFault& c = GetParam();
+    std::error_code ignored;
     StartOn({"--programmed"});
     ASSERT_TRUE(m_sim.Command(c.command));
     Run(ID_CONTROLLER_SENDVERIFY);
@@ -211,6 +213,18 @@ TEST_P(StepFaultTest, EndsWithOneBoxNamingTheStepAndSendsNothingAfter) {
         }));
     }
     EXPECT_EQ(RequestsBefore(), AfterIdentify(c.received));
+    // The backup's record says what pxcctl's says after the same answers.
+    std::vector<std::string> backups;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             CControllerCommands::DataFolder() + "/backups", std::filesystem::directory_options{},
+             ignored))
+        if (entry.path().extension() == ".pxc")
+            backups.push_back(entry.path().string());
+    const std::string recorded = RecordedAfter(c.command);
+    ASSERT_EQ(backups.size(), recorded.empty() ? 0u : 1u);
+    if (!recorded.empty()) {
+        EXPECT_EQ(BackupResultWord(ReadBackupRecord(backups[0])->result), recorded);
+    }
 }
 
 // "ignore_2" for the case made by "ignore 2".
