@@ -60,6 +60,8 @@ TEST_F(ProgrammingTest, AnUnprogrammedControllerIsVerifiedWithoutABackup) {
     EXPECT_EQ(m_boxes.Boxes().back().icon, BoxIcon::Information);
     EXPECT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_TRUE(OutputLines().contains("No backup: the Zone Controller was never programmed."));
+    // The verdict is an output line too: a saved output keeps it.
+    EXPECT_EQ(OutputLines().back(), kVerified);
     EXPECT_TRUE(BackupFiles().empty());
     EXPECT_EQ(RequestsBefore(), AfterIdentify({kConfigQuery, kConfigCommand, kConfigQuery}));
     const std::string log = ReadLog();
@@ -203,6 +205,7 @@ TEST_P(StepFaultTest, EndsWithOneBoxNamingTheStepAndSendsNothingAfter) {
         << box;
     EXPECT_NE(box.find("Nothing further was sent to the Zone Controller."), std::string::npos);
     EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(OutputLines().contains(QString::fromStdString(box.substr(0, box.find('\n')))));
     // Once the configuration went out, the report tells how it ended.
     EXPECT_EQ(LearnedFromController().hasSend, c.step >= 5);
     EXPECT_FALSE(LearnedFromController().lastSend.succeeded);
@@ -402,6 +405,8 @@ TEST_F(ProgrammingTest, GetConfigurationAfterAStepRanOutOfTimeWorksAsBefore) {
         return m_boxes.Count("Successfully downloaded configuration from the Zone Controller.") ==
                1;
     }));
+    EXPECT_EQ(OutputLines().back(),
+              "Successfully downloaded configuration from the Zone Controller.");
     EXPECT_EQ(m_app->Setup()->GetMaxPagingDuration(), 5);
 }
 
