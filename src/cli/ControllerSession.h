@@ -14,6 +14,7 @@
 #include <vector>
 
 class CCliOutput;
+class CLogFile;
 
 // The Zone Controller on one port for one run of pxcctl: the port found as the window finds
 // it (unless --port names one), taken for this program alone, and each request answered or
@@ -44,6 +45,7 @@ public:
 private:
     const Arguments& m_args;
     CCliOutput& m_out;
+    CLogFile& m_log; // the run's: every frame sent and received
     std::chrono::milliseconds m_timeout;
     std::string m_path;
     PortSource m_source = PortSource::Option;

@@ -2,6 +2,7 @@
 
 #include "BackupRecord.h"
 #include "CliOutput.h"
+#include "CliPlatform.h"
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
 #include "ControllerFacts.h"
@@ -38,21 +39,19 @@
 
 namespace {
 
-// The window's output list and boxes, for the span of one answer: the report functions are
-// the window's own, and what they say, in a line or in a box, is collected as lines.
+// The output list and boxes of this controller's context, for the span of one answer: the
+// report functions are the window's own, and what they say, in a line or in a box, is
+// collected as lines.
 class CCollectedWords : public COutputSink {
 public:
-    CCollectedWords() : m_previousView(GetActiveView()) {
+    CCollectedWords()
+        : m_previousView(GetActiveView()), m_boxes([this](const BoxRequest& box) {
+              boxes.push_back(box);
+              return FirstButton(box.buttons) == BoxAnswer::Ok ? BoxAnswer::Ok : BoxAnswer::No;
+          }) {
         SetActiveView(this);
-        m_previousBoxes = SetMessageBoxHandler([this](const BoxRequest& box) {
-            boxes.push_back(box);
-            return FirstButton(box.buttons) == BoxAnswer::Ok ? BoxAnswer::Ok : BoxAnswer::No;
-        });
     }
-    ~CCollectedWords() override {
-        SetMessageBoxHandler(m_previousBoxes);
-        SetActiveView(m_previousView);
-    }
+    ~CCollectedWords() override { SetActiveView(m_previousView); }
     CCollectedWords(const CCollectedWords&) = delete;
     CCollectedWords& operator=(const CCollectedWords&) = delete;
 
@@ -66,7 +65,7 @@ public:
 
 private:
     COutputSink* m_previousView;
-    BoxHandler m_previousBoxes;
+    CThreadBoxHandler m_boxes;
 };
 
 // The configuration the controller holds: its answer to the configuration query, read
@@ -280,6 +279,7 @@ public:
         : m_args(args), m_session(session), m_out(out) {}
 
     void Step(int /*index*/, int /*count*/, const char* /*name*/) override {}
+    bool StopRequested() override { return RunsToStop(); }
     void Line(const std::string& latin1) override { m_out.Line(latin1); }
     void SystemLine(const std::string& text) override { m_out.Message(text); }
     void Identified(const ControllerIdentity& identity, bool /*differs*/) override {
@@ -304,8 +304,9 @@ int ExitStatusOf(RunEnd end) {
     case RunEnd::Different:
         return kExitDifferent;
     case RunEnd::Port:
-    case RunEnd::Cancelled:
         return kExitPort;
+    // Interrupted: the answers the run waited for did not come.
+    case RunEnd::Cancelled:
     case RunEnd::NoAnswer:
         return kExitNoAnswer;
     case RunEnd::Refused:

@@ -16,11 +16,27 @@ HandlerSlot& Slot() {
     return *slot;
 }
 
+thread_local CThreadBoxHandler* t_threadHandler = nullptr;
+
 } // namespace
+
+CThreadBoxHandler::CThreadBoxHandler(BoxHandler handler)
+    : m_handler(std::move(handler)), m_previous(t_threadHandler) {
+    t_threadHandler = this;
+}
+
+CThreadBoxHandler::~CThreadBoxHandler() {
+    t_threadHandler = m_previous;
+}
 
 namespace {
 
 BoxAnswer Show(const BoxRequest& request) {
+    // The nearest of this thread's own that answers, else the process's.
+    for (const CThreadBoxHandler* own = t_threadHandler; own; own = own->Previous()) {
+        if (own->Handler())
+            return own->Handler()(request);
+    }
     BoxHandler handler;
     {
         std::lock_guard<std::mutex> guard(Slot().lock);

@@ -45,6 +45,23 @@ BoxAnswer FirstButton(BoxButtons buttons);
 // Installs the handler and returns the previous one (empty for the standard-error default).
 BoxHandler SetMessageBoxHandler(BoxHandler handler);
 
+// A handler for the boxes of this thread alone, while the object lives: one controller's
+// session answers its own boxes (pxcctl's runs side by side, a dispatch that says nothing).
+class CThreadBoxHandler {
+public:
+    explicit CThreadBoxHandler(BoxHandler handler);
+    ~CThreadBoxHandler();
+    CThreadBoxHandler(const CThreadBoxHandler&) = delete;
+    CThreadBoxHandler& operator=(const CThreadBoxHandler&) = delete;
+
+    const BoxHandler& Handler() const { return m_handler; }
+    const CThreadBoxHandler* Previous() const { return m_previous; }
+
+private:
+    BoxHandler m_handler;
+    CThreadBoxHandler* m_previous;
+};
+
 // Our wording of the prompts for a field that must hold a whole number.
 std::string IntegerPromptText();
 std::string RangePromptText(long long low, long long high);

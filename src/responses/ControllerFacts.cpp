@@ -1,5 +1,7 @@
 #include "ControllerFacts.h"
 
+#include "ControllerContext.h"
+
 std::string LearnedSerialNumber::Text() const {
     if (!IsValid())
         return "Invalid";
@@ -62,6 +64,5 @@ void CControllerFacts::Clear() {
 }
 
 CControllerFacts& LearnedFromController() {
-    static CControllerFacts facts;
-    return facts;
+    return CControllerContext::Current().facts;
 }
