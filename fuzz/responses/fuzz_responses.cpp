@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(answered == ResponseKindOf(message));
     Check(waiting.Expired(sent + kAnswerTime).size() == (answered ? 4u : 5u));
 
-    Check(ProcessIncomming(message) == 0);
+    // Either as the window dispatches it, or while a run waits for its answers.
+    Check(((data[0] & 2) ? ProcessDuringRun(message) : ProcessIncomming(message)) == 0);
     CheckConfiguration(message);
     CheckStores(doc);
     return 0;

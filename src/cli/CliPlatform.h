@@ -1,6 +1,5 @@
 #pragma once
 
-#include <ctime>
 #include <string>
 
 // What pxcctl needs of the system beyond the core's seams, one file per platform.
@@ -14,6 +13,3 @@ bool RunsToStop();
 
 // Whether standard error is a terminal (one a person watches).
 bool StandardErrorIsTerminal();
-
-// The time in UTC.
-std::tm UtcTime(std::time_t when);

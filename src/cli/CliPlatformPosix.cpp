@@ -36,9 +36,3 @@ bool RunsToStop() {
 bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }
-
-std::tm UtcTime(std::time_t when) {
-    std::tm utc{};
-    ::gmtime_r(&when, &utc);
-    return utc;
-}

@@ -33,9 +33,3 @@ bool RunsToStop() {
 bool StandardErrorIsTerminal() {
     return false;
 }
-
-std::tm UtcTime(std::time_t when) {
-    std::tm utc{};
-    gmtime_s(&utc, &when);
-    return utc;
-}

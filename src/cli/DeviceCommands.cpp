@@ -1,6 +1,5 @@
 #include "Commands.h"
 
-#include "BackupRecord.h"
 #include "CliOutput.h"
 #include "CliPlatform.h"
 #include "ConfigSettings.h"
@@ -10,6 +9,7 @@
 #include "ControllerSession.h"
 #include "Dispatcher.h"
 #include "ExitCode.h"
+#include "FileNames.h"
 #include "HeldConfiguration.h"
 #include "IdentityJson.h"
 #include "IdentityRecord.h"
@@ -26,9 +26,9 @@
 #include "RunRecord.h"
 #include "SendChecks.h"
 #include "SendVerifySteps.h"
-#include "SetupBackupFile.h"
 #include "SetupBackups.h"
 #include "SetupJson.h"
+#include "SetupName.h"
 #include "SetupStore.h"
 #include "WindowSettings.h"
 #include "pxcconfigDoc.h"
@@ -45,10 +45,8 @@ namespace {
 class CCollectedWords : public COutputSink {
 public:
     CCollectedWords()
-        : m_previousView(GetActiveView()), m_boxes([this](const BoxRequest& box) {
-              boxes.push_back(box);
-              return FirstButton(box.buttons) == BoxAnswer::Ok ? BoxAnswer::Ok : BoxAnswer::No;
-          }) {
+        : m_previousView(GetActiveView()),
+          m_boxes([this](const BoxRequest& box) { boxes.push_back(box); }) {
         SetActiveView(this);
     }
     ~CCollectedWords() override { SetActiveView(m_previousView); }
@@ -65,7 +63,7 @@ public:
 
 private:
     COutputSink* m_previousView;
-    CThreadBoxHandler m_boxes;
+    CBoxesInstead m_boxes;
 };
 
 // The configuration the controller holds: its answer to the configuration query, read
@@ -323,15 +321,15 @@ int ExitStatusOf(RunEnd end) {
 // folder in the setup's, or the setup's); the file's own name for one elsewhere.
 std::string SetupNameOfBackup(const std::string& path) {
     namespace fs = std::filesystem;
-    const fs::path file(path);
+    const fs::path file = PathOfUtf8(path);
     for (fs::path folder = file.parent_path(); folder.has_relative_path();
          folder = folder.parent_path()) {
         if (folder.parent_path().filename() == "backups")
-            return folder.filename().string();
+            return Utf8OfPath(folder.filename());
         if (folder != file.parent_path())
             break;
     }
-    return file.stem().string();
+    return Utf8OfPath(file.stem());
 }
 
 // One run of send, restore or compare on the setup at path, and what it says: each failure
@@ -432,8 +430,8 @@ int RunCompare(const Arguments& args, CCliOutput& out) {
 int RunSend(const Arguments& args, CCliOutput& out) {
     const std::string& path = args.operands[0];
     RunRequest request = CommandLineRequest(args, RunKind::Program, "pxcctl send");
-    // The setup's name, as the window names it: the file name without its extension.
-    request.setupName = std::filesystem::path(path).stem().string();
+    // The setup's name, as the window names it.
+    request.setupName = SetupNameOfPath(path);
     JsonValue fields = JsonValue::Object();
     fields.Set("setup", JsonValue::Text(path));
     if (args.noBackup)

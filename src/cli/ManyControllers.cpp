@@ -109,10 +109,7 @@ JsonValue RunOne(const Arguments& args, const std::string& port, std::size_t ind
     CCliOutput out(one.quiet, &log, words);
     out.ResultsAsJson();
     CControllerContext context;
-    context.boxes = [&out](const BoxRequest& box) {
-        out.Error(box.text);
-        return box.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
-    };
+    context.boxes = [&out](const BoxRequest& box) { out.Error(box.text); };
     int status = kExitFile;
     {
         CContextBinding bound(context);

@@ -16,26 +16,40 @@ HandlerSlot& Slot() {
     return *slot;
 }
 
-thread_local CThreadBoxHandler* t_threadHandler = nullptr;
+// The innermost CBoxesInstead of this thread, or none.
+thread_local CBoxesInstead* t_instead = nullptr;
 
 } // namespace
 
-CThreadBoxHandler::CThreadBoxHandler(BoxHandler handler)
-    : m_handler(std::move(handler)), m_previous(t_threadHandler) {
-    t_threadHandler = this;
+CBoxesInstead::CBoxesInstead(Say say) : m_say(std::move(say)), m_previous(t_instead) {
+    t_instead = this;
 }
 
-CThreadBoxHandler::~CThreadBoxHandler() {
-    t_threadHandler = m_previous;
+CBoxesInstead::~CBoxesInstead() {
+    t_instead = m_previous;
+}
+
+void CBoxesInstead::Tell(const BoxRequest& request) {
+    // A box raised while one is said (the log behind the output list failing) cannot be said
+    // in its turn without saying it again and again.
+    if (m_telling) {
+        std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+        return;
+    }
+    struct Telling {
+        bool& flag;
+        explicit Telling(bool& f) : flag(f) { flag = true; }
+        ~Telling() { flag = false; }
+    } telling(m_telling);
+    m_say(request);
 }
 
 namespace {
 
 BoxAnswer Show(const BoxRequest& request) {
-    // The nearest of this thread's own that answers, else the process's.
-    for (const CThreadBoxHandler* own = t_threadHandler; own; own = own->Previous()) {
-        if (own->Handler())
-            return own->Handler()(request);
+    if (CBoxesInstead* instead = t_instead) {
+        instead->Tell(request);
+        return EscapeAnswer(request.buttons);
     }
     BoxHandler handler;
     {
@@ -75,6 +89,18 @@ std::string IntegerPromptText() {
 std::string RangePromptText(long long low, long long high) {
     return "Please enter an integer between " + std::to_string(low) + " and " +
            std::to_string(high) + ".";
+}
+
+BoxAnswer EscapeAnswer(BoxButtons buttons) {
+    switch (buttons) {
+    case BoxButtons::YesNo:
+        return BoxAnswer::No;
+    case BoxButtons::YesNoCancel:
+        return BoxAnswer::Cancel;
+    case BoxButtons::Ok:
+        break;
+    }
+    return BoxAnswer::Ok;
 }
 
 BoxAnswer FirstButton(BoxButtons buttons) {

@@ -42,25 +42,31 @@ BoxAnswer AskDefaultNo(const std::string& text, BoxIcon icon, BoxButtons buttons
 // The answer of the box's first button: OK, or Yes.
 BoxAnswer FirstButton(BoxButtons buttons);
 
-// Installs the handler and returns the previous one (empty for the standard-error default).
-BoxHandler SetMessageBoxHandler(BoxHandler handler);
-
-// A handler for the boxes of this thread alone, while the object lives: one controller's
-// session answers its own boxes (pxcctl's runs side by side, a dispatch that says nothing).
-class CThreadBoxHandler {
+// While one lives, a box asked on its thread is shown to nobody: its request goes to the
+// function given (an output line), and it is answered as Escape would answer it (OK, No,
+// Cancel), so that nothing waits for a user and nothing a question guards goes ahead. The
+// dispatch of received messages uses it while a run waits for the controller's answers.
+class CBoxesInstead {
 public:
-    explicit CThreadBoxHandler(BoxHandler handler);
-    ~CThreadBoxHandler();
-    CThreadBoxHandler(const CThreadBoxHandler&) = delete;
-    CThreadBoxHandler& operator=(const CThreadBoxHandler&) = delete;
+    using Say = std::function<void(const BoxRequest&)>;
+    explicit CBoxesInstead(Say say);
+    ~CBoxesInstead();
+    CBoxesInstead(const CBoxesInstead&) = delete;
+    CBoxesInstead& operator=(const CBoxesInstead&) = delete;
 
-    const BoxHandler& Handler() const { return m_handler; }
-    const CThreadBoxHandler* Previous() const { return m_previous; }
+    void Tell(const BoxRequest& request);
 
 private:
-    BoxHandler m_handler;
-    CThreadBoxHandler* m_previous;
+    Say m_say;
+    CBoxesInstead* m_previous;
+    bool m_telling = false;
 };
+
+// The answer of the box's Escape key: OK, No, or Cancel.
+BoxAnswer EscapeAnswer(BoxButtons buttons);
+
+// Installs the handler and returns the previous one (empty for the standard-error default).
+BoxHandler SetMessageBoxHandler(BoxHandler handler);
 
 // Our wording of the prompts for a field that must hold a whole number.
 std::string IntegerPromptText();

@@ -5,7 +5,7 @@
 #include "HeldConfiguration.h"
 #include "MessageBox.h"
 #include "ProgrammingRun.h"
-#include "SetupBackupFile.h"
+#include "SetupBackups.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

@@ -9,7 +9,8 @@ class QPushButton;
 
 // The progress of a command of several steps: which step runs, how far along it is, and a
 // Cancel button that asks to stop before the next step. It blocks the window behind it but
-// lets received messages be dispatched, since the steps wait for the controller's answers.
+// lets received messages be dispatched, also while a box is open over it, since the steps wait
+// for the controller's answers; it owns no box, since its run may close it meanwhile.
 class CStepProgressDialog : public QDialog {
     Q_OBJECT
 public:

@@ -14,8 +14,9 @@ CControllerContext& CControllerContext::Current() {
     return *process;
 }
 
-CContextBinding::CContextBinding(CControllerContext& context)
-    : m_previous(t_bound), m_boxes(context.boxes) {
+CContextBinding::CContextBinding(CControllerContext& context) : m_previous(t_bound) {
+    if (context.boxes)
+        m_boxes.emplace(context.boxes);
     t_bound = &context;
 }
 

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "RequestTimeouts.h"
 
+#include <optional>
 #include <vector>
 
 class COutputSink;
@@ -18,7 +19,9 @@ class COutputSink;
 class CControllerContext {
 public:
     COutputSink* view = nullptr;
-    BoxHandler boxes; // empty: the process's box handler
+    // Where its boxes are said instead of shown (each answered as Escape would); empty: the
+    // process's boxes.
+    CBoxesInstead::Say boxes;
     CControllerFacts facts;
     std::vector<RequestKind> quietKinds;
     MessageConsumer consumer;
@@ -37,5 +40,5 @@ public:
 
 private:
     CControllerContext* m_previous;
-    CThreadBoxHandler m_boxes;
+    std::optional<CBoxesInstead> m_boxes;
 };

@@ -77,9 +77,7 @@ bool TakeQuiet(LinkMessageView message) {
 // No view and boxes that nobody sees, for one dispatch.
 class CSilence {
 public:
-    CSilence()
-        : m_view(GetActiveView()),
-          m_boxes([](const BoxRequest& box) { return FirstButton(box.buttons); }) {
+    CSilence() : m_view(GetActiveView()), m_boxes([](const BoxRequest&) {}) {
         SetActiveView(nullptr);
     }
     ~CSilence() { SetActiveView(m_view); }
@@ -88,7 +86,31 @@ public:
 
 private:
     COutputSink* m_view;
-    CThreadBoxHandler m_boxes;
+    CBoxesInstead m_boxes;
+};
+
+// The output list for the handling of a late answer: each line says what it answers.
+class CLateAnswerLines : public COutputSink {
+public:
+    explicit CLateAnswerLines(RequestKind kind)
+        : m_view(GetActiveView()),
+          m_prefix(std::string("a late answer to ") + RequestName(kind) + ": ") {
+        SetActiveView(m_view ? this : nullptr);
+    }
+    ~CLateAnswerLines() override { SetActiveView(m_view); }
+    CLateAnswerLines(const CLateAnswerLines&) = delete;
+    CLateAnswerLines& operator=(const CLateAnswerLines&) = delete;
+
+    int AppendOutput(const std::string& text) override {
+        return m_view->AppendOutput(m_prefix + text);
+    }
+    int AppendSystemOutput(const std::string& text) override {
+        return m_view->AppendSystemOutput(m_prefix + text);
+    }
+
+private:
+    COutputSink* m_view;
+    std::string m_prefix;
 };
 
 int Dispatch(LinkMessageView message) {
@@ -146,6 +168,30 @@ int ProcessIncomming(LinkMessageView message) {
     if (TakeQuiet(message)) {
         CSilence silence;
         return Dispatch(message);
+    }
+    return Dispatch(message);
+}
+
+int ProcessDuringRun(LinkMessageView message) {
+    if (Consumer() && Consumer()(message))
+        return 0;
+    if (TakeQuiet(message)) {
+        CSilence silence;
+        return Dispatch(message);
+    }
+    // A box's text is a system text.
+    const CBoxesInstead lines([](const BoxRequest& box) { AppendSystemLine(box.text); });
+    const std::optional<RequestKind> kind = ResponseKindOf(message);
+    if (!kind)
+        return Dispatch(message);
+    const CLateAnswerLines late(*kind);
+    // A configuration is not decoded behind the run, and a verdict without a sentence has
+    // none to say: both are said by their status.
+    if (kind == RequestKind::GetConfiguration ||
+        (kind == RequestKind::SendConfiguration && !CommandVerdictText(message.Status()))) {
+        if (BodyHolds(message, BODY_OFFSET_STATUS + 1, "ProcessDuringRun"))
+            AppendLine("Received Status code: " + StatusCodeName(message.Status()) + ".");
+        return 0;
     }
     return Dispatch(message);
 }

@@ -10,6 +10,12 @@
 
 // Result 0, always.
 int ProcessIncomming(LinkMessageView message);
+// The same while a run (Send and Verify, Compare, Restore) waits for the controller's answers:
+// the run's consumer takes its own. Of the rest, no box is shown (its text goes to the output
+// list) and nothing reaches the setup behind the run. An answer to an earlier request is said
+// as such: "a late answer to <request>: <what its box or line would have said>"; a late
+// configuration is not decoded.
+int ProcessDuringRun(LinkMessageView message);
 // A query response (type 6): the report or read-back named by body[3]; the handler's result.
 int ProcessQueryResp(LinkMessageView message);
 // A command response (type 5): the controller's verdict on the configuration command.

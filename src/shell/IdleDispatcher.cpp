@@ -5,10 +5,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWidget>
 
-CIdleDispatcher::CIdleDispatcher(Pop pop, Dispatch dispatch, QObject* parent)
-    : QObject(parent), m_pop(std::move(pop)), m_dispatch(std::move(dispatch)) {
+CIdleDispatcher::CIdleDispatcher(Pop pop, Dispatch dispatch, Dispatch duringRun, QObject* parent)
+    : QObject(parent), m_pop(std::move(pop)), m_dispatch(std::move(dispatch)),
+      m_duringRun(duringRun ? std::move(duringRun) : m_dispatch) {
     m_pump.setSingleShot(true);
     m_pump.setTimerType(Qt::PreciseTimer);
     m_pump.setInterval(kPumpMilliseconds);
@@ -21,27 +21,31 @@ void CIdleDispatcher::Kick() {
     m_cycleDue = true;
 }
 
-// Modal boxes, dialogs and open menus run loops of their own, in which no idle dispatch
-// happens; the messages wait until they have closed.
-bool CIdleDispatcher::MayDispatch() const {
-    const QWidget* modal = QApplication::activeModalWidget();
-    return !m_dispatching && (!modal || modal->property(kDispatchWhileOpen).toBool()) &&
-           !QApplication::activePopupWidget();
+// Never from inside a handler. While a run waits, always: its answer must not wait behind a
+// box that came up meanwhile (a time-out's warning, an error), and what it does not take
+// shows nothing. Otherwise not while a modal box or dialog or a menu is open.
+bool CIdleDispatcher::MayDispatch(bool runWaits) const {
+    if (m_dispatching)
+        return false;
+    if (runWaits)
+        return true;
+    return !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
 void CIdleDispatcher::OnIdle() {
-    if (m_cycleDue && !m_pump.isActive() && MayDispatch())
+    if (m_cycleDue && !m_pump.isActive() && MayDispatch(IsRunDialogOpen()))
         m_pump.start();
 }
 
 void CIdleDispatcher::OnPumpElapsed() {
-    if (!MayDispatch())
-        return;
     // Every queued message in this pass: at a pump per message a flood of diagnostics would
     // leave the answer to the next request waiting behind it for minutes.
     QElapsedTimer pass;
     pass.start();
-    while (MayDispatch() && pass.elapsed() < kPassMilliseconds) {
+    do {
+        const bool runWaits = IsRunDialogOpen();
+        if (!MayDispatch(runWaits))
+            return;
         LinkMessage message = m_pop();
         if (!message) {
             m_cycleDue = false;
@@ -55,6 +59,6 @@ void CIdleDispatcher::OnPumpElapsed() {
             explicit Busy(bool& f) : flag(f) { flag = true; }
             ~Busy() { flag = false; }
         } busy(m_dispatching);
-        m_dispatch(LinkMessageView{message.get()});
-    }
+        (runWaits ? m_duringRun : m_dispatch)(LinkMessageView{message.get()});
+    } while (pass.elapsed() < kPassMilliseconds);
 }

@@ -12,6 +12,11 @@
 // and handed on, in order, for at most the pass time. A cycle is due after the link has
 // queued a message, and stays due while messages wait that a pass did not take (its time ran
 // out, a handler's box or a menu opened meanwhile).
+//
+// A box or dialog runs an event loop of its own; one opened by a handler would hold the next
+// messages up behind it, and whatever ends in that loop would end under it. So the messages
+// wait while one is open, except while a run waits for the controller (DispatchWhileOpen.h):
+// then every message is dispatched as it comes, to the run's dispatch, which shows no box.
 class CIdleDispatcher : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +28,8 @@ public:
     // events never wait longer behind a flood.
     static constexpr int kPassMilliseconds = 50;
 
-    CIdleDispatcher(Pop pop, Dispatch dispatch, QObject* parent = nullptr);
+    // duringRun takes the messages while a run waits (dispatch when not given).
+    CIdleDispatcher(Pop pop, Dispatch dispatch, Dispatch duringRun = {}, QObject* parent = nullptr);
 
     // The link has queued a message: a new cycle is due.
     void Kick();
@@ -32,10 +38,11 @@ public:
 private:
     void OnIdle();
     void OnPumpElapsed();
-    bool MayDispatch() const;
+    bool MayDispatch(bool runWaits) const;
 
     Pop m_pop;
     Dispatch m_dispatch;
+    Dispatch m_duringRun;
     QTimer m_pump;
     bool m_cycleDue = false;
     bool m_dispatching = false;

@@ -104,7 +104,8 @@ bool CPxcconfigApp::InitInstance(const QStringList& arguments) {
     SetLink(m_link.get());
     m_idle = std::make_unique<CIdleDispatcher>(
         [this] { return m_link ? m_link->PopMessage() : LinkMessage{}; },
-        [](LinkMessageView message) { ProcessIncomming(message); });
+        [](LinkMessageView message) { ProcessIncomming(message); },
+        [](LinkMessageView message) { ProcessDuringRun(message); });
     m_frame->SetMessageQueuedHook([this] { m_idle->Kick(); });
     m_link->Start(kPollingPeriodMs);
     // Opened once the link runs: a box about the file then has the true connection state

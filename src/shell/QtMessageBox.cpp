@@ -1,5 +1,6 @@
 #include "QtMessageBox.h"
 
+#include "DispatchWhileOpen.h"
 #include "FileSystemName.h"
 #include "MessageBox.h"
 
@@ -34,13 +35,20 @@ QMessageBox::Icon ToQtIcon(BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// The box belongs to the window the user works in; never to the splash, which goes away
-// on its own and would take the box with it.
+// Windows that go away on their own, whatever is open over them: the splash, and a run's
+// progress, which its run closes when an answer or a time-out comes.
+bool GoesAwayByItself(const QWidget* window) {
+    return window->windowType() == Qt::SplashScreen ||
+           window->property(kDispatchWhileOpen).toBool();
+}
+
+// The box belongs to the window the user works in; never to one that goes away by itself,
+// which would take the box with it while its loop still runs.
 QWidget* BoxOwner() {
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner)
         owner = QApplication::activeWindow();
-    while (owner && owner->windowType() == Qt::SplashScreen)
+    while (owner && GoesAwayByItself(owner))
         owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
     return owner;
 }
@@ -82,15 +90,7 @@ BoxAnswer ShowOnThisThread(const BoxRequest& request) {
         break;
     }
     // Closed without a button: what Escape would have answered.
-    switch (request.buttons) {
-    case BoxButtons::YesNo:
-        return BoxAnswer::No;
-    case BoxButtons::YesNoCancel:
-        return BoxAnswer::Cancel;
-    case BoxButtons::Ok:
-        break;
-    }
-    return BoxAnswer::Ok;
+    return EscapeAnswer(request.buttons);
 }
 
 // A box asked by another thread and waiting for its answer.

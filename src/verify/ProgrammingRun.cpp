@@ -6,7 +6,6 @@
 #include "RequestBodies.h"
 #include "RequestTimeouts.h"
 #include "SendChecks.h"
-#include "SetupBackupFile.h"
 #include "SetupBackups.h"
 
 #include <ctime>

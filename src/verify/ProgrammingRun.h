@@ -1,11 +1,11 @@
 #pragma once
 
-#include "BackupRecord.h"
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
 #include "ControllerIdentity.h"
 #include "HeldConfiguration.h"
 #include "SendVerifySteps.h"
+#include "SetupBackups.h"
 
 #include <chrono>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "PxcconfigView.h"
 #include "RecordedResults.h"
 #include "RequestBodies.h"
-#include "SetupBackupFile.h"
+#include "SetupBackups.h"
 #include "StepProgressDialog.h"
 #include "WindowRun.h"
 #include "pxcconfigDoc.h"
@@ -392,6 +392,47 @@ TEST_F(ProgrammingTest, AnAnswerAfterItsTimeReachesNeitherTheSetupNorGetConfigur
     EXPECT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_FALSE(m_app->Setup()->IsModified());
     EXPECT_EQ(m_app->Setup()->GetMaxPagingDuration(), 1);
+}
+
+// The answer to a plain Send Configuration comes while Send and Verify or Compare waits for
+// its own: it is said in the output list, and its box, whose reader would hold the run's
+// answer up behind it, is not shown. The run takes its own answer at once.
+TEST_F(ProgrammingTest, AnAnswerToAnEarlierCommandDuringARunIsSaidAsALateOne) {
+    const char* const programmed = "Zone Controller was successfully programmed.";
+    const struct {
+        int command;
+        const char* name;
+    } runs[] = {{ID_CONTROLLER_COMPARE, "Compare with Zone Controller"},
+                {ID_CONTROLLER_SENDVERIFY, "Send and Verify"}};
+    StartOn({"--programmed", "--split-delay", "700"});
+    // A user who reads a box takes a while over it; the event loop runs meanwhile.
+    m_boxes.SetAnswer([programmed](const BoxRequest& box) {
+        if (box.text == programmed)
+            WaitUntil([] { return false; }, int(kAnswerTime.count()) + 500);
+        return FirstButton(box.buttons);
+    });
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        m_boxes.Clear();
+        ASSERT_TRUE(m_sim.Command("split 1"));
+        Frame()->Command(IDC_SEND_CONFIG)->trigger();
+        ASSERT_TRUE(m_sim.WaitForLine(kConfigCommand));
+        Run(run.command);
+        if (run.command == ID_CONTROLLER_COMPARE) {
+            ASSERT_TRUE(
+                WaitUntil([this] { return Commands()->OpenDialog() || !Commands()->IsBusy(); }));
+            ASSERT_NE(Commands()->OpenDialog(), nullptr) << m_boxes.Texts().back();
+            Commands()->OpenDialog()->reject();
+            ASSERT_TRUE(WaitUntil([this] { return !Commands()->IsBusy(); }));
+        } else {
+            EXPECT_EQ(WaitForEndBox(), kVerified);
+        }
+        EXPECT_EQ(m_boxes.Count(programmed), 0);
+        for (const std::string& text : m_boxes.Texts())
+            EXPECT_EQ(text.find("No answer"), std::string::npos) << text;
+        EXPECT_TRUE(OutputLines().contains(QStringLiteral("a late answer to Send Configuration: ") +
+                                           programmed));
+    }
 }
 
 TEST_F(ProgrammingTest, GetConfigurationAfterAStepRanOutOfTimeWorksAsBefore) {

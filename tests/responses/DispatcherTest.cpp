@@ -1,4 +1,5 @@
 #include <map>
+#include <thread>
 
 #include "Dispatcher.h"
 #include "ResponsesFixture.h"
@@ -156,6 +157,76 @@ TEST_F(DispatcherTest, ShortBodiesAreReportedNotDecoded) {
         EXPECT_EQ(sink.lines, std::vector<std::string>{c.line});
     }
     EXPECT_TRUE(Boxes().empty());
+}
+
+// While a run waits, what it does not take shows no box and leaves the setup alone; an answer
+// to an earlier request says so, with what its box or line would have said.
+TEST_F(DispatcherTest, DuringARunNoBoxIsShownAndLateAnswersAreSaidAsSuch) {
+    const struct {
+        Bytes body;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{0, 253, 5, 5, 0},
+         {"a late answer to Send Configuration: Zone Controller was successfully programmed."}},
+        {{0, 253, 5, 5, 10},
+         {"a late answer to Send Configuration: Zone Controller failed to store configuration "
+          "data. Unable to program the Zone Controller."}},
+        {{0, 253, 5, 5, 6},
+         {"a late answer to Send Configuration: Received Status code: ZC_SHORT_CIRCUIT."}},
+        // Neither decoded nor asked about: the run is sending the setup.
+        {{0, 253, 6, 2, 0, 1, 2},
+         {"a late answer to Get Configuration: Received Status code: ZC_OK."}},
+        {{0, 253, 6, 2, 4, 1, 2},
+         {"a late answer to Get Configuration: Received Status code: ZC_CLASS_MISMATCH."}},
+        {{0, 253, 6, 2},
+         {"a late answer to Get Configuration: ProcessDuringRun: Received message is too short "
+          "(4 bytes)."}},
+        {{0, 253, 6, 1, 0, 0, 2, 5},
+         {"a late answer to Firmware Versions: Zone Controller Firmware version: 02.05"}},
+        {{0, 253, 6, 4, 2},
+         {"a late answer to Splitter Serial Numbers: No splitters were detected."}},
+        {{0, 253, 7, 8, 1, 'a', 0}, {"a"}},
+        {{0, 253, 4, 0, 0}, {"ProcessIncomming: Invalid message type."}},
+    };
+    for (const auto& c : cases) {
+        sink.lines.clear();
+        EXPECT_EQ(ProcessDuringRun(Received(c.body).View()), 0);
+        EXPECT_EQ(sink.lines, c.lines);
+    }
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(doc.IsModified());
+    // The run's own answer goes to it and nowhere else.
+    int taken = 0;
+    SetMessageConsumer([&taken](LinkMessageView) { return ++taken > 0; });
+    sink.lines.clear();
+    ProcessDuringRun(Received({0, 253, 5, 5, 0}).View());
+    SetMessageConsumer({});
+    EXPECT_EQ(taken, 1);
+    EXPECT_TRUE(sink.lines.empty());
+}
+
+// The boxes of the thread that holds a CBoxesInstead are said, and answered as Escape would;
+// another thread's boxes are shown as before.
+TEST_F(DispatcherTest, BoxesInsteadAnswerAsEscapeOnTheirOwnThreadOnly) {
+    std::vector<std::string> said;
+    {
+        // Saying a box may raise one (the log failing); that one is not said in turn.
+        const CBoxesInstead instead([&said](const BoxRequest& box) {
+            said.push_back(box.text);
+            ShowMessageBox("raised while saying " + box.text);
+        });
+        EXPECT_EQ(ShowMessageBox("a", BoxIcon::Stop), BoxAnswer::Ok);
+        EXPECT_EQ(AskDefaultNo("b", BoxIcon::Stop, BoxButtons::YesNo), BoxAnswer::No);
+        EXPECT_EQ(ShowMessageBox("c", BoxIcon::Question, BoxButtons::YesNoCancel),
+                  BoxAnswer::Cancel);
+        std::thread other([] { ShowMessageBox("other thread"); });
+        other.join();
+    }
+    ShowMessageBox("after");
+    EXPECT_EQ(said, (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0].text, "other thread");
+    EXPECT_EQ(Boxes()[1].text, "after");
 }
 
 } // namespace

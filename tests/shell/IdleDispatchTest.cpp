@@ -1,3 +1,4 @@
+#include "DispatchWhileOpen.h"
 #include "IdleDispatcher.h"
 #include "LogFile.h"
 #include "ShellTestSupport.h"
@@ -21,22 +22,25 @@ LinkMessage MakeMessage(std::uint8_t tag) {
 struct Harness {
     std::deque<LinkMessage> queue;
     std::vector<std::uint8_t> dispatched;
+    std::vector<std::uint8_t> duringRun;
     std::vector<qint64> times;
     QElapsedTimer clock;
     std::function<void(std::uint8_t)> onDispatch;
-    CIdleDispatcher dispatcher{[this] {
-                                   if (queue.empty())
-                                       return LinkMessage{};
-                                   LinkMessage front = std::move(queue.front());
-                                   queue.pop_front();
-                                   return front;
-                               },
-                               [this](LinkMessageView message) {
-                                   dispatched.push_back(message.At(2));
-                                   times.push_back(clock.elapsed());
-                                   if (onDispatch)
-                                       onDispatch(message.At(2));
-                               }};
+    CIdleDispatcher dispatcher{
+        [this] {
+            if (queue.empty())
+                return LinkMessage{};
+            LinkMessage front = std::move(queue.front());
+            queue.pop_front();
+            return front;
+        },
+        [this](LinkMessageView message) {
+            dispatched.push_back(message.At(2));
+            times.push_back(clock.elapsed());
+            if (onDispatch)
+                onDispatch(message.At(2));
+        },
+        [this](LinkMessageView message) { duringRun.push_back(message.At(2)); }};
 
     void Receive(std::uint8_t tag) {
         queue.push_back(MakeMessage(tag));
@@ -93,6 +97,31 @@ TEST(IdleDispatch, WaitsWhileAModalDialogRuns) {
     EXPECT_FALSE(WaitUntil([&] { return !h.dispatched.empty(); }, 500));
     dialog.hide();
     ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 1; }));
+}
+
+// A run's answer does not wait behind a box or menu that came up over its progress; once the
+// progress has gone, messages wait for the box again.
+TEST(IdleDispatch, WhileARunWaitsMessagesGoToItsDispatchWhateverIsOpenOverIt) {
+    Harness h;
+    h.clock.start();
+    QWidget window;
+    window.show();
+    QDialog progress(&window);
+    progress.setProperty(kDispatchWhileOpen, true);
+    progress.open();
+    QDialog box(&window);
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() == &box; }));
+    h.Receive(5);
+    ASSERT_TRUE(WaitUntil([&] { return h.duringRun.size() == 1; }));
+    progress.hide();
+    h.Receive(6);
+    EXPECT_FALSE(WaitUntil([&] { return !h.dispatched.empty(); }, 300));
+    box.hide();
+    ASSERT_TRUE(WaitUntil([&] { return h.dispatched.size() == 1; }));
+    EXPECT_EQ(h.duringRun, std::vector<std::uint8_t>{5});
+    EXPECT_EQ(h.dispatched, std::vector<std::uint8_t>{6});
 }
 
 // The log line comes first, then a stop box with the exception's text; dispatch goes on.

@@ -1,4 +1,5 @@
 #include "AboutDialog.h"
+#include "DispatchWhileOpen.h"
 #include "HelpWindow.h"
 #include "HtmlHelp.h"
 #include "MainFrm.h"
@@ -207,6 +208,29 @@ TEST(QtBoxes, IconsButtonsAndCaptionFollowTheRequest) {
 }
 
 // Box texts carry paths in their file-system bytes; the box shows their characters.
+// A run's progress goes when its answer or time-out comes, also while a box that came up over
+// it is open: the box belongs to the window under the progress, so it outlives it.
+TEST(QtBoxes, ABoxOverARunsProgressOutlivesTheProgress) {
+    const BoxHandler previous = SetMessageBoxHandler({});
+    InstallQtMessageBoxHandler();
+    QWidget window;
+    window.show();
+    auto* progress = new QDialog(&window);
+    progress->setProperty(kDispatchWhileOpen, true);
+    progress->open();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() == progress; }));
+    bool seen = false;
+    OnNextModal(
+        [&](QWidget* modal) {
+            EXPECT_EQ(modal->parentWidget(), &window);
+            delete progress;
+        },
+        &seen);
+    EXPECT_EQ(ShowMessageBox("No answer", BoxIcon::Exclamation), BoxAnswer::Ok);
+    EXPECT_TRUE(seen);
+    SetMessageBoxHandler(previous);
+}
+
 TEST(QtBoxes, TextsNamingPathsShowTheirCharacters) {
     const BoxHandler previous = SetMessageBoxHandler({});
     InstallQtMessageBoxHandler();
