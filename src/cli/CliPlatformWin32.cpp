@@ -1,7 +1,5 @@
 #include "CliPlatform.h"
 
-#include "PortLock.h"
-
 #include <atomic>
 #include <windows.h>
 
@@ -14,8 +12,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
         return FALSE;
     if (!g_stop.exchange(true))
         return TRUE;
-    // The second time: the system's own handling, which ends the process.
-    ReleaseHeldPorts();
+    // The second time: the system's own handling, which ends the process (and with it its
+    // hold on the ports).
     return FALSE;
 }
 

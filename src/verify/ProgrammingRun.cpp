@@ -254,7 +254,7 @@ void CProgrammingRun::OnRead(const std::vector<std::uint8_t>& answer) {
         Next();
         return;
     }
-    // Never programmed: there is nothing to back up.
+    // Never programmed: there is nothing to back up; the backup step is the next.
     m_result.backupReason = decision.words;
     Run(m_index + 2);
 }

@@ -5,11 +5,12 @@
 #include "ProgrammingRun.h"
 #include "ProtocolCodes.h"
 #include "SetupBackups.h"
-#include "TempFolder.h"
 #include "pxcconfigDoc.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,27 @@ const Case kCases[] = {
      true},
 };
 
+// A data folder of the test's own, on any system.
+class CDataFolder {
+public:
+    CDataFolder()
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("pxc-run-" + std::to_string(std::random_device{}()))) {
+        std::filesystem::create_directories(m_path);
+    }
+    ~CDataFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    CDataFolder(const CDataFolder&) = delete;
+    CDataFolder& operator=(const CDataFolder&) = delete;
+
+    std::string Path() const { return m_path.generic_string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
 class ProgrammingRunTest : public ::testing::Test {
 protected:
     ProgrammingRunTest() {
@@ -344,7 +366,7 @@ protected:
         return record ? BackupResultWord(record->result) : "(no record)";
     }
 
-    TempFolder m_folder;
+    CDataFolder m_folder;
     CPxcconfigDoc m_doc;
     ConfigSettings m_settings;
     CControllerFacts m_facts;
