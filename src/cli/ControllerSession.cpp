@@ -101,8 +101,7 @@ int CControllerSession::Ask(const std::vector<std::uint8_t>& body, LinkMessage* 
         m_out.Error("Cannot send " + name + " to the Zone Controller on " + m_path + ".");
         return kExitPort;
     case AskOutcome::Lost:
-        m_out.Error("The Zone Controller port " + m_path +
-                    " has gone (unplugged?) while waiting for " + name + ".");
+        m_out.Error(PortLostText(m_path) + " while waiting for " + name + ".");
         return kExitPort;
     case AskOutcome::Stopped:
         m_out.Error("Interrupted while waiting for " + name + " from the Zone Controller on " +
@@ -111,7 +110,8 @@ int CControllerSession::Ask(const std::vector<std::uint8_t>& body, LinkMessage* 
     case AskOutcome::TimedOut:
         break;
     }
-    m_out.Error(kind ? NoAnswerText(*kind, m_timeout) : "No answer from the Zone Controller.");
+    m_out.Error((kind ? NoAnswerText(*kind, m_timeout) : "No answer from the Zone Controller.") +
+                NoAnswerOverNetworkText(m_path));
     return kExitNoAnswer;
 }
 

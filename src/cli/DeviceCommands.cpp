@@ -264,6 +264,7 @@ public:
         reply(outcome, message);
     }
     std::chrono::milliseconds AnswerTime() const override { return m_session.Timeout(); }
+    std::string Port() const override { return m_session.Port(); }
 
 private:
     CControllerSession& m_session;

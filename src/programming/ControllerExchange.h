@@ -36,7 +36,7 @@ public:
 
     // The programming run's channel: Request.
     void Ask(const std::vector<std::uint8_t>& body, Reply reply) override;
-    std::chrono::milliseconds AnswerTime() const override { return kAnswerTime; }
+    std::chrono::milliseconds AnswerTime() const override { return ::AnswerTime(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,8 +55,8 @@ private:
     CRequestTimeouts m_timeouts;
     QTimer m_timer;
     Done m_done;
-    // Requests whose time ran out; an answer to one of them within kLateAnswerTime is dropped,
-    // as long as no other request has gone out since (SentRequestCount).
+    // Requests whose time ran out; an answer to one of them within kLateAnswerTimes answer times is
+    // dropped, as long as no other request has gone out since (SentRequestCount).
     CRequestTimeouts m_late;
     std::uint64_t m_sentWhenLate = 0;
 };

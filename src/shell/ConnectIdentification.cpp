@@ -28,11 +28,11 @@ RequestKind KindAsked(std::size_t step) {
 
 } // namespace
 
-CConnectIdentification::CConnectIdentification(Changed changed, QObject* parent)
-    : QObject(parent), m_changed(std::move(changed)) {
+CConnectIdentification::CConnectIdentification(Changed changed, PortName port, QObject* parent)
+    : QObject(parent), m_changed(std::move(changed)), m_port(std::move(port)) {
     static_assert(std::size(kAsked) == kSteps);
     m_timer.setSingleShot(true);
-    m_timer.setInterval(kAnswerTime);
+    m_timer.setInterval(AnswerTime());
     connect(&m_timer, &QTimer::timeout, this, &CConnectIdentification::OnTimeout);
 }
 
@@ -45,9 +45,8 @@ void CConnectIdentification::SetEnabled(bool enabled) {
     g_logFile.WriteEntry("Identify on Connect: %s", enabled ? "on" : "off");
 }
 
-void CConnectIdentification::OnConnected(const std::string& port) {
+void CConnectIdentification::OnConnected() {
     OnLost();
-    m_port = port;
     if (!IsEnabled())
         return;
     m_reader = CIdentityReader();
@@ -69,7 +68,7 @@ void CConnectIdentification::Learned(const ControllerIdentity& identity) {
         CancelQuietAnswers();
     }
     g_logFile.WriteEntry("Zone Controller on %s: %s (%s), as identified by a programming run",
-                         m_port.c_str(), identity.Description().c_str(),
+                         m_port().c_str(), identity.Description().c_str(),
                          identity.Fingerprint().c_str());
     Update(State{identity, false});
 }
@@ -101,7 +100,7 @@ bool CConnectIdentification::event(QEvent* event) {
             Ask();
         } else {
             state.identity = m_reader.Identity();
-            g_logFile.WriteEntry("Zone Controller on %s: %s (%s)", m_port.c_str(),
+            g_logFile.WriteEntry("Zone Controller on %s: %s (%s)", m_port().c_str(),
                                  state.identity.Description().c_str(),
                                  state.identity.Fingerprint().c_str());
         }
@@ -113,7 +112,7 @@ bool CConnectIdentification::event(QEvent* event) {
 void CConnectIdentification::OnTimeout() {
     if (!IsIdentifying())
         return;
-    g_logFile.WriteEntry("Zone Controller on %s: not answering (%s)", m_port.c_str(),
+    g_logFile.WriteEntry("Zone Controller on %s: not answering (%s)", m_port().c_str(),
                          NoAnswerText(KindAsked(m_step)).c_str());
     // The rest is not asked: a silent controller would only run out of time again.
     m_step = kSteps;

@@ -2,6 +2,7 @@
 
 #include "ControllerFacts.h"
 #include "Dispatcher.h"
+#include "PortState.h"
 #include "ProtocolCodes.h"
 #include "RequestBodies.h"
 #include "RequestTimeouts.h"
@@ -45,18 +46,20 @@ std::vector<SendStep> StepsOf(const RunRequest& request) {
 } // namespace
 
 std::string NoAnswerReason(AskOutcome outcome, const std::vector<std::uint8_t>& body,
-                           std::chrono::milliseconds waited) {
+                           std::chrono::milliseconds waited, const std::string& port) {
     switch (outcome) {
     case AskOutcome::NotDetected:
         return "The Zone Controller was not detected.";
     case AskOutcome::NotWritten:
         return "The request could not be written to the Zone Controller's port.";
-    case AskOutcome::TimedOut:
+    case AskOutcome::TimedOut: {
+        const std::string over = port.empty() ? "" : NoAnswerOverNetworkText(port);
         if (const auto kind = RequestKindOf(body.data(), static_cast<int>(body.size())))
-            return NoAnswerText(*kind, waited);
-        return "No answer from the Zone Controller.";
+            return NoAnswerText(*kind, waited) + over;
+        return "No answer from the Zone Controller." + over;
+    }
     case AskOutcome::Lost:
-        return "The Zone Controller was disconnected.";
+        return port.empty() ? "The Zone Controller was disconnected." : PortLostText(port) + ".";
     case AskOutcome::Stopped:
         return "The run was interrupted.";
     case AskOutcome::Answered:
@@ -351,7 +354,8 @@ void CProgrammingRun::Compare(const ControllerConfiguration& held, const char* e
 }
 
 void CProgrammingRun::NoAnswer(AskOutcome outcome) {
-    const std::string reason = NoAnswerReason(outcome, m_asked, m_channel.AnswerTime());
+    const std::string reason =
+        NoAnswerReason(outcome, m_asked, m_channel.AnswerTime(), m_channel.Port());
     const SendStep step = m_steps[m_index];
     const RunEnd end = outcome == AskOutcome::TimedOut  ? RunEnd::NoAnswer
                        : outcome == AskOutcome::Stopped ? RunEnd::Cancelled

@@ -38,8 +38,9 @@ enum class AskOutcome {
 };
 
 // Why a request got no answer, one sentence; for TimedOut, the request and the time waited.
+// With the port, a lost one and a silent network server are said as the port's.
 std::string NoAnswerReason(AskOutcome outcome, const std::vector<std::uint8_t>& body,
-                           std::chrono::milliseconds waited);
+                           std::chrono::milliseconds waited, const std::string& port = {});
 
 class IControllerChannel {
 public:
@@ -51,6 +52,9 @@ public:
     virtual void Ask(const std::vector<std::uint8_t>& body, Reply reply) = 0;
     // How long a request waits for its answer.
     virtual std::chrono::milliseconds AnswerTime() const = 0;
+    // The port as the failures name it ("/dev/ttyUSB0", "HOST:PORT"); empty: the controller
+    // is named without its port.
+    virtual std::string Port() const { return {}; }
 };
 
 struct RunResult;
