@@ -2,8 +2,8 @@
 // exit status, and the port taken from and by the window.
 #include "PxcctlZcsimFixture.h"
 
-#include "SetupBackups.h"
 #include "RecordedResults.h"
+#include "SetupBackups.h"
 
 namespace {
 
