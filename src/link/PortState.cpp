@@ -1,6 +1,7 @@
 #include "PortState.h"
 
 #include "NetworkAddress.h"
+#include "PortDiscovery.h"
 
 #include <cerrno>
 
@@ -76,7 +77,7 @@ std::string PortStateWords(const PortState& state) {
 }
 
 std::string PortName(const PortState& state) {
-    return PortDisplayName(state.port);
+    return ShownPortName(PortDisplayName(state.port));
 }
 
 std::string SilentControllerWords(const std::string& port) {
@@ -102,7 +103,7 @@ std::string CannotOpenPortText(const std::string& port, const std::string& why) 
 }
 
 std::string PortFailureAdvice(const PortState& state, PortChooser chooser) {
-    const std::string& port = state.port;
+    const std::string port = ShownPortName(state.port);
     const char* const choose =
         chooser == PortChooser::Window
             ? " Choose the converter under System Info > Port (or correct PXCCONFIG_PORT)."
@@ -159,6 +160,6 @@ std::string PortFailureAdvice(const PortState& state, PortChooser chooser) {
 
 std::string PortInUseText(const PortState& state) {
     if (state.leftExclusive)
-        return state.port + " was " + kLeftExclusive;
-    return state.port + " is in use by " + HolderOf(state);
+        return ShownPortName(state.port) + " was " + kLeftExclusive;
+    return ShownPortName(state.port) + " is in use by " + HolderOf(state);
 }

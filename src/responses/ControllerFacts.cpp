@@ -63,6 +63,12 @@ void CControllerFacts::Clear() {
     *this = CControllerFacts();
 }
 
+void CControllerFacts::ForgetSetup() {
+    hasSend = false;
+    lastSend = LearnedSend();
+    m_sending.reset();
+}
+
 CControllerFacts& LearnedFromController() {
     return CControllerContext::Current().facts;
 }

@@ -6,6 +6,7 @@
 #include "LogFile.h"
 #include "NetworkAddress.h"
 #include "NetworkPortDialog.h"
+#include "OtherPortDialog.h"
 #include "ProgramNames.h"
 #include "ProgramSettings.h"
 #include "RecentFileList.h"
@@ -128,6 +129,17 @@ void CPortMenu::Rebuild(const std::vector<SerialPortInfo>& ports) {
     } else if (index == 0) {
         m_menu->addAction(QStringLiteral("No serial converter found"))->setEnabled(false);
     }
+    m_menu->addSeparator();
+    QAction* other = m_menu->addAction(QStringLiteral("&Other port..."));
+    other->setData(ID_PORT_OTHER);
+    other->setStatusTip(QStringLiteral("Type the name of a port that is not listed"));
+    connect(other, &QAction::triggered, this, &CPortMenu::ChooseOther);
+}
+
+void CPortMenu::ChooseOther() {
+    const QString typed = AskOtherPort(qobject_cast<QWidget*>(parent()), SavedChoice());
+    if (!typed.isEmpty())
+        Choose(typed);
 }
 
 bool CPortMenu::AddNetworkPorts(const QString& saved) {
@@ -141,7 +153,7 @@ bool CPortMenu::AddNetworkPorts(const QString& saved) {
             ->setChecked(recent[i] == saved);
         savedListed = savedListed || recent[i] == saved;
     }
-    QAction* other = m_menu->addAction(QStringLiteral("&Network port\u2026"));
+    QAction* other = m_menu->addAction(QStringLiteral("&Network port..."));
     other->setData(ID_PORT_NETWORK);
     other->setStatusTip(QStringLiteral(
         "Use a serial server on the network (RFC 2217 or raw TCP), such as ser2net"));

@@ -14,8 +14,9 @@ class QAction;
 class QActionGroup;
 class QMenu;
 
-// System Info > Port: "Automatic" (the first FTDI converter) and every serial converter found,
-// FTDI first, each with its device path, USB ids, serial number and stable by-id name. The
+// System Info > Port: "Automatic" (the first FTDI converter), every serial converter found,
+// FTDI first, each with its device path, USB ids, serial number and stable by-id name, and
+// "Other port..." for one the system does not list (a COM port wine maps, say). The
 // choice is kept in the settings and handed to the link, which takes it at its next period.
 // PXCCONFIG_PORT still overrides it; the menu says so. Below them, the serial device servers on
 // the network chosen lately and "Network port...", which asks for another one.
@@ -34,6 +35,8 @@ public:
     QList<QAction*> Choices() const;
     // A by-id name or a device path; empty for Automatic.
     void Choose(const QString& port);
+    // Other port...: asks for a port by its name (AskOtherPort) and chooses it.
+    void ChooseOther();
 
     // Asks for a network port's address and chooses it; nothing when the dialog is cancelled.
     void ChooseNetworkPort();

@@ -2,6 +2,7 @@
 
 #include "FileSystemName.h"
 #include "FrameLinkNotify.h"
+#include "PortDiscovery.h"
 #include "ResponseOutput.h"
 
 #include <QKeyEvent>

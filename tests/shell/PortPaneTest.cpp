@@ -4,6 +4,7 @@
 #include "HelpWindow.h"
 #include "MainFrm.h"
 #include "NetworkPortDialog.h"
+#include "OtherPortDialog.h"
 #include "PortDiscovery.h"
 #include "PortLock.h"
 #include "PortMenu.h"
@@ -50,6 +51,7 @@ protected:
     }
     void TearDown() override {
         CPortMenu::SetLister({});
+        SetOtherPortAnswer({});
         ShellTest::TearDown();
     }
     static void UsePort(const std::string& port) {
@@ -340,7 +342,7 @@ TEST_F(PortPaneTest, TheWindowProgramsThroughANetworkPortChosenInTheMenu) {
         if (action->data().toInt() == ID_PORT_NETWORK)
             network = action;
     ASSERT_NE(network, nullptr);
-    EXPECT_EQ(network->text(), QStringLiteral("&Network port\u2026"));
+    EXPECT_EQ(network->text(), QStringLiteral("&Network port..."));
     // The dialog is filled in and accepted as the installer would.
     bool filled = false;
     QTimer fill;
@@ -385,4 +387,45 @@ TEST_F(PortPaneTest, TheWindowProgramsThroughANetworkPortChosenInTheMenu) {
     EXPECT_NE(log.find("Zone Controller on " + server.Address() + ": controller 02.05"),
               std::string::npos)
         << log;
+}
+
+// Other port... takes a port the system does not list, typed by its name, and keeps it as the
+// choice; a name that is no port is refused and changes nothing.
+TEST_F(PortPaneTest, OtherPortTakesATypedPortAndKeepsIt) {
+    CZcsimProcess sim;
+    ASSERT_TRUE(sim.Start());
+    CPortMenu::SetLister([] { return std::vector<SerialPortInfo>{}; });
+    UsePort("");
+    StartProgram();
+    const auto other = [&] {
+        Frame()->PortMenu()->Refresh();
+        const QList<QAction*> actions = Frame()->PortMenu()->Menu()->actions();
+        EXPECT_EQ(actions.back()->text(), "&Other port...");
+        return actions.back();
+    };
+    QStringList offered;
+    const auto answer = [&](const QString& typed) {
+        SetOtherPortAnswer([&offered, typed](QWidget*, const QString& current) {
+            offered << current;
+            return typed;
+        });
+    };
+    answer("../setup.pxc");
+    other()->trigger();
+    EXPECT_FALSE(
+        QSettings(QString::fromLatin1(kSettingsKey), "pxcconfig").contains("Settings/Port"));
+
+    answer(Decoded(sim.LinkPath()));
+    other()->trigger();
+    const auto onChosen = [&] {
+        return WaitUntil([&] { return Pane()->text().startsWith(Decoded(sim.LinkPath()) + kDash); },
+                         10000);
+    };
+    ASSERT_TRUE(onChosen()) << Pane()->text().toStdString();
+    EXPECT_EQ(QSettings(QString::fromLatin1(kSettingsKey), "pxcconfig").value("Settings/Port"),
+              Decoded(sim.LinkPath()));
+    Restart();
+    ASSERT_TRUE(onChosen()) << Pane()->text().toStdString();
+    other()->trigger();
+    EXPECT_EQ(offered, QStringList({"", "", Decoded(sim.LinkPath())}));
 }
