@@ -165,6 +165,14 @@ TEST_P(SheetAccessTest, F1AsksForThePagesHelp) {
     EXPECT_EQ(asked, std::vector<unsigned>{HID_BASE_RESOURCE + GetParam().templateId});
 }
 
+// The wizard is read by its caption; a sheet of one page, which has none, by its page.
+TEST_P(SheetAccessTest, TheSheetReadsAsItsCaptionOrItsPage) {
+    CPropertySheet* sheet = Open(GetParam());
+    const QString name = QAccessible::queryAccessibleInterface(sheet)->text(QAccessible::Name);
+    EXPECT_EQ(name, GetParam().wizard ? sheet->windowTitle() : sheet->GetActivePage()->Title());
+    EXPECT_FALSE(name.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, SheetAccessTest, ::testing::ValuesIn(kPages),
                          [](const auto& info) { return std::string(info.param.name); });
 
