@@ -5,9 +5,9 @@
 # anchor on every heading, pictures no wider than the help window.
 #
 # A block for one platform lies between a line "<!-- linux -->" (or "<!-- windows -->") and a
-# line "<!-- end -->". A page kept per platform, NAME-linux.md and NAME-windows.md, is the
-# help's NAME.html. PAGES names the help's pages; a link to any other page of the guide becomes
-# its text.
+# line "<!-- end -->"; a block after "<!-- guide -->" is the guide's alone, on no platform's
+# help. A page kept per platform, NAME-linux.md and NAME-windows.md, is the help's NAME.html.
+# PAGES names the help's pages; a link to any other page of the guide becomes its text.
 cmake_minimum_required(VERSION 3.25)
 foreach(var CMARK PLATFORM SOURCE OUTPUT PAGES)
     if(NOT DEFINED ${var})
@@ -25,8 +25,9 @@ endif()
 
 file(READ ${SOURCE} text)
 
-# Keep this platform's blocks without their marks, drop the other's whole.
+# Keep this platform's blocks without their marks, drop the other's and the guide's whole.
 string(REPLACE "<!-- ${PLATFORM} -->\n" "" text "${text}")
+string(REPLACE "<!-- guide -->\n" "<!-- ${other} -->\n" text "${text}")
 while(TRUE)
     string(FIND "${text}" "<!-- ${other} -->\n" open)
     if(open EQUAL -1)
