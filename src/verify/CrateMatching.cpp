@@ -78,7 +78,7 @@ std::string CrateMatchWords(CrateMatch match, const std::vector<std::string>& ot
     case CrateMatch::NeverVerified:
         return "the setup has not been verified on any controller";
     case CrateMatch::NotAttached:
-        return "the controller it was last verified on is not attached";
+        return "the controller it was last verified on was not found on the ports given";
     }
     return {};
 }

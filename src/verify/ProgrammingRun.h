@@ -125,7 +125,7 @@ enum class RunEnd {
     NoAnswer,
     Refused,   // the controller refused, or answered what cannot be used
     File,      // the backup or its record could not be written
-    Declined,  // the restore rule's question was answered No
+    Declined,  // the restore rule's question, or the one whether the setup fits, answered No
     Cancelled, // stopped before the send by the user (or pxcctl interrupted)
 };
 
@@ -139,6 +139,9 @@ struct RunResult {
     SendStep stoppedStep = SendStep::Check;
     std::string reason;
     std::vector<std::string> checkFailures;
+    // Why the configuration is not meant for the controller identified (last verified on
+    // another, other splitters), when the run was not to go on for them.
+    std::vector<std::string> fitProblems;
 
     std::optional<ControllerIdentity> identity; // as identified at the run's start
     bool identityDiffers = false;
@@ -187,6 +190,7 @@ private:
              std::function<void(const std::vector<std::uint8_t>&)> answered);
     void Identify(std::size_t query);
     void Identified();
+    void CheckFit();
     void OnRead(const std::vector<std::uint8_t>& answer);
     void BackUp();
     void Check();
