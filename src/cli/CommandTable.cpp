@@ -26,7 +26,8 @@ const std::vector<OptionEntry>& Options() {
         {kOptVerify, "--verify", nullptr, nullptr,
          "read the configuration back and list every difference"},
         {kOptNoBackup, "--no-backup", nullptr, nullptr,
-         "send without backing up the controller's configuration first"},
+         "send without backing up the controller's configuration first (nor asking who it "
+         "is: nothing is refused for being another controller's)"},
         {kOptForce, "--force", nullptr, nullptr,
          "send a setup last verified on another controller, or with other splitters than "
          "the controller reports, and restore a backup read from another controller or from "
@@ -55,8 +56,7 @@ const std::vector<ExitSpec>& ExitStatuses() {
          "id), permission denied, gone."},
         {kExitRefused,
          "the controller refused (its status named) or answered what cannot be used; send: a "
-         "setup of another controller or of other splitters, or one of several not sent; "
-         "restore: another controller's backup",
+         "setup not meant for this controller; restore: another controller's backup",
          "The controller refused (its status named), or answered what cannot be used; send "
          "refuses a setup last verified on another controller, or with another number of "
          "splitters than the controller reports, without --force, and with several setups one "

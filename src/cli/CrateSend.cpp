@@ -32,8 +32,6 @@ ControllerIdentity IdentityOfRecord(const JsonValue& record) {
 JsonValue NotSentRecord(const std::string& setup, const std::string& port,
                         const ControllerIdentity* identity, const std::string& reason) {
     JsonValue record = RecordHead("send", port);
-    if (port.empty())
-        record.Set("port", JsonValue());
     record.Set("setup", JsonValue::Text(setup));
     record.Set("identity", identity ? IdentityJson(*identity) : JsonValue());
     record.Set("backup", JsonValue());
