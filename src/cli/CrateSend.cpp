@@ -16,11 +16,6 @@
 
 namespace {
 
-std::string Text(const JsonValue& record, const char* name, const char* none) {
-    const JsonValue* value = record.Find(name);
-    return value && value->GetType() == JsonValue::Type::String ? value->AsText() : none;
-}
-
 // Who answered on the port, as its info run's record says; none when it did not say.
 ControllerIdentity IdentityOfRecord(const JsonValue& record) {
     const JsonValue* identity = record.Find("identity");
@@ -94,7 +89,8 @@ int RunCrateSend(const Arguments& args, CCliOutput& out) {
             worst = WorseStatus(worst, ExitStatusOfRecord(sent[run]));
             const JsonValue* identity = sent[run].Find("identity");
             table.push_back({port, identity ? IdentityText(*identity) : "-", setup,
-                             Text(sent[run], "backup", "-"), Text(sent[run], "verdict", "-")});
+                             RecordText(sent[run], "backup", "-"),
+                             RecordText(sent[run], "verdict", "-")});
             records.Add(std::move(sent[run]));
             continue;
         }
@@ -105,7 +101,8 @@ int RunCrateSend(const Arguments& args, CCliOutput& out) {
         if (!row.setup && ExitStatusOfRecord(infos[*row.controller]) != kExitDone) {
             SayErrors(out, port, askedWords[*row.controller]);
             worst = WorseStatus(worst, ExitStatusOfRecord(infos[*row.controller]));
-            table.push_back({port, "-", "-", "-", Text(infos[*row.controller], "verdict", "-")});
+            table.push_back(
+                {port, "-", "-", "-", RecordText(infos[*row.controller], "verdict", "-")});
             records.Add(infos[*row.controller]);
             continue;
         }

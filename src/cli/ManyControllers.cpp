@@ -29,11 +29,6 @@ const char* CommandName(Command command) {
     return "";
 }
 
-std::string Text(const JsonValue& record, const char* name, const char* none) {
-    const JsonValue* value = record.Find(name);
-    return value && value->GetType() == JsonValue::Type::String ? value->AsText() : none;
-}
-
 // One line per controller on standard error, rewritten in place as each one moves on; nothing
 // when standard error is not a terminal.
 class CProgress {
@@ -132,10 +127,10 @@ std::vector<std::string> RunsTable(const std::vector<JsonValue>& records) {
     for (const JsonValue& record : records) {
         const JsonValue* identity = record.Find("identity");
         const JsonValue* status = record.Find("exitStatus");
-        rows.push_back({Text(record, "port", "-"), identity ? IdentityText(*identity) : "-",
-                        Text(record, "backup", "-"),
+        rows.push_back({RecordText(record, "port", "-"), identity ? IdentityText(*identity) : "-",
+                        RecordText(record, "backup", "-"),
                         status ? std::to_string(status->AsInteger()) : "-",
-                        Text(record, "verdict", "-")});
+                        RecordText(record, "verdict", "-")});
     }
     return TableLines(rows);
 }
@@ -212,7 +207,7 @@ std::vector<JsonValue> RunEachController(const std::vector<Arguments>& runs, con
             }
             progress.Set(i, "working", ports);
             records[i] = RunOne(runs[i], firstLog + i, words[i]);
-            progress.Set(i, Text(records[i], "verdict", "-"), ports);
+            progress.Set(i, RecordText(records[i], "verdict", "-"), ports);
         }
     };
     std::vector<std::thread> workers;
@@ -221,6 +216,11 @@ std::vector<JsonValue> RunEachController(const std::vector<Arguments>& runs, con
     for (std::thread& worker : workers)
         worker.join();
     return records;
+}
+
+std::string RecordText(const JsonValue& record, const char* name, const char* none) {
+    const JsonValue* value = record.Find(name);
+    return value && value->GetType() == JsonValue::Type::String ? value->AsText() : none;
 }
 
 int ExitStatusOfRecord(const JsonValue& record) {

@@ -35,6 +35,8 @@ std::vector<std::string> ControllerPorts(const Arguments& args, CCliOutput& out)
 std::vector<JsonValue> RunEachController(const std::vector<Arguments>& runs, const Arguments& args,
                                          std::size_t firstLog,
                                          std::vector<CCliOutput::Collected>& words);
+// A text member of a run's record; none when it has none (or null).
+std::string RecordText(const JsonValue& record, const char* name, const char* none);
 // A run's exit status from its record.
 int ExitStatusOfRecord(const JsonValue& record);
 // A run's error lines on standard error, each with the port in front.
