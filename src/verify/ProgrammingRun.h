@@ -21,11 +21,12 @@ class CPxcconfigDoc;
 // One programming run, the same for the window and pxcctl: the checks, who the controller is,
 // what it holds, a backup of that (file and record), the send, the read-back and its
 // comparison, and the result recorded in the backup's record and in what was learned from the
-// controller. Restore takes the same steps with a backup's configuration, and first applies the
-// restore rule to the controller just identified; Compare reads and compares only. The run
-// reaches the controller through a channel and the user through a reporter; both may answer
-// later (the window, from its event loop) or at once (pxcctl). What each answer means is
-// DecideStep's.
+// controller. Once the controller is identified, a setup not meant for it (ControllerFit: last
+// verified on another, other splitters) is a question before anything is read or sent. Restore
+// takes the same steps with a backup's configuration, and first applies the restore rule to
+// the controller just identified; Compare reads and compares only. The run reaches the
+// controller through a channel and the user through a reporter; both may answer later (the
+// window, from its event loop) or at once (pxcctl). What each answer means is DecideStep's.
 
 // How a request ended.
 enum class AskOutcome {
