@@ -7,6 +7,7 @@
 #include "HeldConfiguration.h"
 #include "LogFile.h"
 #include "MessageBox.h"
+#include "PlatformFiles.h"
 #include "ProgramNames.h"
 #include "ProtocolCodes.h"
 #include "PxcconfigView.h"
@@ -97,7 +98,7 @@ void CControllerCommands::OnControllerRestore() {
         // Accepted once the dialog has closed.
         connect(dialog, &QDialog::accepted, this, [this, dialog, attached] {
             const ConfigSettings settings = dialog->ChosenSettings();
-            AppendSystemLine(std::string(kRestore) + ": " + dialog->Chosen().path);
+            AppendSystemLine(std::string(kRestore) + ": " + ShownPath(dialog->Chosen().path));
             RunRequest request = NewRequest(RunKind::Restore, kRestore, [settings] {
                 return OutgoingConfiguration{settings, ActiveZoneCount(settings)};
             });

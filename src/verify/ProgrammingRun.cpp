@@ -3,6 +3,7 @@
 #include "ControllerFacts.h"
 #include "ControllerFit.h"
 #include "Dispatcher.h"
+#include "PlatformFiles.h"
 #include "PortState.h"
 #include "ProtocolCodes.h"
 #include "RequestBodies.h"
@@ -313,7 +314,8 @@ void CProgrammingRun::BackUp() {
         return;
     }
     m_result.backupPath = path;
-    m_reporter.SystemLine("Backup of the Zone Controller's configuration written: " + path);
+    m_reporter.SystemLine("Backup of the Zone Controller's configuration written: " +
+                          ShownPath(path));
     Next();
 }
 
@@ -437,7 +439,7 @@ void CProgrammingRun::Finish(RunEnd end, std::string text) {
         m_record.result = m_result.result;
         std::string reason;
         if (!WriteBackupRecord(m_result.backupPath, m_record, reason)) {
-            m_reporter.SystemLine("The record of the backup " + m_result.backupPath +
+            m_reporter.SystemLine("The record of the backup " + ShownPath(m_result.backupPath) +
                                   " could not be updated: " + reason + ".");
             if (m_result.end == RunEnd::Done)
                 m_result.end = RunEnd::File;
