@@ -68,7 +68,9 @@ function(pxc_add_help target)
     file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/help.qrc CONTENT "${qrc}")
     set(compiled ${CMAKE_CURRENT_BINARY_DIR}/qrc_help.cpp)
     add_custom_command(OUTPUT ${compiled}
-        COMMAND Qt6::rcc --name help --output ${compiled} ${CMAKE_CURRENT_BINARY_DIR}/help.qrc
+        # zlib only: the build machine's rcc could choose zstd, which the Windows Qt cannot read.
+        COMMAND Qt6::rcc --name help --no-zstd --output ${compiled}
+                ${CMAKE_CURRENT_BINARY_DIR}/help.qrc
         DEPENDS ${outputs} ${CMAKE_CURRENT_BINARY_DIR}/help.qrc
         COMMENT "Compiling the help pages into the program")
     set_source_files_properties(${compiled} PROPERTIES SKIP_AUTOGEN ON)
