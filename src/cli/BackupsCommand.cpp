@@ -1,15 +1,13 @@
 // pxcctl backups: the backups in the window's data folder, by setup and controller.
-#include "BackupRecord.h"
 #include "CliOutput.h"
 #include "Commands.h"
 #include "ExitCode.h"
-#include "ProgramNames.h"
 #include "SetupBackups.h"
 #include "SetupJson.h"
+#include "SetupName.h"
 #include "WindowSettings.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 
 namespace {
@@ -19,16 +17,6 @@ struct Listed {
     SetupBackup backup;
     std::optional<BackupRecord> record;
 };
-
-// "site.pxc", "some/where/site.pxc" and "site" name the setup "site", as the window does.
-std::string SetupNameOf(const std::string& given) {
-    std::string name = std::filesystem::path(given).filename().string();
-    const std::string extension = kSetupExtension;
-    if (name.size() > extension.size() &&
-        name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
-        name.erase(name.size() - extension.size());
-    return name;
-}
 
 // Each setup's backups, those of one controller together, the controller with the newest
 // first, newest first within.
@@ -107,7 +95,7 @@ JsonValue ListJson(const std::vector<Listed>& listed) {
 int RunBackups(const Arguments& args, CCliOutput& out) {
     const std::vector<std::string> setups =
         args.operands.empty() ? CSetupBackups::SetupNames(WindowDataFolder())
-                              : std::vector<std::string>{SetupNameOf(args.operands[0])};
+                              : std::vector<std::string>{SetupNameOfPath(args.operands[0])};
     const std::vector<Listed> listed = ListBackups(setups);
     if (args.json) {
         out.Block(WriteJson(ListJson(listed)));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,3 @@ ChildRun RunThisProgram(const std::vector<std::string>& args);
 
 // Whether standard error is a terminal (one a person watches).
 bool StandardErrorIsTerminal();
-
-// The time in UTC.
-std::tm UtcTime(std::time_t when);

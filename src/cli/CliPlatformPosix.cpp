@@ -96,9 +96,3 @@ ChildRun RunThisProgram(const std::vector<std::string>& args) {
 bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }
-
-std::tm UtcTime(std::time_t when) {
-    std::tm utc{};
-    ::gmtime_r(&when, &utc);
-    return utc;
-}

@@ -15,9 +15,3 @@ ChildRun RunThisProgram(const std::vector<std::string>& /*args*/) {
 bool StandardErrorIsTerminal() {
     return false;
 }
-
-std::tm UtcTime(std::time_t when) {
-    std::tm utc{};
-    gmtime_s(&utc, &when);
-    return utc;
-}

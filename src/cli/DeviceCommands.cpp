@@ -1,6 +1,5 @@
 #include "Commands.h"
 
-#include "BackupRecord.h"
 #include "CliOutput.h"
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
@@ -9,6 +8,7 @@
 #include "ControllerSession.h"
 #include "Dispatcher.h"
 #include "ExitCode.h"
+#include "FileNames.h"
 #include "HeldConfiguration.h"
 #include "IdentityJson.h"
 #include "IdentityRecord.h"
@@ -24,9 +24,9 @@
 #include "RunRecord.h"
 #include "SendChecks.h"
 #include "SendVerifySteps.h"
-#include "SetupBackupFile.h"
 #include "SetupBackups.h"
 #include "SetupJson.h"
+#include "SetupName.h"
 #include "SetupStore.h"
 #include "WindowSettings.h"
 #include "pxcconfigDoc.h"
@@ -418,24 +418,23 @@ int SendSteps(const Arguments& args, CControllerSession& session, CCliOutput& ou
         return result;
     if (const int result = session.Open(); result != kExitDone)
         return result;
-    // The setup's name, as the window names it: the file name without its extension.
-    return ProgramSteps(args, session, out, fields, doc,
-                        std::filesystem::path(path).stem().string(), taken);
+    // The setup's name, as the window names it.
+    return ProgramSteps(args, session, out, fields, doc, SetupNameOfPath(path), taken);
 }
 
 // The setup a backup without a record belongs to, by the folder it lies in (a controller's
 // folder in the setup's, or the setup's); the file's own name for one elsewhere.
 std::string SetupNameOfBackup(const std::string& path) {
     namespace fs = std::filesystem;
-    const fs::path file(path);
+    const fs::path file = PathOfUtf8(path);
     for (fs::path folder = file.parent_path(); folder.has_relative_path();
          folder = folder.parent_path()) {
         if (folder.parent_path().filename() == "backups")
-            return folder.filename().string();
+            return Utf8OfPath(folder.filename());
         if (folder != file.parent_path())
             break;
     }
-    return file.stem().string();
+    return Utf8OfPath(file.stem());
 }
 
 // A backup goes back onto the controller it was read from; another's only with --force.

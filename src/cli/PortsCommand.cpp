@@ -2,6 +2,7 @@
 
 #include "CliOutput.h"
 #include "ExitCode.h"
+#include "FileNames.h"
 #include "Json.h"
 #include "PortDiscovery.h"
 #include "PortState.h"
@@ -15,7 +16,7 @@ namespace {
 
 bool SamePort(const std::string& a, const std::string& b) {
     std::error_code error;
-    return a == b || std::filesystem::equivalent(a, b, error);
+    return a == b || std::filesystem::equivalent(PathOfUtf8(a), PathOfUtf8(b), error);
 }
 
 // How to put it right when this user may not open the port.

@@ -1,18 +1,10 @@
 #include "RunRecord.h"
 
-#include "CliPlatform.h"
 #include "ExitCode.h"
 #include "SetupJson.h"
+#include "UtcTime.h"
 
 namespace {
-
-// "2026-05-14T09:30:00Z".
-std::string UtcTimeText(std::time_t when) {
-    const std::tm utc = UtcTime(when);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
 
 // How the run ended, as the record says it: doneWord ("programmed", "same") for 0, else the
 // word for the exit status.

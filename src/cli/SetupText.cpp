@@ -1,8 +1,8 @@
 #include "SetupText.h"
 
 #include "ConfigSettings.h"
+#include "Installation.h"
 #include "Latin1.h"
-#include "ProtocolCodes.h"
 #include "pxcconfigDoc.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "SystemSetupPage.h"
 
 #include "CurrentSetup.h"
+#include "Installation.h"
 #include "NewSetup.h"
 #include "PagingQuestion.h"
 #include "PropertySheet.h"
-#include "ProtocolCodes.h"
 #include "UpDownArrows.h"
 #include "WizardStaging.h"
 #include "pxcconfigDoc.h"

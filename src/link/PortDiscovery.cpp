@@ -1,5 +1,7 @@
 #include "PortDiscovery.h"
 
+#include "FileNames.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -46,7 +48,8 @@ bool IsFtdiTerminal(const fs::path& entry) {
 std::vector<std::pair<fs::path, fs::path>> StableNames(const std::string& byIdDir) {
     std::vector<std::pair<fs::path, fs::path>> names;
     std::error_code error;
-    for (fs::directory_iterator it(byIdDir, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(PathOfUtf8(byIdDir), error), end; !error && it != end;
+         it.increment(error)) {
         std::error_code broken;
         const fs::path target = fs::canonical(it->path(), broken);
         if (!broken)
@@ -101,14 +104,15 @@ std::vector<std::string> FindFtdiPorts(const std::string& sysRoot, const std::st
     // USB serial ports, named ttyUSB<n>; only those are worth the walk through sysfs.
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.rfind(kUsbSerialPrefix, 0) == 0 && IsFtdiTerminal(fs::path(sysRoot) / name))
+        if (name.rfind(kUsbSerialPrefix, 0) == 0 &&
+            IsFtdiTerminal(PathOfUtf8(sysRoot) / PathOfUtf8(name)))
             names.push_back(name);
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end(), PortNameLess);
     std::vector<std::string> ports;
     for (const std::string& name : names)
-        ports.push_back((fs::path(devDir) / name).string());
+        ports.push_back(Utf8OfPath(PathOfUtf8(devDir) / PathOfUtf8(name)));
     return ports;
 }
 
@@ -117,26 +121,27 @@ std::vector<SerialPortInfo> ListSerialPorts(const std::string& sysRoot, const st
     std::vector<SerialPortInfo> ports;
     std::vector<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator it(sysRoot, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().string());
+    for (fs::directory_iterator it(PathOfUtf8(sysRoot), error), end; !error && it != end;
+         it.increment(error))
+        names.push_back(Utf8OfPath(it->path().filename()));
     std::sort(names.begin(), names.end(), PortNameLess);
     const auto stable = StableNames(byIdDir);
     for (const std::string& name : names) {
-        const fs::path usb = UsbDeviceOf(fs::path(sysRoot) / name);
+        const fs::path usb = UsbDeviceOf(PathOfUtf8(sysRoot) / PathOfUtf8(name));
         if (usb.empty())
             continue;
         SerialPortInfo port;
-        port.device = (fs::path(devDir) / name).string();
+        port.device = Utf8OfPath(PathOfUtf8(devDir) / PathOfUtf8(name));
         port.vendorId = ReadFirstLine(usb / "idVendor");
         port.productId = ReadFirstLine(usb / "idProduct");
         port.serial = ReadFirstLine(usb / "serial");
         port.ftdi = port.vendorId == kFtdiVendorId;
         port.accessible = ::access(port.device.c_str(), R_OK | W_OK) == 0;
         std::error_code missing;
-        const fs::path device = fs::weakly_canonical(port.device, missing);
+        const fs::path device = fs::weakly_canonical(PathOfUtf8(port.device), missing);
         for (const auto& [link, target] : stable) {
             if (target == device) {
-                port.byId = link.string();
+                port.byId = Utf8OfPath(link);
                 break;
             }
         }

@@ -1,6 +1,6 @@
 #include "ProtocolCodes.h"
 
-#include <cstddef>
+#include <iterator>
 
 namespace {
 
@@ -23,24 +23,8 @@ const char* const kStatusNames[] = {
     "ZC_ZONE_PMODE_PRB",
 };
 
-const char* const kClassNames[] = {"CLASS_A", "CLASS_B"};
-const char* const kPagingNames[] = {"ENABLED", "DISABLED"};
-
-template <std::size_t N>
-std::string NameOf(const char* const (&names)[N], unsigned code, const char* fallback) {
-    return code < N ? names[code] : fallback;
-}
-
 } // namespace
 
 std::string StatusCodeName(unsigned code) {
-    return NameOf(kStatusNames, code, "Unknown status code.");
-}
-
-std::string ClassModeName(unsigned code) {
-    return NameOf(kClassNames, code, "Unknown class mode code.");
-}
-
-std::string PagingModeName(unsigned code) {
-    return NameOf(kPagingNames, code, "Unknown zone paging mode.");
+    return code < std::size(kStatusNames) ? kStatusNames[code] : "Unknown status code.";
 }

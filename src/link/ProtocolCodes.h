@@ -53,13 +53,6 @@ enum StatusCode : std::uint8_t {
     ZC_MAX_PAGING_DURATION_PRB = 16,
 };
 
-// Audio class of wiring: 2 zones per splitter with CLASS_A, 4 with CLASS_B.
-enum ClassMode : std::uint8_t { CLASS_A = 0, CLASS_B = 1 };
-
-// Zone paging: 0 is enabled, 1 disabled.
-enum PagingMode : std::uint8_t { PAGING_ENABLED = 0, PAGING_DISABLED = 1 };
-
-// Name texts as printed; a code outside the table gives the table's fallback text.
+// The name text as printed; a code outside the table gives the fallback text. The setup's
+// own codes (audio class, zone paging) are named in src/setup/Installation.h.
 std::string StatusCodeName(unsigned code);
-std::string ClassModeName(unsigned code);
-std::string PagingModeName(unsigned code);

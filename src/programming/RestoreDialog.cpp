@@ -4,7 +4,7 @@
 #include "FileSystemName.h"
 #include "HeldConfiguration.h"
 #include "MessageBox.h"
-#include "SetupBackupFile.h"
+#include "SetupBackups.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

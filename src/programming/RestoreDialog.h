@@ -1,6 +1,5 @@
 #pragma once
 
-#include "BackupRecord.h"
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
 #include "SetupBackups.h"

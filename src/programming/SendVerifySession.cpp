@@ -8,7 +8,6 @@
 #include "RequestBodies.h"
 #include "ResponseOutput.h"
 #include "SendChecks.h"
-#include "SetupBackupFile.h"
 #include "SetupBackups.h"
 #include "StepProgressDialog.h"
 #include "pxcconfigDoc.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BackupRecord.h"
 #include "ControllerConfiguration.h"
 #include "ControllerExchange.h"
 #include "PxcconfigView.h"
 #include "SendVerifySteps.h"
+#include "SetupBackups.h"
 
 #include <QObject>
 #include <QPointer>

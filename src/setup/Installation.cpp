@@ -1,6 +1,7 @@
 #include "Installation.h"
 
 #include <algorithm>
+#include <iterator>
 
 long long InstallationZones(int splitters, int audioClass) {
     // Wide arithmetic: the product of any two ints fits.
@@ -36,4 +37,14 @@ int SplitterOfZone(int zone, int zonesPerSplitter) {
     if (zonesPerSplitter <= 0 || zone < 1)
         return 0;
     return (zone - 1) / zonesPerSplitter + 1;
+}
+
+std::string ClassModeName(unsigned code) {
+    static const char* const kNames[] = {"CLASS_A", "CLASS_B"};
+    return code < std::size(kNames) ? kNames[code] : "Unknown class mode code.";
+}
+
+std::string PagingModeName(unsigned code) {
+    static const char* const kNames[] = {"ENABLED", "DISABLED"};
+    return code < std::size(kNames) ? kNames[code] : "Unknown zone paging mode.";
 }

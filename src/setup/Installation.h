@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 // The installation's limits and the defaults a new setup gets: the one home of these numbers
 // in the program (the simulator keeps its own copies on purpose).
@@ -26,6 +28,17 @@ inline constexpr int kMinSilenceTimeout = 3;
 inline constexpr int kMaxSilenceTimeout = 30;
 inline constexpr int kMinPagingDuration = 1;
 inline constexpr int kMaxPagingDuration = 60;
+
+// Audio class of wiring: 2 zones per splitter with CLASS_A, 4 with CLASS_B.
+enum ClassMode : std::uint8_t { CLASS_A = 0, CLASS_B = 1 };
+
+// Zone paging: 0 is enabled, 1 disabled.
+enum PagingMode : std::uint8_t { PAGING_ENABLED = 0, PAGING_DISABLED = 1 };
+
+// Their names as the form, the report and the files print them ("CLASS_A", "ENABLED"); a
+// code outside the table gives the table's fallback text.
+std::string ClassModeName(unsigned code);
+std::string PagingModeName(unsigned code);
 
 // What the new-setup wizard starts from (CLASS_B, 1 splitter, zone paging ENABLED) and the
 // options it writes at Finish.

@@ -1,7 +1,6 @@
 #include "SetupCsv.h"
 
 #include "Latin1.h"
-#include "ProtocolCodes.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,6 +9,10 @@ std::string NotWritableReason() {
     return "it is not writable";
 }
 
+std::string NotRegularReason() {
+    return "it is not a regular file";
+}
+
 std::string CannotOpenSetupText(const std::string& path, const std::string& reason) {
     return "Cannot open the setup file \"" + path + "\": " + reason + ".";
 }

@@ -44,14 +44,19 @@ std::string ResolvedTarget(const std::string& path) {
     return target;
 }
 
+// What a newly created file gets.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 // The mode the target has, or what a newly created file would get.
 mode_t TargetMode(const std::string& target) {
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0)
         return info.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return NewFileMode();
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -86,7 +91,7 @@ bool CSetupFile::Read(const std::string& path, std::vector<std::uint8_t>& bytes,
         ::close(fd);
         if (S_ISDIR(info.st_mode))
             return Fail(reason, EISDIR);
-        reason = "it is not a regular file";
+        reason = NotRegularReason();
         return false;
     }
     if (static_cast<std::uint64_t>(info.st_size) > kMostSetupFileBytes) {
@@ -123,9 +128,9 @@ bool CSetupFile::Read(const std::string& path, std::vector<std::uint8_t>& bytes,
 
 namespace {
 
-// Writes the bytes to a new temporary file beside target and flushes them to disk; its name in
-// temp. False with errno's value in error (and no temporary file left).
-bool WriteTemporary(const std::string& target, const std::vector<std::uint8_t>& bytes,
+// Writes the bytes to a new temporary file of that mode beside target and flushes them to
+// disk; its name in temp. False with errno's value in error (and no temporary file left).
+bool WriteTemporary(const std::string& target, const std::vector<std::uint8_t>& bytes, mode_t mode,
                     std::string& temp, int& error) {
     const std::string folder = FolderOf(target);
     const std::string name = target.substr(target.rfind('/') + 1);
@@ -136,8 +141,7 @@ bool WriteTemporary(const std::string& target, const std::vector<std::uint8_t>& 
         return false;
     }
     error = 0;
-    if (::fchmod(fd, TargetMode(target)) != 0 || !WriteAll(fd, bytes.data(), bytes.size()) ||
-        ::fsync(fd) != 0)
+    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
@@ -175,10 +179,25 @@ int MoveIfFree(const std::string& temp, const std::string& target) {
     return 0;
 }
 
+// A target that is there must be a regular file: a device, a FIFO or a folder under the name
+// is never replaced by one (root could rename over /dev/full).
+bool IsRegularOrMissing(const struct stat& info, bool exists, std::string& reason) {
+    if (!exists || S_ISREG(info.st_mode))
+        return true;
+    if (S_ISDIR(info.st_mode))
+        return Fail(reason, EISDIR);
+    reason = NotRegularReason();
+    return false;
+}
+
 } // namespace
 
 bool CSetupFile::CanReplace(const std::string& path, std::string& reason) {
-    if (!IsReadOnly(ResolvedTarget(path)))
+    const std::string target = ResolvedTarget(path);
+    struct stat info {};
+    if (!IsRegularOrMissing(info, ::stat(target.c_str(), &info) == 0, reason))
+        return false;
+    if (!IsReadOnly(target))
         return true;
     reason = NotWritableReason();
     return false;
@@ -191,7 +210,7 @@ bool CSetupFile::Replace(const std::string& path, const std::vector<std::uint8_t
     const std::string target = ResolvedTarget(path);
     std::string temp;
     int error = 0;
-    if (!WriteTemporary(target, bytes, temp, error))
+    if (!WriteTemporary(target, bytes, TargetMode(target), temp, error))
         return Fail(reason, error);
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;
@@ -202,12 +221,40 @@ bool CSetupFile::Replace(const std::string& path, const std::vector<std::uint8_t
     return true;
 }
 
+bool CSetupFile::ReplaceOwn(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                            std::string& reason) {
+    struct stat info {};
+    const bool exists = ::lstat(path.c_str(), &info) == 0;
+    const bool link = exists && S_ISLNK(info.st_mode);
+    if (!link && !IsRegularOrMissing(info, exists, reason))
+        return false;
+    std::string temp;
+    int error = 0;
+    const mode_t mode = exists && !link ? info.st_mode & 07777 : NewFileMode();
+    if (!WriteTemporary(path, bytes, mode, temp, error))
+        return Fail(reason, error);
+    // The rename replaces the name itself, a link there included.
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
+        ::unlink(temp.c_str());
+        return Fail(reason, error);
+    }
+    SyncFolderOf(path);
+    return true;
+}
+
 CSetupFile::NewFile CSetupFile::WriteNew(const std::string& path,
                                          const std::vector<std::uint8_t>& bytes,
                                          std::string& reason) {
+    // Anything under the name, a link too, is never written through nor replaced.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        Fail(reason, EEXIST);
+        return NewFile::NameTaken;
+    }
     std::string temp;
     int error = 0;
-    if (!WriteTemporary(path, bytes, temp, error)) {
+    if (!WriteTemporary(path, bytes, NewFileMode(), temp, error)) {
         Fail(reason, error);
         return NewFile::Failed;
     }

@@ -69,7 +69,7 @@ bool CSetupFile::Read(const std::string& path, std::vector<std::uint8_t>& bytes,
         return Fail(reason);
     // A device or a pipe under the name is not a setup file.
     if (::GetFileType(file.Get()) != FILE_TYPE_DISK) {
-        reason = "it is not a regular file";
+        reason = NotRegularReason();
         return false;
     }
     LARGE_INTEGER size{};
@@ -127,15 +127,56 @@ bool WriteTemporary(const std::string& path, const std::vector<std::uint8_t>& by
     return true;
 }
 
+// What is under the name, links followed, must be a file on disk: a device ("NUL", "COM1"),
+// a pipe or a folder is never replaced by one.
+bool IsRegularOrMissing(const std::string& path, std::string& reason) {
+    Handle file(::CreateFileW(WideFromUtf8(path).c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.Valid())
+        return true;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(file.Get()) == FILE_TYPE_DISK &&
+        ::GetFileInformationByHandle(file.Get(), &info) &&
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true;
+    reason = NotRegularReason();
+    return false;
+}
+
 } // namespace
 
 bool CSetupFile::CanReplace(const std::string& path, std::string& reason) {
+    if (!IsRegularOrMissing(path, reason))
+        return false;
     const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY) ||
         (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return true;
     reason = NotWritableReason();
     return false;
+}
+
+bool CSetupFile::ReplaceOwn(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                            std::string& reason) {
+    // The name's own attributes: a link there is not followed.
+    const std::wstring target = WideFromUtf8(path);
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const bool link =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (!link && !IsRegularOrMissing(path, reason))
+        return false;
+    std::wstring temp;
+    DWORD error = 0;
+    if (!WriteTemporary(path, bytes, temp, error))
+        return Fail(reason, error);
+    // The move replaces the name itself, a link there included.
+    if (::MoveFileExW(temp.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    error = ::GetLastError();
+    ::DeleteFileW(temp.c_str());
+    return Fail(reason, error);
 }
 
 bool CSetupFile::Replace(const std::string& path, const std::vector<std::uint8_t>& bytes,

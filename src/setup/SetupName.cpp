@@ -1,7 +1,11 @@
 #include "SetupName.h"
 
+#include "FileNames.h"
+#include "PlatformFiles.h"
 #include "ProgramNames.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -11,10 +15,6 @@ namespace fs = std::filesystem;
 
 // The longest file name the usual file systems take (bytes on Linux, characters on Windows).
 constexpr std::size_t kLongestFileName = 255;
-
-fs::path PathOf(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 } // namespace
 
@@ -33,13 +33,27 @@ std::string SetupNameRefusal(const std::string& name) {
     return {};
 }
 
+std::string SetupNameOfPath(const std::string& path) {
+    std::string name = FileNameOf(path);
+    const std::string extension = kSetupExtension;
+    if (name.size() > extension.size()) {
+        const auto tail = name.end() - static_cast<std::ptrdiff_t>(extension.size());
+        const bool isPxc = std::equal(tail, name.end(), extension.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        });
+        if (isPxc)
+            name.erase(tail, name.end());
+    }
+    return name;
+}
+
 bool IsAnotherExistingFile(const std::string& path, const std::string& openPath) {
     std::error_code error;
-    if (!fs::exists(PathOf(path), error))
+    if (!fs::exists(PathOfUtf8(path), error))
         return false;
     if (openPath.empty())
         return true;
     // An open setup whose file is not there yet is another file.
-    const bool same = fs::equivalent(PathOf(path), PathOf(openPath), error);
+    const bool same = fs::equivalent(PathOfUtf8(path), PathOfUtf8(openPath), error);
     return error || !same;
 }

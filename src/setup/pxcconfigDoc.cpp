@@ -3,13 +3,9 @@
 #include "CurrentSetup.h"
 #include "LogFile.h"
 #include "MessageBox.h"
-#include "PlatformFiles.h"
-#include "ProgramNames.h"
 #include "SetupArchive.h"
 #include "SetupFile.h"
-
-#include <algorithm>
-#include <cctype>
+#include "SetupName.h"
 
 namespace {
 
@@ -182,17 +178,7 @@ void CPxcconfigDoc::SetPathName(const std::string& path, bool addToRecent) {
 std::string CPxcconfigDoc::GetTitle() const {
     if (m_pathName.empty())
         return kDefaultTitle;
-    std::string name = FileNameOf(m_pathName);
-    const std::string extension = kSetupExtension;
-    if (name.size() > extension.size()) {
-        const auto tail = name.end() - static_cast<std::ptrdiff_t>(extension.size());
-        const bool isPxc = std::equal(tail, name.end(), extension.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == b;
-        });
-        if (isPxc)
-            name.erase(tail, name.end());
-    }
-    return name;
+    return SetupNameOfPath(m_pathName);
 }
 
 bool CPxcconfigDoc::OnNewDocument() {

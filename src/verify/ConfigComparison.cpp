@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "ProtocolCodes.h"
+#include "Installation.h"
 
 namespace {
 

@@ -29,7 +29,8 @@ std::string Latin1ToUtf8(const std::string& text) {
     return utf8;
 }
 
-// A serial number as a part of a file name: letters, digits and '-' stay, anything else is '_'.
+// A serial number as a part of a file name: letters, digits and '-' stay, anything else is '_',
+// and so is a '-' in front (a serial number read as negative), which tools take for an option.
 std::string FileNamePart(const std::string& serial) {
     std::string part = serial;
     for (char& c : part) {
@@ -38,6 +39,8 @@ std::string FileNamePart(const std::string& serial) {
         if (!plain)
             c = '_';
     }
+    if (!part.empty() && part.front() == '-')
+        part.front() = '_';
     return part;
 }
 

@@ -28,7 +28,7 @@ struct ControllerIdentity {
 
     // At least one valid serial number: enough to tell this controller from another.
     bool IsIdentified() const;
-    // "02.05", or "??.??" while unknown.
+    // "02.05", "102.05", or "??.??" while unknown.
     std::string FirmwareText() const;
     // For the port pane and pxcctl, in UTF-8: "controller 02.05, 3 splitters (230001-QR-101
     // …)"; "controller 02.05, no splitters" when there are none.

@@ -2,19 +2,32 @@
 
 #include "Latin1.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// "02.05", as FirmwareText writes it.
-std::optional<ControllerIdentity::Firmware> FirmwareOf(const std::string& text) {
-    if (text.size() != 5 || text[2] != '.' || !IsDigit(text[0]) || !IsDigit(text[1]) ||
-        !IsDigit(text[3]) || !IsDigit(text[4]))
+// One part of a version: one to three digits, a byte's value.
+std::optional<int> VersionPartOf(const std::string& text) {
+    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), IsDigit))
         return std::nullopt;
-    return ControllerIdentity::Firmware{(text[0] - '0') * 10 + (text[1] - '0'),
-                                        (text[3] - '0') * 10 + (text[4] - '0')};
+    const int value = std::stoi(text);
+    return value <= 255 ? std::optional(value) : std::nullopt;
+}
+
+// "02.05" or "102.05", as FirmwareText writes it: each part a byte of the controller's answer.
+std::optional<ControllerIdentity::Firmware> FirmwareOf(const std::string& text) {
+    const std::size_t dot = text.find('.');
+    if (dot == std::string::npos)
+        return std::nullopt;
+    const std::optional<int> major = VersionPartOf(text.substr(0, dot));
+    const std::optional<int> minor = VersionPartOf(text.substr(dot + 1));
+    if (!major || !minor)
+        return std::nullopt;
+    return ControllerIdentity::Firmware{*major, *minor};
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "Dispatcher.h"
 #include "HeldConfiguration.h"
 #include "ProtocolCodes.h"
-#include "SetupBackupFile.h"
+#include "SetupBackups.h"
 
 namespace {
 

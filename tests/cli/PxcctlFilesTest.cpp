@@ -208,6 +208,51 @@ TEST_F(PxcctlFilesTest, ReadOnlyTargetsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(names, (Strings{"logs", "old.pxc", "runs", "site.json", "site.pxc"}));
 }
 
+// A device, a FIFO or a folder under the target's name is never replaced by a file, as root
+// too (it would rename over /dev/full; a FIFO stands for the devices here, which no test may
+// risk): refused before anything is written or asked. A link to a regular file is written
+// through.
+TEST_F(PxcctlFilesTest, TargetsThatAreNotRegularFilesAreRefusedBeforeAnythingIsWritten) {
+    const std::string setup = WriteSetup("site.pxc");
+    const std::string fifo = Path("fifo.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    fs::create_directory(Path("folder.pxc"));
+    fs::create_symlink(fifo, Path("to-fifo.pxc"));
+    fs::create_symlink(fifo, Path("to-fifo.json"));
+    const struct {
+        Strings args;
+        std::string target;
+        const char* reason;
+    } cases[] = {
+        {{"convert", setup, fifo}, fifo, "it is not a regular file"},
+        {{"convert", setup, Path("to-fifo.json")},
+         Path("to-fifo.json"),
+         "it is not a regular file"},
+        {{"get", "-o", Path("to-fifo.pxc"), "--port", Path("missing")},
+         Path("to-fifo.pxc"),
+         "it is not a regular file"},
+        {{"get", "-o", Path("folder.pxc"), "--port", Path("missing")},
+         Path("folder.pxc"),
+         "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        const Ended ended = Run(c.args);
+        ExpectOneErrorLine(ended, 6,
+                           "Cannot save the setup file \"" + c.target + "\": " + c.reason + ".",
+                           c.args[0] + " " + c.target);
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(Path("to-fifo.json")));
+    EXPECT_TRUE(fs::is_directory(Path("folder.pxc")));
+
+    const std::string real = Write("real.json", "replaced\n");
+    fs::create_symlink(real, Path("to-real.json"));
+    const Ended converted = Run({"convert", setup, Path("to-real.json")});
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_TRUE(fs::is_symlink(Path("to-real.json")));
+    EXPECT_TRUE(Has(Slurp(real), "\"schema\"")) << Slurp(real);
+}
+
 // A full disk or /dev/full under standard output: the results are lost, so the run failed.
 TEST_F(PxcctlFilesTest, ResultsThatCannotReachStandardOutputAreExitSix) {
     const std::string setup = WriteSetup("site.pxc");

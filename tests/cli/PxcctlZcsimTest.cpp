@@ -175,6 +175,48 @@ TEST_F(PxcctlZcsimTest, BackupsOfTwoControllersAreKeptApartAndRestoredOnlyWhereT
     EXPECT_TRUE(Has(restored.out, "\"backup\": \"" + folder + otherController)) << restored.out;
 }
 
+// A record's setup name that is no folder's name (a separator, a control character) places
+// nothing outside the backups: the restore stops before its backup, and nothing was sent.
+TEST_F(PxcctlZcsimTest, ARecordsSetupNameNeverPlacesFilesOutsideTheBackups) {
+    StartSim({"--splitters", "2", "--programmed"});
+    const PxcctlResult sent = Run({"send", WriteSetup("workshop.pxc")});
+    ASSERT_EQ(sent.status, 0) << sent.err;
+    const fs::path folder = Path("data") + "/pxcconfig/backups/workshop/" + kSimController;
+    fs::path backup;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".pxc")
+            backup = entry.path();
+    const std::string record = Read(backup.string() + ".json");
+    ASSERT_TRUE(Has(record, "\"setup\": \"workshop\"")) << record;
+    const auto files = [&] {
+        Strings found;
+        for (const auto& entry : fs::recursive_directory_iterator(m_folder))
+            if (entry.path().parent_path() != Logs())
+                found.push_back(entry.path().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::size_t requests = sim.Lines().size();
+    // As the record's JSON writes them.
+    for (const char* hostile :
+         {"x/../../../escaped", "..\\\\..\\\\escaped", "/tmp/escaped", "a\\u0001b"}) {
+        std::string changed = record;
+        changed.replace(changed.find("\"workshop\""), 10, std::string("\"") + hostile + "\"");
+        std::ofstream(backup.string() + ".json", std::ios::trunc) << changed;
+        const Strings before = files();
+        const PxcctlResult restored = Run({"restore", backup.string()});
+        EXPECT_EQ(restored.status, 6) << hostile << ": " << restored.err;
+        EXPECT_TRUE(Has(restored.err, "cannot be a folder's name. Nothing was sent."))
+            << hostile << ": " << restored.err;
+        EXPECT_EQ(files(), before) << hostile;
+    }
+    ASSERT_TRUE(sim.Command("plug"));
+    const Strings lines = sim.Lines();
+    EXPECT_FALSE(std::any_of(
+        lines.begin() + static_cast<std::ptrdiff_t>(requests), lines.end(),
+        [](const std::string& line) { return line.rfind("request 00 FD 05 05", 0) == 0; }));
+}
+
 TEST_F(PxcctlZcsimTest, GetTakesTheLabelsFromIntoAndWritesEitherFormat) {
     StartSim({"--splitters", "2", "--class", "B", "--programmed"});
     const std::string into = WriteSetup("labels.pxc", 2, 1);

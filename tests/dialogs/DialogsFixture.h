@@ -2,8 +2,8 @@
 
 #include "BoxRecorder.h"
 #include "CurrentSetup.h"
+#include "Installation.h"
 #include "MessageBox.h"
-#include "ProtocolCodes.h"
 #include "WizardStaging.h"
 #include "pxcconfigDoc.h"
 

@@ -37,15 +37,4 @@ TEST(ProtocolCodes, StatusNames) {
                                  {4294967295u, "Unknown status code."}});
 }
 
-TEST(ProtocolCodes, ClassAndPagingNames) {
-    ExpectNames(ClassModeName, {{CLASS_A, "CLASS_A"},
-                                {CLASS_B, "CLASS_B"},
-                                {2, "Unknown class mode code."},
-                                {256, "Unknown class mode code."}});
-    ExpectNames(PagingModeName, {{PAGING_ENABLED, "ENABLED"},
-                                 {PAGING_DISABLED, "DISABLED"},
-                                 {2, "Unknown zone paging mode."},
-                                 {256, "Unknown zone paging mode."}});
-}
-
 } // namespace

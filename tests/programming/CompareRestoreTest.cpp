@@ -1,7 +1,7 @@
 #include "ProgrammingFixture.h"
 
-#include "BackupRecord.h"
 #include "ConnectIdentification.h"
+#include "SetupBackups.h"
 
 #include "CompareDialog.h"
 #include "DifferencesView.h"

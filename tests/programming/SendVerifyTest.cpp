@@ -7,7 +7,7 @@
 #include "PxcconfigView.h"
 #include "RequestBodies.h"
 #include "SendVerifySession.h"
-#include "SetupBackupFile.h"
+#include "SetupBackups.h"
 #include "StepProgressDialog.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"

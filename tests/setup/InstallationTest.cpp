@@ -40,4 +40,23 @@ TEST(Installation, ZoneAndSplitterCodes) {
     }
 }
 
+TEST(Installation, ClassAndPagingNames) {
+    const struct {
+        std::string (*name)(unsigned);
+        unsigned code;
+        const char* text;
+    } cases[] = {
+        {ClassModeName, CLASS_A, "CLASS_A"},
+        {ClassModeName, CLASS_B, "CLASS_B"},
+        {ClassModeName, 2, "Unknown class mode code."},
+        {ClassModeName, 256, "Unknown class mode code."},
+        {PagingModeName, PAGING_ENABLED, "ENABLED"},
+        {PagingModeName, PAGING_DISABLED, "DISABLED"},
+        {PagingModeName, 2, "Unknown zone paging mode."},
+        {PagingModeName, 256, "Unknown zone paging mode."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.name(c.code), c.text) << c.code;
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "SetupFile.h"
 #include "BoxRecorder.h"
 #include "CurrentSetup.h"
 #include "LogFile.h"
@@ -15,6 +16,9 @@
 #include <limits>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -293,6 +297,58 @@ TEST_F(SetupFileTest, SaveThroughASymbolicLinkReplacesItsTarget) {
         EXPECT_TRUE(fs::is_symlink(link)) << c.what;
         EXPECT_EQ(ReadFile(c.target).size(), 461u) << c.what;
     }
+}
+
+// Whatever is not a regular file under the name, links followed, is never replaced: a FIFO or
+// a socket here, a device too (root could rename over /dev/full; none is made or risked here).
+// Records and backups are written at the name itself: a link planted there is not followed,
+// and what it names is not touched.
+TEST_F(SetupFileTest, OnlyRegularFilesAreReplacedAndOwnFilesNeverThroughALink) {
+    const std::string fifo = PathOf("fifo.pxc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    fs::create_symlink(fifo, PathOf("to-fifo.pxc"));
+    const std::string socket = PathOf("socket.pxc");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket.size(), sizeof address.sun_path);
+    socket.copy(address.sun_path, socket.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(listener);
+    const Bytes bytes{1, 2, 3};
+    for (const std::string& target : {fifo, PathOf("to-fifo.pxc"), socket}) {
+        std::string reason;
+        EXPECT_FALSE(CSetupFile::CanReplace(target, reason)) << target;
+        EXPECT_FALSE(CSetupFile::Replace(target, bytes, reason)) << target;
+        EXPECT_EQ(reason, "it is not a regular file") << target;
+    }
+    std::string reason;
+    EXPECT_FALSE(CSetupFile::ReplaceOwn(fifo, bytes, reason));
+    EXPECT_EQ(reason, "it is not a regular file");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_socket(socket));
+    // The window's Save says so in its box.
+    CPxcconfigDoc doc;
+    EXPECT_FALSE(doc.OnSaveDocument(PathOf("to-fifo.pxc")));
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot save the setup file \"" + PathOf("to-fifo.pxc") +
+                                           "\": it is not a regular file.");
+
+    // A link planted at the name of a record, or of the next backup, is not written through.
+    const std::string victim = PathOf("victim");
+    WriteFile(victim, {'k', 'e', 'p', 't'});
+    fs::create_symlink(victim, PathOf("record.json"));
+    ASSERT_TRUE(CSetupFile::ReplaceOwn(PathOf("record.json"), bytes, reason)) << reason;
+    EXPECT_FALSE(fs::is_symlink(PathOf("record.json")));
+    EXPECT_EQ(ReadFile(PathOf("record.json")), bytes);
+    fs::create_symlink(victim, PathOf("backup.pxc"));
+    EXPECT_EQ(CSetupFile::WriteNew(PathOf("backup.pxc"), bytes, reason),
+              CSetupFile::NewFile::NameTaken);
+    fs::create_symlink(PathOf("missing"), PathOf("dangling.pxc"));
+    EXPECT_EQ(CSetupFile::WriteNew(PathOf("dangling.pxc"), bytes, reason),
+              CSetupFile::NewFile::NameTaken);
+    EXPECT_FALSE(fs::exists(PathOf("missing")));
+    EXPECT_EQ(ReadFile(victim), (Bytes{'k', 'e', 'p', 't'}));
 }
 
 // Each way of failing leaves the previous file byte for byte and the setup modified.

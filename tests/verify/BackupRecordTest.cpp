@@ -1,4 +1,4 @@
-#include "BackupRecord.h"
+#include "SetupBackups.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,35 @@ TEST(BackupRecordTest, ReadsBackWhatItWrote) {
     EXPECT_FALSE(read->identity.IsIdentified());
 }
 
+// Any firmware the controller can report (a byte each part) is written and read back, so a
+// controller of firmware 100 or higher is still known by its backups; nothing else is read.
+TEST(BackupRecordTest, EveryFirmwareAByteCanHoldReadsBack) {
+    const struct {
+        int major;
+        int minor;
+        const char* text;
+    } cases[] = {{0, 0, "00.00"}, {99, 99, "99.99"}, {100, 5, "100.05"}, {255, 255, "255.255"}};
+    for (const auto& c : cases) {
+        BackupRecord record = Sample();
+        record.identity.firmware = ControllerIdentity::Firmware{c.major, c.minor};
+        EXPECT_EQ(record.identity.FirmwareText(), c.text);
+        const std::optional<BackupRecord> read = ParseBackupRecord(BackupRecordText(record));
+        ASSERT_TRUE(read) << c.text;
+        ExpectSame(*read, record);
+    }
+    const auto firmwareOf = [](const std::string& text) {
+        std::string record = BackupRecordText(Sample());
+        record.replace(record.find("\"02.05\""), 7, "\"" + text + "\"");
+        const std::optional<BackupRecord> read = ParseBackupRecord(record);
+        return read ? read->identity.firmware : std::nullopt;
+    };
+    EXPECT_EQ(firmwareOf("0.0"), (ControllerIdentity::Firmware{0, 0}));
+    EXPECT_EQ(firmwareOf("2.5"), (ControllerIdentity::Firmware{2, 5}));
+    for (const char* hostile : {"256.00", "00.256", "1000.1", "1.2.3", ".05", "02.", "", "-1.05",
+                                "+1.05", " 1.05", "1.05 ", "0x1.05", "\\u0661.05"})
+        EXPECT_FALSE(firmwareOf(hostile)) << hostile;
+}
+
 // A record that is not whole, not ours or not of the right types is no record: the backup is
 // of an unknown controller, never a crash.
 TEST(BackupRecordTest, AHostileRecordIsNoRecord) {
@@ -80,7 +109,7 @@ TEST(BackupRecordTest, AHostileRecordIsNoRecord) {
         {"serials not a list", replaced("\"serialNumbers\": [", "\"serialNumbers\": {\"a\": [")},
         {"a serial a number", replaced("\"230001-QR-101\"", "230001")},
         {"a serial beyond 8 bits", replaced("\"230001-QR-101\"", "\"\\u20ac\"")},
-        {"a firmware of another shape", replaced("\"02.05\"", "\"2.5\"")},
+        {"a firmware of another shape", replaced("\"02.05\"", "\"02-05\"")},
         {"a firmware number", replaced("\"02.05\"", "205")},
         {"nested too deep", std::string(100000, '[')},
     };

@@ -2,6 +2,7 @@
 
 #include "ControllerFacts.h"
 #include "ControllerIdentity.h"
+#include "FileNames.h"
 
 #include <cstdint>
 #include <string>
@@ -167,6 +168,13 @@ TEST(ControllerIdentity, WithoutAValidSerialTheControllerIsUnidentified) {
                                   "B-2"}};
     EXPECT_TRUE(odd.IsIdentified());
     EXPECT_EQ(odd.Fingerprint().substr(0, 8), "12-A_-7_");
+    // Every part at its largest reads as a negative number: the name never starts with '-'.
+    const ControllerIdentity largest =
+        Read({kFirmware, Answer(3, 0, Bytes(4, 0)),
+              Answer(4, 0, Serial(0xFFFFFFFF, '\xFF', '\xFF', 0xFFFF))});
+    ASSERT_EQ(largest.serials, std::vector<std::string>{"-1-\xFF\xFF-65535"});
+    EXPECT_EQ(largest.Fingerprint().substr(0, 12), "_1-__-65535_");
+    EXPECT_TRUE(IsPlainName(largest.Fingerprint()));
     EXPECT_EQ(ControllerIdentity({std::nullopt,
                                   {"1-\xC4"
                                    "B-2"}})

@@ -3,7 +3,7 @@
 #include "ConfigResponseBody.h"
 #include "HeldConfiguration.h"
 #include "ProtocolCodes.h"
-#include "SetupBackupFile.h"
+#include "SetupBackups.h"
 #include "pxcconfigDoc.h"
 
 #include <cstdio>

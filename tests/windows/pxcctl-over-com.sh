@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # pxcctl.exe under wine against zcsim behind the COM port with-zcsim-com.sh mapped
-# (PXC_TEST_COM_PORT): get, send --verify with its backup, and info, each with exit 0.
+# (PXC_TEST_COM_PORT): get, send --verify with its backup, and info, each with exit 0; then
+# setups named outside ASCII, whose backups must go where the window puts them.
 #   pxcctl-over-com.sh EMULATOR ... PXCCTL.EXE
 set -euo pipefail
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export PXCCONFIG_LOG_DIR="$work/logs"
+# wine reads the command line's names in the locale's encoding.
+export LC_ALL=C.UTF-8
 
 run() {
     local expected="$1"
@@ -27,3 +30,17 @@ run "" get -o "$out"
 [[ -s "$work/held.pxc" ]] || { echo "FAIL: get wrote no file" >&2; exit 1; }
 run "Verified" send "$out" --verify
 run "Zone Controller" info
+# The window names a setup's backups folder by its file's name, "Zürich" and "東京" as they
+# are: pxcctl's backup goes there too, and pxcctl backups finds it by that name (its JSON
+# writes every character outside ASCII as \uXXXX).
+for name in "Zürich:Z\\u00fcrich" "東京:\\u6771\\u4eac"; do
+    setup="${name%%:*}" escaped="${name#*:}"
+    cp "$work/held.pxc" "$work/$setup.pxc"
+    run "Backup of the Zone Controller's configuration" send "Z:${work//\//\\}\\$setup.pxc"
+    listed="$("${command[@]}" backups "Z:${work//\//\\}\\$setup.pxc" --json 2>&1)"
+    if [[ "$listed" != *"\"setup\": \"$escaped\""* || "$listed" != *"/backups/$escaped/"* ]]; then
+        echo "FAIL: pxcctl backups $setup.pxc did not list its backup under $escaped: $listed" >&2
+        exit 1
+    fi
+    echo "pxcctl send and backups $setup.pxc: ok"
+done

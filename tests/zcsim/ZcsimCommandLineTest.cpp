@@ -80,6 +80,11 @@ TEST(ZcsimCommandLineTest, OptionsSetTheInstallation) {
     EXPECT_EQ(options.installation.firmwareMinor, 12);
     EXPECT_EQ(options.corruptEvery, 4);
     EXPECT_EQ(options.linkPath, "/tmp/x");
+    // A firmware version takes a byte each part.
+    ASSERT_TRUE(Parse({"--firmware", "255.255"}, &options, &error)) << error;
+    EXPECT_EQ(options.installation.firmwareMajor, 255);
+    EXPECT_EQ(options.installation.firmwareMinor, 255);
+    EXPECT_FALSE(Parse({"--firmware", "256.0"}, &options, &error));
 }
 
 TEST(ZcsimCommandLineTest, UnknownCommandIsAnsweredWithAnError) {

@@ -17,8 +17,9 @@ bool ParseVersion(const std::string& text, std::uint8_t* major, std::uint8_t* mi
     const std::size_t dot = text.find('.');
     int high = 0;
     int low = 0;
-    if (dot == std::string::npos || !ParseInt(text.substr(0, dot), 0, 99, &high) ||
-        !ParseInt(text.substr(dot + 1), 0, 99, &low))
+    // Each part is one byte on the wire.
+    if (dot == std::string::npos || !ParseInt(text.substr(0, dot), 0, 255, &high) ||
+        !ParseInt(text.substr(dot + 1), 0, 255, &low))
         return false;
     *major = static_cast<std::uint8_t>(high);
     *minor = static_cast<std::uint8_t>(low);
@@ -133,7 +134,7 @@ Installation:
                           and serial number queries answer status 2 ("no devices")
   --class A|B             audio class of wiring (default A: 2 zones per splitter; B: 4)
   --unreachable K         splitter K does not answer the controller (splitter states)
-  --firmware MAJ.MIN      controller firmware version (default 2.5)
+  --firmware MAJ.MIN      controller firmware version, up to 255.255 (default 2.5)
   --splitter-firmware MAJ.MIN
                           firmware version of every splitter (default 1.3)
   --serial-base N         splitter K's serial number is <N+K>-QR-<100+K> (default 230000),

@@ -20,6 +20,10 @@ constexpr int kGroups = 9;
 constexpr int kGroupRecord = 6;
 constexpr int kFirstGroupId = 91;
 constexpr int kFirstSplitterCode = 71;
+// The audio class (0 A, 1 B) and zone paging (0 enabled, 1 disabled) codes the controller takes.
+constexpr std::uint8_t kClassB = 1;
+constexpr std::uint8_t kPagingEnabled = 0;
+constexpr std::uint8_t kPagingDisabled = 1;
 // Status for a maximum paging duration out of range; it has no name of its own.
 constexpr std::uint8_t kBadPagingDuration = 16;
 constexpr std::size_t kMaxDiagnosticText = MAX_BODY_LENGTH - 6;
@@ -133,7 +137,7 @@ std::vector<std::uint8_t> CZoneControllerSim::ConfigurationBody() const {
             body.push_back(static_cast<std::uint8_t>(kFirstGroupId + g));
             body.insert(body.end(), 5, 0);
         }
-        body.insert(body.end(), {0, PAGING_ENABLED, 10, 0, 1});
+        body.insert(body.end(), {0, kPagingEnabled, 10, 0, 1});
         return body;
     }
     // The response carries the same settings as the command, in its own order.
@@ -154,7 +158,7 @@ int CZoneControllerSim::CheckConfiguration(const std::vector<std::uint8_t>& comm
     if (m_installation.splitters == 0)
         return ZC_NO_DEVICES;
     if (command.size() < kCmdFixedLength ||
-        command.size() != kCmdFixedLength + command[kCmdMusicCount] || command[kCmdClass] > CLASS_B)
+        command.size() != kCmdFixedLength + command[kCmdMusicCount] || command[kCmdClass] > kClassB)
         return ZC_BAD_DATA;
     const bool classWrong = command[kCmdClass] != m_installation.audioClass;
     const bool countWrong = command[kCmdSplitters] != m_installation.splitters;
@@ -181,7 +185,7 @@ int CZoneControllerSim::CheckConfiguration(const std::vector<std::uint8_t>& comm
     }
     if (command[kCmdSilence] < 3 || command[kCmdSilence] > 30)
         return ZC_SILENCE_TMOUT_PRB;
-    if (command[kCmdPaging] > PAGING_DISABLED)
+    if (command[kCmdPaging] > kPagingDisabled)
         return ZC_ZONE_PMODE_PRB;
     if (command[kCmdLimitOn] > 1)
         return ZC_BAD_DATA;
@@ -226,7 +230,7 @@ void CZoneControllerSim::Alter(std::vector<std::uint8_t>& command) const {
         break;
     case StoredField::Paging:
         command[kCmdPaging] =
-            command[kCmdPaging] == PAGING_ENABLED ? PAGING_DISABLED : PAGING_ENABLED;
+            command[kCmdPaging] == kPagingEnabled ? kPagingDisabled : kPagingEnabled;
         break;
     case StoredField::Zone: {
         std::uint8_t& code = command[kCmdGroups + 1];
@@ -248,7 +252,7 @@ std::vector<std::uint8_t> CZoneControllerSim::SampleConfiguration() const {
                                       CMD_CODE_CFG,
                                       static_cast<std::uint8_t>(m_installation.audioClass),
                                       static_cast<std::uint8_t>(m_installation.splitters),
-                                      PAGING_ENABLED,
+                                      kPagingEnabled,
                                       10,
                                       1,
                                       5};

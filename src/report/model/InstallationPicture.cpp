@@ -1,7 +1,6 @@
 #include "InstallationPicture.h"
 
 #include "Installation.h"
-#include "ProtocolCodes.h"
 #include "pxcconfigDoc.h"
 
 #include <algorithm>

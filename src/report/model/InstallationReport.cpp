@@ -4,7 +4,6 @@
 #include "ControllerIdentity.h"
 #include "Installation.h"
 #include "PlatformFiles.h"
-#include "ProtocolCodes.h"
 #include "ResponseOutput.h"
 #include "pxcconfigDoc.h"
 

@@ -293,6 +293,68 @@ TEST_F(SetupBackupsTest, EachSetupHasItsOwnFolderNeverHiddenNorAboveIt) {
             << c.setupName;
 }
 
+// A setup's or controller's name from a record or the wire that is no folder's name writes
+// nothing, inside the backups or outside, and lists nothing.
+TEST_F(SetupBackupsTest, ANameThatCannotBeAFoldersWritesNothingAnywhere) {
+    struct Case {
+        std::string setup;
+        std::string controller;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"x/../../../escaped", kController, "the setup's name \"x/../../../escaped\""},
+        {"../escaped", kController, "the setup's name \"../escaped\""},
+        {"/tmp/escaped", kController, "the setup's name \"/tmp/escaped\""},
+        {"..\\escaped", kController, "the setup's name \"..\\escaped\""},
+        {std::string("site\0x", 6), kController, "the setup's name \"site"},
+        {"site\x1B[2J", kController, "the setup's name \"site?[2J\""},
+        {"site", "../../escaped", "the controller's name \"../../escaped\""},
+        {"site", "-1-__-65535_0252497f", "the controller's name \"-1-__-65535_0252497f\""},
+        {"site", "", "the controller's name \"\""},
+        {"site", ".", "the controller's name \".\""},
+    };
+    for (const Case& c : cases) {
+        const CSetupBackups backups(m_data, c.setup);
+        std::string reason;
+        EXPECT_EQ(backups.Write({1}, kMay1, c.controller, reason), "") << c.reason;
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+        EXPECT_NE(reason.find("cannot be a folder's name"), std::string::npos) << reason;
+        EXPECT_TRUE(backups.List().empty()) << c.reason;
+        EXPECT_EQ(backups.ControllerFolder(c.controller).rfind(m_data + "/backups", 0), 0u);
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(m_data))
+        written.push_back(entry.path().string());
+    EXPECT_EQ(written, std::vector<std::string>{});
+    // A leading '-' is kept from the tools like a leading '.'.
+    EXPECT_EQ(CSetupBackups(m_data, "-rf").Folder(), m_data + "/backups/_-rf");
+}
+
+// Links planted at the next backup's name and at its record's are not followed: the backup
+// takes the next name, its record replaces the link, and what the links name is not touched.
+TEST_F(SetupBackupsTest, LinksPlantedAtTheNextNamesAreNotFollowed) {
+    const CSetupBackups backups(m_data, "site");
+    const std::string folder = ControllerFolder(backups);
+    fs::create_directories(folder);
+    const std::string victim = m_data + "/victim";
+    std::ofstream(victim) << "kept";
+    const std::string first = folder + "/2024-05-01_10-20-30Z.pxc";
+    fs::create_symlink(victim, first);
+    fs::create_symlink(victim, folder + "/2024-05-01_10-20-30Z-2.pxc.json");
+    std::string reason;
+    const std::string written = backups.Write({1, 2}, kMay1, kController, reason);
+    ASSERT_EQ(written, folder + "/2024-05-01_10-20-30Z-2.pxc") << reason;
+    ControllerIdentity identity;
+    identity.serials = {"230001-QR-101"};
+    ASSERT_TRUE(
+        WriteBackupRecord(written, NewBackupRecord(identity, "site", "pxcctl", kMay1), reason))
+        << reason;
+    EXPECT_FALSE(fs::is_symlink(BackupRecordPath(written)));
+    EXPECT_TRUE(ReadBackupRecord(written));
+    EXPECT_TRUE(fs::is_symlink(first));
+    EXPECT_EQ(ReadFile(victim), (Bytes{'k', 'e', 'p', 't'}));
+}
+
 TEST_F(SetupBackupsTest, AFolderThatCannotBeMadeGivesTheReasonAndNoPath) {
     std::ofstream(m_data + "/backups") << "a file where the folder should be";
     const CSetupBackups backups(m_data, "site");
