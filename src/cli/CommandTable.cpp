@@ -169,6 +169,23 @@ const std::vector<CommandEntry>& Commands() {
          "Verify's steps: the form's checks, a backup of what the controller holds now, the "
          "send, the controller's verdict and the read-back with every difference.",
          "pxcctl restore 2026-05-14_09-30-00Z.pxc --port /dev/ttyUSB0"},
+        {"name",
+         Command::Name,
+         "[NAME]",
+         0,
+         1,
+         "at most one name",
+         kOneController | kOptJson,
+         {kExitDone, kExitUsage, kExitPort, kExitRefused, kExitNoAnswer, kExitFile},
+         "the attached controller's name, or give it one",
+         "Asks the controller who it is and prints the name it was given (in the window, System "
+         "Info > Name This Controller..., or here), or gives it the name NAME; an empty NAME "
+         "(\"\") clears it. A name has at most 60 characters of those a label may hold, and "
+         "names the controller, not the port: it shows in pxcctl's tables and records, the "
+         "backups' records, the window's port pane, Restore Backup and the report. The names "
+         "are kept in controller-names.json in the window's data folder. A controller none of "
+         "whose splitters gives a serial number cannot be named (exit 3).",
+         "pxcctl name \"North wing cabinet\" --port /dev/ttyUSB0"},
         {"diff",
          Command::Diff,
          "A B",

@@ -20,6 +20,7 @@ enum class Command {
     Compare,
     Backups,
     Restore,
+    Name,
     Diff,
     Show,
     Convert

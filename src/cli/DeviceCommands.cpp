@@ -5,6 +5,7 @@
 #include "ControllerConfiguration.h"
 #include "ControllerFacts.h"
 #include "ControllerIdentity.h"
+#include "ControllerNames.h"
 #include "ControllerSession.h"
 #include "Dispatcher.h"
 #include "ExitCode.h"
@@ -137,6 +138,7 @@ int Finish(const Arguments& args, CCliOutput& out, const CControllerSession& ses
     for (auto& [name, value] : fields.Members())
         record.Set(name, value);
     record.Set("identity", ControllerIdentityJson(session));
+    record.Set("controllerName", ControllerNameJson(session));
     FinishRecord(record, status, doneWord, out.LastError());
     out.Block(WriteJson(record));
     return status;
@@ -292,7 +294,8 @@ int InfoSteps(CControllerSession& session, CCliOutput& out, InfoNotes& notes) {
             *report.note = words.lines.back();
     }
     session.SetIdentity(identity.Identity());
-    out.Message(session.Port() + " \u2013 " + session.Identity()->Summary());
+    out.Message(session.Port() + " \u2013 " +
+                NamedSummary(ControllerNameOf(*session.Identity(), &out), *session.Identity()));
     for (const std::string& line : lines)
         out.Line(line);
     return kExitDone;

@@ -90,14 +90,23 @@ JsonValue RecordOf(const ChildRun& run, const char* kind, const std::string& por
 }
 
 // The table of the runs' records: a header and one line per run, in columns.
+// A NAME column after the port when any of the controllers has a name.
 std::vector<std::string> RunsTable(const std::vector<JsonValue>& records) {
+    const bool named = std::any_of(records.begin(), records.end(), [](const JsonValue& record) {
+        return ControllerNameText(record) != "-";
+    });
     std::vector<std::vector<std::string>> rows = {{"PORT", "IDENTITY", "BACKUP", "VERDICT"}};
     for (const JsonValue& record : records) {
         const JsonValue* identity = record.Find("identity");
         rows.push_back({Text(record, "port", "-"), identity ? IdentityText(*identity) : "-",
                         Text(record, "backup", "-"), Text(record, "verdict", "-")});
     }
-    std::vector<std::size_t> widths(4, 0);
+    if (named) {
+        rows[0].insert(rows[0].begin() + 1, "NAME");
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            rows[i].insert(rows[i].begin() + 1, ControllerNameText(records[i - 1]));
+    }
+    std::vector<std::size_t> widths(rows[0].size(), 0);
     for (const auto& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i)
             widths[i] = std::max(widths[i], row[i].size());

@@ -53,6 +53,8 @@ int Run(const Arguments& args, CCliOutput& out) {
         return RunBackups(args, out);
     case Command::Restore:
         return RunRestore(args, out);
+    case Command::Name:
+        return RunName(args, out);
     case Command::Diff:
         return RunDiff(args, out);
     case Command::Show:

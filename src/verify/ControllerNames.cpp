@@ -216,3 +216,7 @@ bool CControllerNames::SetName(const ControllerIdentity& identity, const std::st
 std::string NamedController(const std::string& name, const ControllerIdentity& identity) {
     return name.empty() ? identity.Fingerprint() : name + " (" + identity.Fingerprint() + ")";
 }
+
+std::string NamedSummary(const std::string& name, const ControllerIdentity& identity) {
+    return name.empty() ? identity.Summary() : Latin1ToUtf8(name) + ", " + identity.Summary();
+}

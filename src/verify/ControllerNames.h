@@ -60,3 +60,6 @@ private:
 // A controller as messages name it, in 8-bit text: "North wing cabinet (230001-QR-101_48d17dd2)"
 // when it has a name, else its fingerprint.
 std::string NamedController(const std::string& name, const ControllerIdentity& identity);
+// The port pane's and pxcctl's words for who the controller is, in UTF-8: "North wing cabinet,
+// controller 02.05, 3 splitters (230001-QR-101 …)", or Summary() alone without a name.
+std::string NamedSummary(const std::string& name, const ControllerIdentity& identity);

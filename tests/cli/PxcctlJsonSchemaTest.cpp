@@ -41,6 +41,7 @@ const Shape kHead = {{"schema", kText, ""}, {"kind", kText, ""}};
 const Shape kRecord = Joined(kHead, {{"time", kText, ""},
                                      {"port", kText | kNull, ""},
                                      {"identity", kObject | kNull, "identity"},
+                                     {"controllerName", kText | kNull, ""},
                                      {"verdict", kText, ""},
                                      {"exitStatus", kInteger, ""},
                                      {"error", kText | kNull, ""}});
@@ -98,6 +99,9 @@ const std::map<std::string, Shape> kShapes = {
       {"record", kObject | kNull, "backup"},
       {"recordReason", kText | kNull, ""}}},
     {"compare", Joined(kRecord, kCompared)},
+    {"name", kRecord},
+    {"controllerNames", Joined(kHead, {{"names", kArray, "controllerName"}})},
+    {"controllerName", {{"fingerprint", kText, ""}, {"name", kText, ""}}},
     {"difference", {{"field", kText, ""}, {"sent", kText, ""}, {"held", kText, ""}}},
     {"differences", Joined(kHead, {{"a", kText, ""},
                                    {"b", kText, ""},
@@ -271,6 +275,8 @@ TEST_F(PxcctlJsonSchema, EveryOutputFitsTheSchema) {
         {{"compare", two}, 5},
         {{"get", "-o", Path("got.json")}, 0},
         {{"info"}, 0}, // splitter 2 unreachable
+        {{"name", "North wing"}, 0},
+        {{"name"}, 0},
         {{"send", Path("missing.pxc")}, 6},
         {{"ports"}, 0},
         // Several controllers: each run's record in one document.
@@ -288,8 +294,11 @@ TEST_F(PxcctlJsonSchema, EveryOutputFitsTheSchema) {
         if (entry.path().extension() == ".pxc")
             backup = entry.path().string();
     ASSERT_FALSE(backup.empty());
-    std::ifstream record(backup + ".json");
-    EXPECT_EQ(Faults(std::string(std::istreambuf_iterator<char>(record), {})), Strings{});
+    for (const std::string& file :
+         {backup + ".json", Path("data/pxcconfig/controller-names.json")}) {
+        std::ifstream in(file);
+        EXPECT_EQ(Faults(std::string(std::istreambuf_iterator<char>(in), {})), Strings{}) << file;
+    }
     const PxcctlResult listed =
         RunPxcctl({"backups", "--json"},
                   {"PXCCONFIG_LOG_DIR=" + Path("logs"), "XDG_DATA_HOME=" + Path("data")}, m_folder);

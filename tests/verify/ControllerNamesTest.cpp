@@ -30,7 +30,10 @@ void WriteAll(const fs::path& path, const std::string& text) {
 class ControllerNamesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_data = fs::path(testing::TempDir()) / "pxc-controller-names";
+        // A folder for each test: ctest runs them at the same time.
+        m_data = fs::path(testing::TempDir()) /
+                 (std::string("pxc-names-") +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_data);
         m_file = m_data / kControllerNamesFile;
     }
@@ -150,17 +153,19 @@ TEST_F(ControllerNamesTest, RefusesAHostileFile) {
         EXPECT_FALSE(names.SetName(Controller("230001-QR-101"), "North", reason)) << c.what;
         EXPECT_EQ(ReadAll(m_file), c.text) << c.what;
     }
-    // A folder or a link at the file's name is not read either; the link's target is not
-    // touched by a write.
+#ifndef _WIN32
+    // A link at the file's name is not read either.
     fs::remove(m_file);
     const fs::path target = m_data / "elsewhere.json";
     WriteAll(target, head + good + "]}");
     fs::create_symlink(target, m_file);
     CControllerNames linked(m_data.string());
-    std::string reason;
-    EXPECT_FALSE(linked.Load(reason));
+    std::string linkReason;
+    EXPECT_FALSE(linked.Load(linkReason));
     EXPECT_TRUE(linked.Names().empty());
+#endif
     // The good file itself reads.
+    std::string reason;
     std::optional<ControllerNameMap> read = ParseControllerNames(head + good + "]}", reason);
     ASSERT_TRUE(read) << reason;
     EXPECT_EQ(read->at("230001-QR-101_0252497f"), "North");
