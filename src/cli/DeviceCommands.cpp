@@ -220,6 +220,7 @@ int Backup(CControllerSession& session, CCliOutput& out, const CPxcconfigDoc& do
         return kExitFile;
     }
     taken.record = NewBackupRecord(identity, setupName, kCommandLineName, now);
+    taken.record.controllerName = ControllerNameOf(identity);
     if (!WriteBackupRecord(written, taken.record, reason)) {
         out.Error("Cannot write the backup's record beside " + written + ": " + reason +
                   ". Nothing was sent.");

@@ -1,6 +1,7 @@
 #include "SendVerifySession.h"
 
 #include "ControllerFacts.h"
+#include "ControllerNames.h"
 #include "HeldConfiguration.h"
 #include "LogFile.h"
 #include "MessageBox.h"
@@ -148,6 +149,7 @@ void CSendVerifySession::SaveBackup() {
         return;
     }
     m_record = NewBackupRecord(m_identity, m_setup.GetTitle(), kProgramName, now);
+    m_record.controllerName = SavedControllerName(m_dataFolder, m_identity);
     if (!WriteBackupRecord(path, m_record, reason)) {
         Fail(Step::Backup,
              "The backup's record could not be written beside " + path + ": " + reason + ".");

@@ -213,6 +213,15 @@ bool CControllerNames::SetName(const ControllerIdentity& identity, const std::st
     return true;
 }
 
+std::string SavedControllerName(const std::string& dataFolder, const ControllerIdentity& identity) {
+    if (!identity.IsIdentified())
+        return {};
+    CControllerNames names(dataFolder);
+    std::string ignored;
+    names.Load(ignored);
+    return names.NameOf(identity);
+}
+
 std::string NamedController(const std::string& name, const ControllerIdentity& identity) {
     return name.empty() ? identity.Fingerprint() : name + " (" + identity.Fingerprint() + ")";
 }

@@ -57,6 +57,10 @@ private:
     ControllerNameMap m_names;
 };
 
+// The name the controller has in the data folder's names file, "" for none, also when the
+// file is refused (those who show the file's trouble use CControllerNames).
+std::string SavedControllerName(const std::string& dataFolder, const ControllerIdentity& identity);
+
 // A controller as messages name it, in 8-bit text: "North wing cabinet (230001-QR-101_48d17dd2)"
 // when it has a name, else its fingerprint.
 std::string NamedController(const std::string& name, const ControllerIdentity& identity);

@@ -89,6 +89,7 @@ const std::map<std::string, Shape> kShapes = {
                               {"setup", kText, ""},
                               {"program", kText, ""},
                               {"identity", kObject, "identity"},
+                              {"controllerName", kText | kNull, ""},
                               {"result", kText, ""}})},
     {"backups", Joined(kHead, {{"backups", kArray, "listedBackup"}})},
     {"listedBackup",

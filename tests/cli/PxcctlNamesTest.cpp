@@ -41,6 +41,18 @@ TEST_F(PxcctlNamesTest, NamedShownAndCleared) {
     ASSERT_TRUE(ParseJson(result.out, &value, &error)) << error.Text();
     EXPECT_EQ(value.Find("controllerName")->AsText(), "North w\xC3\xAFng cabinet");
 
+    // The backup a send takes records the name; the list of backups names the controller.
+    result = Run({"send", WriteSetup("site.pxc"), "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_TRUE(ParseJson(result.out, &value, &error)) << error.Text();
+    const std::string backup = value.Find("backup")->AsText();
+    EXPECT_TRUE(Has(Read(backup + ".json"), "\"controllerName\": \"North w\\u00efng cabinet\""))
+        << Read(backup + ".json");
+    result = Offline({"backups", "site.pxc"});
+    EXPECT_TRUE(Has(result.out, "  Controller " + std::string(kSimController) +
+                                    ": North w\xC3\xAFng cabinet, controller 02.05"))
+        << result.out;
+
     // What cannot be a name is a wrong command line, and nothing is asked or written.
     const std::string before = Read(Names());
     for (const std::string& bad :
