@@ -85,9 +85,7 @@ int NameSteps(const Arguments& args, CControllerSession& session, CCliOutput& ou
                   ".");
         return kExitFile;
     }
-    const std::string logged =
-        name.empty() ? "cleared for " + identity.Fingerprint() : NamedController(name, identity);
-    g_logFile.WriteEntry("Controller name: %s", logged.c_str());
+    g_logFile.WriteText(ControllerNameLogText(name, identity));
     if (!name.empty())
         out.Line(name);
     return kExitDone;

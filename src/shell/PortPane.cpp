@@ -1,5 +1,6 @@
 #include "PortPane.h"
 
+#include "ControllerNames.h"
 #include "FileSystemName.h"
 #include "FrameLinkNotify.h"
 #include "ResponseOutput.h"
@@ -40,12 +41,14 @@ CPortPane::CPortPane(QWidget* parent) : QLabel(parent) {
 }
 
 QString CPortPane::TextFor(const PortState& state,
-                           const CConnectIdentification::State& identification) {
+                           const CConnectIdentification::State& identification,
+                           const std::string& name) {
     QString words = QString::fromLatin1(PortStateWords(state));
     if (state.condition == PortCondition::Opened) {
         const bool learned = identification.identity != ControllerIdentity{};
         const QString who =
-            learned ? QString::fromStdString(identification.identity.Summary()) + ' ' : QString();
+            learned ? QString::fromStdString(NamedSummary(name, identification.identity)) + ' '
+                    : QString();
         if (identification.silent)
             words = who + QStringLiteral("not answering");
         else if (learned)
@@ -56,14 +59,16 @@ QString CPortPane::TextFor(const PortState& state,
     return FromFileSystemName(state.port) + QStringLiteral(" \u2013 ") + words;
 }
 
-void CPortPane::SetIdentification(const CConnectIdentification::State& identification) {
+void CPortPane::SetIdentification(const CConnectIdentification::State& identification,
+                                  const std::string& name) {
     m_identification = identification;
-    setText(TextFor(m_state, m_identification));
+    m_name = name;
+    setText(TextFor(m_state, m_identification, m_name));
 }
 
 void CPortPane::SetState(const PortState& state) {
     m_state = state;
-    setText(TextFor(state, m_identification));
+    setText(TextFor(state, m_identification, m_name));
     if (!IsOpenFailure(state.condition) || m_failureReported)
         return;
     m_failureReported = true;

@@ -222,6 +222,11 @@ std::string SavedControllerName(const std::string& dataFolder, const ControllerI
     return names.NameOf(identity);
 }
 
+std::string ControllerNameLogText(const std::string& name, const ControllerIdentity& identity) {
+    return "Controller name: " + (name.empty() ? "cleared for " + identity.Fingerprint()
+                                               : NamedController(name, identity));
+}
+
 std::string NamedController(const std::string& name, const ControllerIdentity& identity) {
     return name.empty() ? identity.Fingerprint() : name + " (" + identity.Fingerprint() + ")";
 }

@@ -61,6 +61,10 @@ private:
 // file is refused (those who show the file's trouble use CControllerNames).
 std::string SavedControllerName(const std::string& dataFolder, const ControllerIdentity& identity);
 
+// The log's entry for a name given ("Controller name: North wing (230001-QR-101_48d17dd2)")
+// or cleared ("Controller name: cleared for 230001-QR-101_48d17dd2").
+std::string ControllerNameLogText(const std::string& name, const ControllerIdentity& identity);
+
 // A controller as messages name it, in 8-bit text: "North wing cabinet (230001-QR-101_48d17dd2)"
 // when it has a name, else its fingerprint.
 std::string NamedController(const std::string& name, const ControllerIdentity& identity);
