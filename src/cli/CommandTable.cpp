@@ -22,7 +22,8 @@ const std::vector<OptionEntry>& Options() {
          "how long the controller has to answer each request (default 3, at most 600)"},
         {kOptJson, "--json", nullptr, nullptr, "the result as JSON on standard output"},
         {kOptCsv, "--csv", nullptr, nullptr,
-         "the setup as a spreadsheet's table (CSV) on standard output"},
+         "a spreadsheet's table (CSV) on standard output: the setup (show), the controllers "
+         "(info)"},
         {kOptVerify, "--verify", nullptr, nullptr,
          "read the configuration back and list every difference"},
         {kOptNoBackup, "--no-backup", nullptr, nullptr,
@@ -88,14 +89,17 @@ const std::vector<CommandEntry>& Commands() {
          0,
          0,
          "no file",
-         kManyControllers | kOptJson,
+         kManyControllers | kOptJson | kOptCsv,
          {kExitDone, kExitUsage, kExitPort, kExitRefused, kExitNoAnswer},
          "firmware versions, splitter status and serial numbers",
          "Which controller answered (its firmware and its splitters' serial numbers, as the "
          "window's port pane names it; the log records its fingerprint), then firmware "
          "versions, splitter status and serial numbers, in the window's words; with "
-         "--json as a record of fields. With several controllers, a table of them; --json gives "
-         "each one's record.",
+         "--json as a record of fields, with the setup last verified on it (from the backups' "
+         "records). With several controllers (--port given again, or --all), an inventory: one "
+         "row per controller with its port, name, fingerprint, controller and splitter "
+         "firmware, number of splitters and their states in short, and the setup last verified "
+         "on it and when; --csv gives it as a spreadsheet's table, --json each one's record.",
          "pxcctl info --json > site-record.json"},
         {"get",
          Command::Get,

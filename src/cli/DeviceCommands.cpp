@@ -14,6 +14,7 @@
 #include "IdentityJson.h"
 #include "IdentityRecord.h"
 #include "InfoRecord.h"
+#include "Inventory.h"
 #include "Json.h"
 #include "Latin1.h"
 #include "MessageBox.h"
@@ -482,6 +483,8 @@ int RunInfo(const Arguments& args, CCliOutput& out) {
     // What the reports gave before a failure is kept; the verdict says the run failed.
     JsonValue fields = JsonValue::Object();
     AddInfoFields(fields, LearnedFromController(), notes);
+    fields.Set("lastVerified",
+               LastVerifiedJson(WindowDataFolder(), ControllerIdentityJson(session)));
     return Finish(args, out, session, "info", started, std::move(fields), status, "reported");
 }
 

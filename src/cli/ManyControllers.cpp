@@ -4,6 +4,7 @@
 #include "CliPlatform.h"
 #include "ExitCode.h"
 #include "IdentityRecord.h"
+#include "Inventory.h"
 #include "RunRecord.h"
 #include "SetupJson.h"
 
@@ -201,8 +202,11 @@ int RunOnMany(const Arguments& args, CCliOutput& out) {
             list.Add(std::move(record));
         json.Set("runs", std::move(list));
         out.Block(WriteJson(json));
+    } else if (args.command == Command::Info && args.csv) {
+        out.Block(InventoryCsv(records));
     } else {
-        for (const std::string& line : RunsTable(records))
+        for (const std::string& line :
+             args.command == Command::Info ? InventoryTable(records) : RunsTable(records))
             out.Message(line);
     }
     return worst;

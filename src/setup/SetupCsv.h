@@ -75,3 +75,8 @@ bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems)
 // writes them. Values the reader would refuse (a class code without a name) are written as
 // their numbers, so the table shows them.
 std::string WriteSetupCsv(const CsvSetup& setup);
+
+// One cell of another table this program writes (UTF-8 or 8-bit as given), as a field of a
+// comma-separated row: behind a quote mark where a spreadsheet would run it as a formula, and
+// quoted where it must be.
+std::string CsvCell(const std::string& text);
