@@ -198,8 +198,11 @@ const std::vector<CommandEntry>& Commands() {
          "two setup files",
          kOptJson,
          {kExitDone, kExitUsage, kExitDifferent, kExitFile},
-         "the differences between two setup files",
-         "The differences between two setup files, field by field.",
+         "the differences between two setup files or backups",
+         "The differences between two setup files, field by field. Either may be a backup "
+         "(pxcctl backups lists them): a line before the differences says which setup and "
+         "controller it is of, when it was taken and how the programming after it ended, and "
+         "--json gives its record.",
          "pxcctl diff old.pxc new.pxc"},
         {"show",
          Command::Show,

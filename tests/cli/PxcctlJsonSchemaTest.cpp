@@ -109,6 +109,8 @@ const std::map<std::string, Shape> kShapes = {
     {"difference", {{"field", kText, ""}, {"sent", kText, ""}, {"held", kText, ""}}},
     {"differences", Joined(kHead, {{"a", kText, ""},
                                    {"b", kText, ""},
+                                   {"aBackup", kObject | kNull, "backup"},
+                                   {"bBackup", kObject | kNull, "backup"},
                                    {"differences", kArray, "fileDifference"},
                                    {"verdict", kText, ""}})},
     {"fileDifference", {{"field", kText, ""}, {"a", kText, ""}, {"b", kText, ""}}},

@@ -3,6 +3,8 @@
 // that is not one is refused, not used.
 #include "PxcctlZcsimFixture.h"
 
+#include <map>
+
 namespace {
 
 using namespace pxcctl_zcsim;
@@ -87,6 +89,44 @@ TEST_F(PxcctlNamesTest, AHostileNamesFileIsRefused) {
     ExpectOneErrorLine(Run({"name", "North"}), 6, "is refused");
     ExpectOneErrorLine(Run({"name"}), 6, "Cannot read the controllers' names");
     EXPECT_EQ(Read(Names()), hostile);
+}
+
+// Two backups of one controller, or a backup and a setup, compare as two setups do; each
+// backup is named by its record first.
+TEST_F(PxcctlNamesTest, DiffTakesBackupsAsItTakesSetups) {
+    StartSim({"--programmed"});
+    ASSERT_EQ(Run({"name", "North"}).status, 0);
+    const std::string site = WriteSetup("site.pxc");
+    const std::string later = WriteSetup("later.pxc", 2, 0, 20);
+    ASSERT_EQ(Run({"send", site, "-q"}).status, 0);
+    ASSERT_EQ(Run({"send", later, "--verify", "-q"}).status, 0);
+    JsonValue value;
+    JsonError error;
+    const PxcctlResult listed = Offline({"backups", "--json"});
+    ASSERT_TRUE(ParseJson(listed.out, &value, &error)) << error.Text();
+    std::map<std::string, std::string> backups; // by setup
+    for (const JsonValue& backup : value.Find("backups")->Items())
+        backups[backup.Find("setup")->AsText()] = backup.Find("path")->AsText();
+    ASSERT_EQ(backups.size(), 2u) << listed.out;
+    // The first holds what zcsim held at first; the second what site.pxc sent.
+    PxcctlResult diff = Offline({"diff", backups["site"], backups["later"]});
+    EXPECT_EQ(diff.status, 5) << diff.err;
+    EXPECT_EQ(diff.out.rfind(backups["site"] + " is the backup of site taken ", 0), 0u) << diff.out;
+    EXPECT_TRUE(Has(diff.out, " from North (" + std::string(kSimController) +
+                                  "); the programming after it: not read back\n" +
+                                  backups["later"] + " is the backup of later taken "))
+        << diff.out;
+    EXPECT_TRUE(Has(diff.out, "; the programming after it: verified\n")) << diff.out;
+    EXPECT_TRUE(Has(diff.out, "\nGroup 93, zone 1: 3 in " + backups["site"] + ", 0 in "))
+        << diff.out;
+
+    diff = Offline({"diff", backups["later"], site, "--json"});
+    EXPECT_EQ(diff.status, 0) << diff.out;
+    ASSERT_TRUE(ParseJson(diff.out, &value, &error)) << error.Text();
+    EXPECT_EQ(value.Find("aBackup")->Find("setup")->AsText(), "later");
+    EXPECT_EQ(value.Find("aBackup")->Find("controllerName")->AsText(), "North");
+    EXPECT_EQ(value.Find("bBackup")->GetType(), JsonValue::Type::Null);
+    EXPECT_EQ(value.Find("verdict")->AsText(), "same");
 }
 
 } // namespace
