@@ -92,7 +92,7 @@ void CControllerCommands::OnControllerRestore() {
     }
     ReadHeld(kRestore, [this, backups](const ControllerConfiguration* held) {
         auto* dialog = new CRestoreDialog(backups, held ? std::optional(*held) : std::nullopt,
-                                          m_identity(), m_window);
+                                          m_identity(), DataFolder(), m_window);
         // Accepted once the dialog has closed.
         connect(dialog, &QDialog::accepted, this, [this, dialog] {
             const ConfigSettings settings = dialog->ChosenSettings();

@@ -1,6 +1,7 @@
 #include "ProgrammingFixture.h"
 
 #include "ConnectIdentification.h"
+#include "ControllerNames.h"
 #include "SetupBackups.h"
 
 #include "CompareDialog.h"
@@ -10,8 +11,10 @@
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
+#include <QAccessible>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -119,8 +122,11 @@ TEST_F(CompareRestoreTest, RestoreSendsTheChosenBackupBackWithTheStepsOfSendAndV
     Run(ID_CONTROLLER_RESTORE);
     auto* dialog = WaitForDialog<CRestoreDialog>();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->List()->count(), 1);
-    EXPECT_EQ(dialog->List()->currentRow(), 0);
+    // One backup, its row chosen (under this controller's group when it was identified).
+    QTreeWidgetItem* row = dialog->Table()->currentItem();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(CRestoreDialog::kSetup), "site");
+    EXPECT_EQ(row->text(CRestoreDialog::kAfter), "sent and verified");
     // The backup holds what the controller held before; the controller holds the setup now.
     Rows expected;
     for (const auto& row : kSiteAgainstSample)
@@ -191,20 +197,29 @@ TEST_F(CompareRestoreTest, RestoreListsThisControllersBackupsFirstAndWarnsOfAnot
     Run(ID_CONTROLLER_RESTORE);
     auto* dialog = WaitForDialog<CRestoreDialog>();
     ASSERT_NE(dialog, nullptr);
-    QListWidget* list = dialog->List();
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->currentRow(), 0);
+    QTreeWidget* table = dialog->Table();
+    ASSERT_EQ(table->topLevelItemCount(), 2);
+    QTreeWidgetItem* mine = table->topLevelItem(0);
+    QTreeWidgetItem* others = table->topLevelItem(1);
+    EXPECT_EQ(mine->text(0).toStdString(),
+              "This Zone Controller: " +
+                  Frame()->Identification()->Current().identity.Fingerprint());
+    ASSERT_EQ(mine->childCount(), 1);
+    EXPECT_EQ(table->currentItem(), mine->child(0));
     // The controller holds what Send and Verify sent: the setup, not the backup of before.
-    EXPECT_TRUE(list->item(0)->text().contains(QStringLiteral("  site  verified  ")))
-        << list->item(0)->text().toStdString();
-    EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("fields differ")))
-        << list->item(0)->text().toStdString();
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Other controllers:"));
-    EXPECT_EQ(list->item(1)->flags(), Qt::NoItemFlags);
-    EXPECT_TRUE(list->item(2)->text().endsWith(QStringLiteral("held by the controller")))
-        << list->item(2)->text().toStdString();
+    EXPECT_EQ(mine->child(0)->text(CRestoreDialog::kSetup), "site");
+    EXPECT_EQ(mine->child(0)->text(CRestoreDialog::kAfter), "sent and verified");
+    EXPECT_TRUE(mine->child(0)->text(CRestoreDialog::kDifferences).endsWith(" fields"))
+        << mine->child(0)->text(CRestoreDialog::kDifferences).toStdString();
+    EXPECT_EQ(others->text(0), QStringLiteral("Other controllers"));
+    EXPECT_FALSE(others->flags() & Qt::ItemIsSelectable);
+    ASSERT_EQ(others->childCount(), 1);
+    EXPECT_EQ(others->child(0)->text(CRestoreDialog::kController).toStdString(),
+              other.Fingerprint());
+    EXPECT_EQ(others->child(0)->text(CRestoreDialog::kDifferences),
+              QStringLiteral("none: held by the controller"));
 
-    list->setCurrentRow(2);
+    table->setCurrentItem(others->child(0));
     const auto commands = [this] {
         const std::vector<std::string> lines = m_sim.Lines();
         return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
@@ -228,6 +243,76 @@ TEST_F(CompareRestoreTest, RestoreListsThisControllersBackupsFirstAndWarnsOfAnot
     dialog->reject();
     ASSERT_TRUE(m_sim.Command("plug"));
     EXPECT_EQ(commands(), sent);
+}
+
+// The table as a screen reader reads it: its column headings by name; the controller named as
+// the installer named it, in its group and its rows; sorted by a heading; and the chosen backup
+// compared with another backup of the same controller.
+TEST_F(CompareRestoreTest, RestoreTableReadByHeadingsSortedAndComparingTwoBackups) {
+    CConnectIdentification::SetEnabled(true);
+    StartOn({"--programmed"});
+    ASSERT_TRUE(
+        WaitUntil([this] { return Frame()->Identification()->Current().identity.IsIdentified(); }));
+    const ControllerIdentity attached = Frame()->Identification()->Current().identity;
+    std::string reason;
+    ASSERT_TRUE(CControllerNames(CControllerCommands::DataFolder())
+                    .SetName(attached, "North w\xEFng", reason))
+        << reason;
+    // The first backup holds zcsim's sample; the second, written here, the setup sent.
+    Run(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_EQ(WaitForEndBox(), kVerified);
+    const std::string second =
+        CSetupBackups(CControllerCommands::DataFolder(), "site")
+            .Write(std::vector<std::uint8_t>(), 0, attached.Fingerprint(), reason);
+    ASSERT_FALSE(second.empty()) << reason;
+    std::filesystem::copy_file(m_site.toStdString(), second,
+                               std::filesystem::copy_options::overwrite_existing);
+    BackupRecord record = NewBackupRecord(attached, "site", "pxcctl", 0);
+    record.result = BackupResult::Verified;
+    ASSERT_TRUE(WriteBackupRecord(second, record, reason)) << reason;
+    ASSERT_EQ(BackupFiles().size(), 2u);
+
+    Run(ID_CONTROLLER_RESTORE);
+    auto* dialog = WaitForDialog<CRestoreDialog>();
+    ASSERT_NE(dialog, nullptr);
+    QTreeWidget* table = dialog->Table();
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name), "Backups");
+    ASSERT_NE(reader->tableInterface(), nullptr);
+    QStringList headings;
+    for (int column = 0; column < reader->tableInterface()->columnCount(); ++column)
+        headings << reader->tableInterface()->columnDescription(column);
+    EXPECT_EQ(headings, (QStringList{"Taken", "Setup", "Controller", "After the backup was taken",
+                                     "Differences from the controller"}));
+    const QString named =
+        QStringLiteral("North w\u00efng (%1)").arg(QString::fromStdString(attached.Fingerprint()));
+    ASSERT_EQ(table->topLevelItemCount(), 1);
+    QTreeWidgetItem* group = table->topLevelItem(0);
+    EXPECT_EQ(group->text(0), "This Zone Controller: " + named);
+    ASSERT_EQ(group->childCount(), 2);
+    EXPECT_EQ(group->child(0)->text(CRestoreDialog::kController), named);
+    // Newest first; by the differences, the one the controller holds first.
+    EXPECT_EQ(group->child(0)->text(CRestoreDialog::kDifferences),
+              QStringLiteral("none: held by the controller"));
+    table->sortByColumn(CRestoreDialog::kDifferences, Qt::DescendingOrder);
+    EXPECT_EQ(group->child(1)->text(CRestoreDialog::kDifferences),
+              QStringLiteral("none: held by the controller"));
+    EXPECT_EQ(group->child(0)->text(CRestoreDialog::kDifferences), QStringLiteral("6 fields"));
+    EXPECT_GE(dialog->width(), table->header()->length());
+
+    // The older backup against the newer one: what the first Send and Verify changed.
+    table->setCurrentItem(group->child(0));
+    ASSERT_EQ(dialog->CompareWith()->count(), 2);
+    dialog->CompareWith()->setCurrentIndex(1);
+    EXPECT_EQ(dialog->Differences()->Table()->headerItem()->text(2), "Other backup");
+    Rows expected;
+    for (const auto& row : kSiteAgainstSample)
+        expected.push_back({row[0], row[2], row[1]});
+    EXPECT_EQ(RowsOf(dialog->Differences()), expected);
+    dialog->CompareWith()->setCurrentIndex(0);
+    EXPECT_EQ(dialog->Differences()->Table()->headerItem()->text(2), "Zone Controller");
+    dialog->reject();
 }
 
 TEST_F(CompareRestoreTest, RestoreWithoutBackupsSaysHowToMakeOne) {
