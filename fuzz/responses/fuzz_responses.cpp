@@ -8,14 +8,21 @@
 // Every body is also read as a configuration response by the plain decoder, whose value
 // must stay within what the setup and the configuration command can hold, and goes to the
 // request tracker, which must take it for the request it answers, or none.
+//
+// The mutator mostly keeps a body an answer the controller gives, with its type and function
+// code, and a configuration's music count that matches its length, which random bytes would
+// seldom reach; a quarter of its mutations are left as they come.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "ConfigComparison.h"
 #include "ControllerConfiguration.h"
@@ -23,6 +30,7 @@
 #include "Dispatcher.h"
 #include "MessageBox.h"
 #include "OutputSink.h"
+#include "ProtocolCodes.h"
 #include "RequestTimeouts.h"
 #include "pxcconfigDoc.h"
 
@@ -45,6 +53,13 @@ private:
 };
 
 BoxAnswer g_answer = BoxAnswer::Yes;
+
+// The type and function code of each answer the controller sends.
+constexpr std::uint8_t kAnswers[][2] = {
+    {MSG_TYPE_COMMAND, CMD_CODE_CFG}, {MSG_TYPE_QUERY, QRY_CODE_VERS},
+    {MSG_TYPE_QUERY, QRY_CODE_CFG},   {MSG_TYPE_QUERY, QRY_DEV_STATES},
+    {MSG_TYPE_QUERY, QRY_DEV_SNUM},   {MSG_TYPE_DIAGNOSTIC, DBG_CODE_COM1},
+};
 
 void CheckStores(const CPxcconfigDoc& doc) {
     Check(doc.m_bgMusic.size() == kZoneCount);
@@ -73,6 +88,34 @@ void CheckConfiguration(LinkMessageView message) {
 }
 
 } // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t maxSize, unsigned int seed) {
+    std::minstd_rand random(seed);
+    size = LLVMFuzzerMutate(data, size, maxSize);
+    if (random() % 4 == 0 || size <= BODY_OFFSET_FCODE)
+        return size;
+    std::vector<std::uint8_t> block(size + 1);
+    block[0] = static_cast<std::uint8_t>(std::min<std::size_t>(size, 255));
+    const LinkMessageView message{block.data()};
+    std::memcpy(block.data() + 1, data, size);
+    if (!ResponseKindOf(message) || random() % 4 == 0) {
+        const std::uint8_t* answer = kAnswers[random() % std::size(kAnswers)];
+        data[BODY_OFFSET_TYPE] = answer[0];
+        data[BODY_OFFSET_FCODE] = answer[1];
+    }
+    // A configuration lists as many music zones as its length leaves room for.
+    if (data[BODY_OFFSET_TYPE] == MSG_TYPE_QUERY && data[BODY_OFFSET_FCODE] == QRY_CODE_CFG &&
+        size > kConfigMusicCountOffset) {
+        block[1 + kConfigMusicCountOffset] = 0;
+        const std::size_t fixed = static_cast<std::size_t>(ConfigurationResponseLength(message));
+        if (size >= fixed)
+            data[kConfigMusicCountOffset] = static_cast<std::uint8_t>(size - fixed);
+    }
+    return size;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static CPxcconfigDoc doc;

@@ -166,6 +166,9 @@ private:
         case kOptPaths:
             m_parsed->paths = true;
             break;
+        case kOptNames:
+            m_parsed->names = true;
+            break;
         case kOptQuiet:
             m_parsed->quiet = true;
             break;

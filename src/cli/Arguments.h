@@ -27,6 +27,7 @@ struct Arguments {
     bool noBackup = false;
     bool force = false;
     bool paths = false;
+    bool names = false;
 
     // The one port named, or empty for the usual search.
     std::string Port() const { return ports.empty() ? std::string() : ports.front(); }

@@ -105,7 +105,23 @@ int RunBackups(const Arguments& args, CCliOutput& out) {
     const std::vector<std::string> setups =
         args.operands.empty() ? CSetupBackups::SetupNames(WindowDataFolder())
                               : std::vector<std::string>{SetupNameOfPath(args.operands[0])};
+    if (args.json + args.paths + args.names > 1) {
+        out.Error("backups gives JSON, the paths or the names, one of them");
+        return kExitUsage;
+    }
     const std::vector<Listed> listed = ListBackups(setups);
+    // For completion and scripts: one name a line, nothing else.
+    if (args.paths || args.names) {
+        const Listed* previous = nullptr;
+        for (const Listed& each : listed) {
+            if (args.paths)
+                out.Message(each.backup.path);
+            else if (!previous || previous->setup != each.setup)
+                out.Message(each.setup);
+            previous = &each;
+        }
+        return kExitDone;
+    }
     if (args.json) {
         out.Block(WriteJson(ListJson(listed)));
         return kExitDone;

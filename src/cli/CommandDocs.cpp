@@ -125,6 +125,37 @@ std::string ZshOptions() {
     return text + "        *) options=(" + OptionWords(kEveryCommand | kOptVersion, " ") + ") ;;\n";
 }
 
+// The word each template's completion of operands is chosen by.
+const char* OperandsWord(Operands operands) {
+    switch (operands) {
+    case Operands::SetupFiles:
+        return "setup-files";
+    case Operands::ConvertedFiles:
+        return "converted-files";
+    case Operands::BackedUpSetups:
+        return "backed-up-setups";
+    case Operands::BackupFiles:
+        return "backup-files";
+    case Operands::CommandNames:
+        return "commands";
+    case Operands::Text:
+        return "text";
+    }
+    return "setup-files";
+}
+
+// "    convert) operands=converted-files ;;" for each command whose operands are not setup
+// files, for a case in either shell.
+std::string OperandKinds() {
+    std::string text;
+    for (const CommandEntry& command : Commands()) {
+        if (command.completes != Operands::SetupFiles)
+            text += "    " + std::string(command.name) +
+                    ") operands=" + OperandsWord(command.completes) + " ;;\n";
+    }
+    return text;
+}
+
 std::string ValueOptions() {
     unsigned valued = 0;
     for (const OptionEntry& entry : Options()) {
@@ -141,6 +172,7 @@ const std::map<std::string, std::string>& Parts() {
         {"MAN_EXIT_STATUS", ManExitStatus()}, {"BASH_COMMANDS", CommandNames()},
         {"BASH_OPTIONS", BashOptions()},      {"ZSH_COMMANDS", ZshCommands()},
         {"ZSH_OPTIONS", ZshOptions()},        {"VALUE_OPTIONS", ValueOptions()},
+        {"OPERAND_KINDS", OperandKinds()},
     };
     return parts;
 }

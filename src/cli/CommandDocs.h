@@ -11,6 +11,8 @@
 //   BASH_COMMANDS, BASH_OPTIONS                 the bash completion's word lists
 //   ZSH_COMMANDS, ZSH_OPTIONS                   the zsh completion's
 //   VALUE_OPTIONS                               "--port|--timeout|...": options with a value
+//   OPERAND_KINDS                               "convert) operands=converted-files ;;": what
+//                                               the commands' operands are, for either shell
 
 // The template with its parts written in. False with error naming the first name it does
 // not know.

@@ -33,7 +33,10 @@ const std::vector<OptionEntry>& Options() {
         {kOptInto, "--into", nullptr, "SETUP", "take the labels from this setup file"},
         {kOptOutput, "--output", "-o", "OUT", "the setup file to write"},
         {kOptPaths, "--paths", nullptr, nullptr,
-         "only the paths, one a line: each converter's device and /dev/serial/by-id name"},
+         "only the paths, one a line: each converter's device and /dev/serial/by-id name "
+         "(ports), each backup file (backups)"},
+        {kOptNames, "--names", nullptr, nullptr,
+         "only the names of the setups that have backups, one a line"},
         {kOptQuiet, "--quiet", "-q", nullptr,
          "nothing on standard output; errors still go to standard error"},
         {kOptHelp, "--help", "-h", nullptr, "the usage text (of the command, when one is given)"},
@@ -149,7 +152,7 @@ const std::vector<CommandEntry>& Commands() {
          0,
          1,
          "at most one setup",
-         kOptJson,
+         kOptJson | kOptPaths | kOptNames,
          {kExitDone, kExitUsage, kExitFile},
          "the backups of a setup (or of every setup), by controller",
          "The backups Send and Verify, Restore Backup, pxcctl send and pxcctl restore made in the "
@@ -157,8 +160,10 @@ const std::vector<CommandEntry>& Commands() {
          "setup: by setup and controller (its fingerprint, firmware and splitters' serial "
          "numbers), newest first, each with the local time it was taken, the program that took "
          "it, how the programming after it ended (verified, different, not read back, "
-         "refused, not sent, not known) and its path. With --json, each backup's record.",
-         "pxcctl backups site.pxc"},
+         "refused, not sent, not known) and its path. With --json, each backup's record; with "
+         "--paths, only the backups' paths; with --names, only the setups' names.",
+         "pxcctl backups site.pxc",
+         Operands::BackedUpSetups},
         {"restore",
          Command::Restore,
          "BACKUP",
@@ -172,7 +177,8 @@ const std::vector<CommandEntry>& Commands() {
          "controller (or whose controller is not known) unless --force is given; then Send and "
          "Verify's steps: the form's checks, a backup of what the controller holds now, the "
          "send, the controller's verdict and the read-back with every difference.",
-         "pxcctl restore 2026-05-14_09-30-00Z.pxc --port /dev/ttyUSB0"},
+         "pxcctl restore 2026-05-14_09-30-00Z.pxc --port /dev/ttyUSB0",
+         Operands::BackupFiles},
         {"name",
          Command::Name,
          "[NAME]",
@@ -189,7 +195,8 @@ const std::vector<CommandEntry>& Commands() {
          "backups' records, the window's port pane, Restore Backup and the report. The names "
          "are kept in controller-names.json in the window's data folder. A controller none of "
          "whose splitters gives a serial number cannot be named (exit 3).",
-         "pxcctl name \"North wing cabinet\" --port /dev/ttyUSB0"},
+         "pxcctl name \"North wing cabinet\" --port /dev/ttyUSB0",
+         Operands::Text},
         {"diff",
          Command::Diff,
          "A B",
@@ -230,7 +237,8 @@ const std::vector<CommandEntry>& Commands() {
          "a spreadsheet opens (docs/setup-csv.md): .pxc to .csv to .pxc gives the same bytes for "
          "every setup the table can carry, and what it cannot is named on standard error. A "
          ".csv setup takes what its table leaves out from a new setup.",
-         "pxcctl convert site.pxc site.json"},
+         "pxcctl convert site.pxc site.json",
+         Operands::ConvertedFiles},
         {"help",
          Command::Help,
          "[COMMAND]",
@@ -242,7 +250,8 @@ const std::vector<CommandEntry>& Commands() {
          "this text, or one command's",
          "The usage text of pxcctl, or "
          "of one command: its options, exit statuses and an example.",
-         "pxcctl help send"},
+         "pxcctl help send",
+         Operands::CommandNames},
     };
     return commands;
 }

@@ -43,6 +43,7 @@ enum Option : unsigned {
     kOptVersion = 1u << 12,
     kOptCsv = 1u << 13,
     kOptForce = 1u << 14,
+    kOptNames = 1u << 15,
 };
 
 // Every command takes these.
@@ -62,6 +63,16 @@ struct ExitSpec {
     const char* description; // the man page's sentence
 };
 
+// What the shell completions offer for a command's operands.
+enum class Operands {
+    SetupFiles,     // .pxc and .json files
+    ConvertedFiles, // .pxc, .json and .csv files
+    BackedUpSetups, // the names of the setups with backups, and setup files
+    BackupFiles,    // the backups' paths, and .pxc files
+    CommandNames,
+    Text, // words of the user's own (a name): nothing to complete
+};
+
 struct CommandEntry {
     const char* name;
     Command command;
@@ -74,6 +85,7 @@ struct CommandEntry {
     const char* summary;      // one line for the command list
     const char* description;  // the whole story, sentences
     const char* example;
+    Operands completes = Operands::SetupFiles;
 };
 
 const std::vector<OptionEntry>& Options();

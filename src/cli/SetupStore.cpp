@@ -94,7 +94,7 @@ bool SaveSetup(const std::string& path, CPxcconfigDoc& doc, std::string* error) 
     std::vector<std::uint8_t> bytes;
     if (IsJsonName(path) || IsCsvName(path)) {
         const std::string text =
-            IsJsonName(path) ? WriteJson(SetupToJson(doc)) : WriteSetupCsv(CsvFromSetup(doc));
+            IsJsonName(path) ? WriteJson(SetupToJson(doc)) : WriteSetupCsvFile(CsvFromSetup(doc));
         bytes.assign(text.begin(), text.end());
     } else {
         bytes = doc.FileBytes();

@@ -19,13 +19,15 @@ std::string Plural(int value, const char* unit) {
     return std::to_string(value) + " " + unit + (value == 1 ? "" : "s");
 }
 
-std::string MusicText(const CPxcconfigDoc& doc) {
+// The zones from first to last (1-based, inclusive) that get music, "zones 1, 3"; empty when
+// none does.
+std::string MusicZones(const CPxcconfigDoc& doc, int first, int last) {
     std::string zones;
-    for (int zone = 0; zone < kZoneCount; ++zone) {
-        if (doc.GetBgMusicZone(zone) != 0)
-            zones += (zones.empty() ? "zones " : ", ") + std::to_string(zone + 1);
+    for (int zone = first; zone <= last; ++zone) {
+        if (doc.GetBgMusicZone(zone - 1) != 0)
+            zones += (zones.empty() ? "zones " : ", ") + std::to_string(zone);
     }
-    return zones.empty() ? "none" : zones;
+    return zones;
 }
 
 std::string VersionText(const CPxcconfigDoc& doc) {
@@ -99,7 +101,14 @@ std::string SetupText(const CPxcconfigDoc& doc) {
     line("Maximum paging duration",
          Plural(doc.GetMaxPagingDuration(), "minute") +
              (doc.GetMaxPagingEnabled() == 0 ? ", not in force" : ", in force"));
-    line("Background music", MusicText(doc));
+    // Music is programmed for the installation's zones only; flags the file holds for the rest
+    // are named apart, as the report leaves them out.
+    const int zones = ActiveZoneCount(doc.GetSplitterCount(), doc.GetAudioClass());
+    const std::string music = MusicZones(doc, 1, zones);
+    line("Background music", music.empty() ? "none" : music);
+    if (const std::string beyond = MusicZones(doc, zones + 1, kZoneCount); !beyond.empty())
+        line("Background music outside the installation's " + Plural(zones, "zone"),
+             beyond + " (not sent to the controller)");
     for (int group = 0; group < kGroupCount; ++group) {
         std::string zones;
         for (const std::uint8_t code : doc.m_zoneGroups[static_cast<std::size_t>(group)])

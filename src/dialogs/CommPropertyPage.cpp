@@ -115,7 +115,7 @@ bool CCommPropertyPage::OnWizardFinish() {
                                 {g_newAudioClass, g_newSplitterCount, g_newZonePaging}};
         std::copy(m_zoneChecks.begin(), m_zoneChecks.end(), choices.bgMusic.begin());
         FinishNewSetup(*setup, choices);
-        TellCodesNoLongerFit(*setup);
+        ResetCodesNoLongerFit(*setup);
     }
     return true;
 }

@@ -71,12 +71,13 @@ void CMyPropertyPage5::OnInitDialog() {
     m_loading = false;
 }
 
+// The form shows none of the options: refreshing it would replace what was typed into it
+// since the last save.
 bool CMyPropertyPage5::OnApply() {
     if (CPxcconfigDoc* setup = GetCurrentSetup()) {
         setup->SetSilenceTimeout(m_silenceTimeout);
         setup->SetMaxPagingEnabled(m_maxPagingEnabled);
         setup->SetMaxPagingDuration(m_maxPagingDuration);
-        setup->UpdateAllViews();
     }
     return true;
 }

@@ -107,7 +107,7 @@ bool CMyPropertyPage4::OnApply() {
         return false;
     if (CPxcconfigDoc* setup = GetCurrentSetup()) {
         ApplySystemChoices(*setup, Choices());
-        TellCodesNoLongerFit(*setup);
+        ResetCodesNoLongerFit(*setup);
     }
     return true;
 }

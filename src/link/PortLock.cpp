@@ -86,29 +86,23 @@ std::optional<LockLine> FindPortLock(const std::string& path, const std::string&
     return std::nullopt;
 }
 
-// The ports this program holds, for a signal handler: plain atomics, which it may touch.
+// The ports this program holds, for a signal handler: plain atomics, which it may touch. A slot
+// holds its descriptor + 1, so that the zero it starts with is an empty slot, not fd 0.
 constexpr int kHeldSlots = 16;
 std::atomic<int> g_held[kHeldSlots] = {};
-std::atomic<bool> g_heldReady{false};
 
 void NoteHeld(int fd) {
-    if (!g_heldReady.exchange(true)) {
-        for (std::atomic<int>& slot : g_held)
-            slot.store(-1);
-    }
     for (std::atomic<int>& slot : g_held) {
-        int empty = -1;
-        if (slot.compare_exchange_strong(empty, fd))
+        int empty = 0;
+        if (slot.compare_exchange_strong(empty, fd + 1))
             return;
     }
 }
 
 void ForgetHeld(int fd) {
-    if (!g_heldReady.load())
-        return;
     for (std::atomic<int>& slot : g_held) {
-        int held = fd;
-        if (slot.compare_exchange_strong(held, -1))
+        int held = fd + 1;
+        if (slot.compare_exchange_strong(held, 0))
             return;
     }
 }
@@ -131,10 +125,8 @@ void UnlockPort(int fd) {
 }
 
 void ReleaseHeldPorts() {
-    if (!g_heldReady.load())
-        return;
     for (std::atomic<int>& slot : g_held) {
-        const int fd = slot.exchange(-1);
+        const int fd = slot.exchange(0) - 1;
         if (fd < 0)
             continue;
         ::ioctl(fd, TIOCNXCL);

@@ -307,7 +307,9 @@ std::unique_ptr<CFtPort> MakeSystemPort() {
 }
 
 // The port is opened for plain reads, without overlapped events to wait on: the queue is asked
-// every millisecond, about the time two bytes take at 19 200 baud.
+// again after each Sleep(1), which Windows rounds up to its timer tick (15.6 ms unless some
+// program has raised the timer's resolution). The bytes wait in the driver's queue meanwhile,
+// so the tick delays an answer, never loses one.
 FT_STATUS CWin32Port::WaitForInput(int timeoutMs) {
     const ULONGLONG until = ::GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
     for (;;) {

@@ -10,7 +10,7 @@ namespace {
 // Fixed positions of the rest of the response; n = body[kMusicCount].
 constexpr int kGroupsOffset = 7;
 constexpr int kGroupsEnd = 61; // one past the 54 bytes of group records
-constexpr int kMusicCount = 61;
+constexpr int kMusicCount = kConfigMusicCountOffset;
 constexpr int kMusicOffset = 62;
 constexpr int kTrailerBytes = 4; // paging, silence, in force, duration after the list
 

@@ -12,6 +12,8 @@
 // BODY_OFFSET_STATUS).
 inline constexpr int kConfigClassOffset = 5;
 inline constexpr int kConfigSplittersOffset = 6;
+// The number of background-music zones listed, which the body's length must hold.
+inline constexpr int kConfigMusicCountOffset = 61;
 
 // The fields of a configuration response the reader can refuse.
 enum class ConfigField {

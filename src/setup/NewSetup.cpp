@@ -26,13 +26,22 @@ void FinishNewSetup(CPxcconfigDoc& setup, const NewSetupChoices& choices) {
     setup.UpdateAllViews();
 }
 
-std::string CodesNoLongerFitText(const CPxcconfigDoc& setup, std::size_t listed) {
+namespace {
+
+ZoneCodeGrid CodesOf(const CPxcconfigDoc& setup) {
     ZoneCodeGrid codes{};
     for (int g = 0; g < kGroupCount; ++g) {
         const std::uint8_t* zones = setup.GetGroupZones(g);
         for (int c = 0; c < kComponentCount; ++c)
             codes[g * kComponentCount + c] = zones[c];
     }
+    return codes;
+}
+
+} // namespace
+
+std::string CodesNoLongerFitText(const CPxcconfigDoc& setup, std::size_t listed) {
+    ZoneCodeGrid codes = CodesOf(setup);
     const ZoneCodeResets resets =
         CheckZoneRanges(codes, setup.GetAudioClass(), setup.GetSplitterCount());
     if (resets.empty())
@@ -44,16 +53,23 @@ std::string CodesNoLongerFitText(const CPxcconfigDoc& setup, std::size_t listed)
     if (resets.size() > listed)
         text += "\n... and " + std::to_string(resets.size() - listed) +
                 " more, listed in the keystroke log.";
-    return text + "\nChange them on the form: Send Configuration and Send and Verify set them "
-                  "to zero before sending.";
+    return text + "\nThey have been set to zero; Edit > Undo brings them back.";
 }
 
-void TellCodesNoLongerFit(const CPxcconfigDoc& setup) {
+void ResetCodesNoLongerFit(CPxcconfigDoc& setup) {
     // A box of every code of 45 would not fit a small screen.
     constexpr std::size_t kListedInBox = 20;
     const std::string text = CodesNoLongerFitText(setup);
     if (text.empty())
         return;
+    const std::string listed = CodesNoLongerFitText(setup, kListedInBox);
+    ZoneCodeGrid codes = CodesOf(setup);
+    CheckZoneRanges(codes, setup.GetAudioClass(), setup.GetSplitterCount());
+    for (int g = 0; g < kGroupCount; ++g)
+        for (int c = 0; c < kComponentCount; ++c)
+            setup.SetZoneCode(g, c, codes[g * kComponentCount + c]);
+    setup.SetModifiedFlag();
+    setup.UpdateAllViews();
     g_logFile.WriteText(text);
-    ShowMessageBox(CodesNoLongerFitText(setup, kListedInBox), BoxIcon::Exclamation);
+    ShowMessageBox(listed, BoxIcon::Exclamation);
 }

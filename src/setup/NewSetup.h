@@ -40,5 +40,6 @@ void FinishNewSetup(CPxcconfigDoc& setup, const NewSetupChoices& choices);
 // codes the rest are counted, not named.
 std::string CodesNoLongerFitText(const CPxcconfigDoc& setup,
                                  std::size_t listed = static_cast<std::size_t>(-1));
-// Shows that text in a box when there is one (the log has every code).
-void TellCodesNoLongerFit(const CPxcconfigDoc& setup);
+// Sets those codes to 0 in the setup, reloads the views and says so in one box (the log has
+// every code): left on the form, each would raise its own box at every focus change.
+void ResetCodesNoLongerFit(CPxcconfigDoc& setup);

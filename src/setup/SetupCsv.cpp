@@ -86,6 +86,37 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
+// An 8-bit table from a spreadsheet on Windows is Windows-1252, which has typographic characters
+// (the euro sign, dashes, curly quotes) where Latin-1 has the control characters 0x80 to 0x9F.
+// No byte of a label's can stand for them, so they are refused by name rather than kept as the
+// control characters a device would show in their place. nullptr: no character there either.
+constexpr const char* kWindows1252From0x80[32] = {
+    "\xE2\x82\xAC", nullptr,        "\xE2\x80\x9A", "\xC6\x92",     "\xE2\x80\x9E", "\xE2\x80\xA6",
+    "\xE2\x80\xA0", "\xE2\x80\xA1", "\xCB\x86",     "\xE2\x80\xB0", "\xC5\xA0",     "\xE2\x80\xB9",
+    "\xC5\x92",     nullptr,        "\xC5\xBD",     nullptr,        nullptr,        "\xE2\x80\x98",
+    "\xE2\x80\x99", "\xE2\x80\x9C", "\xE2\x80\x9D", "\xE2\x80\xA2", "\xE2\x80\x93", "\xE2\x80\x94",
+    "\xCB\x9C",     "\xE2\x84\xA2", "\xC5\xA1",     "\xE2\x80\xBA", "\xC5\x93",     nullptr,
+    "\xC5\xBE",     "\xC5\xB8",
+};
+
+// The first byte of an 8-bit label from 0x80 to 0x9F, as a problem's text; empty when there is
+// none.
+std::string Windows1252Problem(std::string_view label) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : label) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80 || byte > 0x9F)
+            continue;
+        const std::string code = {'0', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+        if (const char* character = kWindows1252From0x80[byte - 0x80])
+            return "the label holds \"" + std::string(character) + "\" (" + code +
+                   " in Windows-1252), a character a setup file cannot keep (it keeps one byte a "
+                   "character: Latin-1 only)";
+        return "the label holds the control character " + code;
+    }
+    return {};
+}
+
 // One record at a time, so a table of a million blank rows costs no more than one row.
 class RecordReader {
 public:
@@ -263,9 +294,11 @@ private:
         }
         m_groupRows[g] = row;
         CsvGroup group;
-        if (fields.size() > 1 && m_eightBit)
+        if (fields.size() > 1 && m_eightBit) {
             group.label = fields[1];
-        else if (fields.size() > 1 && !Utf8ToLatin1(fields[1], &group.label))
+            if (const std::string problem = Windows1252Problem(group.label); !problem.empty())
+                Problem(row, 2, problem);
+        } else if (fields.size() > 1 && !Utf8ToLatin1(fields[1], &group.label))
             Problem(row, 2,
                     "the label holds a character a setup file cannot keep (it keeps one byte "
                     "a character: Latin-1 only)");
@@ -528,4 +561,8 @@ std::string WriteSetupCsv(const CsvSetup& setup) {
             Row(out, {s.name, value});
     }
     return out;
+}
+
+std::string WriteSetupCsvFile(const CsvSetup& setup) {
+    return std::string(kBom) + WriteSetupCsv(setup);
 }

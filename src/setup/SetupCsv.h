@@ -13,7 +13,8 @@
 // A setup as a spreadsheet holds it (docs/setup-csv.md): one row per zone group under the
 // header group,label,zone1..zone5, then setting,value rows. UTF-8, comma or semicolon read,
 // comma written, quoted as RFC 4180 quotes; a text that is not UTF-8 throughout is read as
-// Latin-1. Labels are kept here as the setup keeps them, one byte a character (Latin-1).
+// Latin-1, less 0x80 to 0x9F (Windows-1252's own characters, which no label byte holds). Labels are
+// kept here as the setup keeps them, one byte a character (Latin-1).
 
 // A setup's table is a few kilobytes; a larger text is refused before it is read.
 inline constexpr std::size_t kMostSetupCsvBytes = 1u << 20;
@@ -75,6 +76,10 @@ bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems)
 // writes them. Values the reader would refuse (a class code without a name) are written as
 // their numbers, so the table shows them.
 std::string WriteSetupCsv(const CsvSetup& setup);
+
+// The table as a .csv file holds it: after a UTF-8 byte order mark, without which spreadsheet
+// programs read the file in the system's 8-bit character set and garble every non-ASCII label.
+std::string WriteSetupCsvFile(const CsvSetup& setup);
 
 // One cell of another table this program writes (UTF-8 or 8-bit as given), as a field of a
 // comma-separated row: behind a quote mark where a spreadsheet would run it as a formula, and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,3 +21,5 @@ struct SetupValues {
 SetupValues TakeValues(const CPxcconfigDoc& setup);
 // Replaces the setup's stores; views are not told (the caller reloads them).
 void PutValues(CPxcconfigDoc& setup, const SetupValues& values);
+// The memory the values take, for keeping a history of them within a bound.
+std::size_t HeldBytes(const SetupValues& values);

@@ -5,9 +5,12 @@
 #include <QFontDatabase>
 
 void LoadBundledFonts() {
-    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
-    const QStringList files =
-        folder.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files);
-    for (const QString& file : files)
-        QFontDatabase::addApplicationFont(folder.filePath(file));
+    for (const QString& place :
+         {QStringLiteral(":/fonts"), QCoreApplication::applicationDirPath() + "/fonts"}) {
+        const QDir folder(place);
+        const QStringList files =
+            folder.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files);
+        for (const QString& file : files)
+            QFontDatabase::addApplicationFont(folder.filePath(file));
+    }
 }

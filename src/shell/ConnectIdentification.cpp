@@ -28,8 +28,8 @@ RequestKind KindAsked(std::size_t step) {
 
 } // namespace
 
-CConnectIdentification::CConnectIdentification(Changed changed, QObject* parent)
-    : QObject(parent), m_changed(std::move(changed)) {
+CConnectIdentification::CConnectIdentification(Changed changed, PortName port, QObject* parent)
+    : QObject(parent), m_changed(std::move(changed)), m_port(std::move(port)) {
     static_assert(std::size(kAsked) == kSteps);
     m_timer.setSingleShot(true);
     m_timer.setInterval(kAnswerTime);
@@ -45,9 +45,8 @@ void CConnectIdentification::SetEnabled(bool enabled) {
     g_logFile.WriteEntry("Identify on Connect: %s", enabled ? "on" : "off");
 }
 
-void CConnectIdentification::OnConnected(const std::string& port) {
+void CConnectIdentification::OnConnected() {
     OnLost();
-    m_port = port;
     if (!IsEnabled())
         return;
     m_reader = CIdentityReader();
@@ -89,7 +88,7 @@ bool CConnectIdentification::event(QEvent* event) {
             Ask();
         } else {
             state.identity = m_reader.Identity();
-            g_logFile.WriteEntry("Zone Controller on %s: %s (%s)", m_port.c_str(),
+            g_logFile.WriteEntry("Zone Controller on %s: %s (%s)", m_port().c_str(),
                                  state.identity.Description().c_str(),
                                  state.identity.Fingerprint().c_str());
         }
@@ -101,7 +100,7 @@ bool CConnectIdentification::event(QEvent* event) {
 void CConnectIdentification::OnTimeout() {
     if (!IsIdentifying())
         return;
-    g_logFile.WriteEntry("Zone Controller on %s: not answering (%s)", m_port.c_str(),
+    g_logFile.WriteEntry("Zone Controller on %s: not answering (%s)", m_port().c_str(),
                          NoAnswerText(KindAsked(m_step)).c_str());
     // The rest is not asked: a silent controller would only run out of time again.
     m_step = kSteps;

@@ -23,11 +23,15 @@ public:
         bool operator==(const State&) const = default;
     };
     using Changed = std::function<void(const State&)>;
+    // The port open now, for the log. Asked when a line is written: the port's state reaches
+    // the window after the connection itself.
+    using PortName = std::function<std::string()>;
 
-    explicit CConnectIdentification(Changed changed, QObject* parent = nullptr);
+    CConnectIdentification(Changed changed, PortName port, QObject* parent = nullptr);
 
-    // The controller was detected on a freshly opened port.
-    void OnConnected(const std::string& port);
+    // The controller was detected on a freshly opened port, or the identification was turned
+    // on while it is attached.
+    void OnConnected();
     // The port has closed or gone.
     void OnLost();
     // Takes CMessageReceivedEvent.
@@ -48,8 +52,8 @@ private:
     void Update(State state);
 
     Changed m_changed;
+    PortName m_port;
     State m_state;
-    std::string m_port;
     std::size_t m_step = kSteps; // the request waiting for its answer; kSteps when none
     CIdentityReader m_reader;
     QTimer m_timer;

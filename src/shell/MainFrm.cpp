@@ -135,7 +135,12 @@ CMainFrame::~CMainFrame() {
 
 QAction* CMainFrame::AddCommand(QMenu* menu, int id, const char* text, const char* prompt,
                                 const QList<QKeySequence>& keys, std::function<void()> handler) {
-    auto* action = new QAction(Text(text), this);
+    // The menu shows the key as Qt names it, after the name, so that a screen reader hears the
+    // name and the key apart; the text's part after the tab only tells which key that is.
+    QString name = Text(text);
+    if (!keys.isEmpty() && name.contains(QLatin1Char('\t')))
+        name.truncate(name.indexOf(QLatin1Char('\t')));
+    auto* action = new QAction(name, this);
     action->setData(id);
     action->setStatusTip(Text(prompt));
     action->setShortcuts(keys);
@@ -288,7 +293,13 @@ void CMainFrame::CreateSetupMenus() {
         nullptr);
     identify->setCheckable(true);
     identify->setChecked(CConnectIdentification::IsEnabled());
-    connect(identify, &QAction::toggled, this, &CConnectIdentification::SetEnabled);
+    connect(identify, &QAction::toggled, this, [this](bool on) {
+        CConnectIdentification::SetEnabled(on);
+        // Turned on with a controller attached: it is asked now, not at its next connection.
+        const CControllerLink* link = GetLink();
+        if (on && link && link->IsDetected())
+            m_identification->OnConnected();
+    });
     AddCommand(info, ID_SYSTEMINFO_NAME, "Name This &Controller...",
                "Gives the attached Zone Controller a name, shown beside it in the port pane, "
                "Restore Backup and the report",
@@ -300,8 +311,12 @@ void CMainFrame::CreateSetupMenus() {
 void CMainFrame::CreateHelpMenu() {
     QMenu* menu = menuBar()->addMenu(QStringLiteral("&Help"));
     m_topMenus.append(menu);
-    AddCommand(menu, ID_HELP_FINDER, "&Contents\tF1", "Show Help Topics...", {},
-               [this] { OnHelp(); });
+    // The help key is Contents' key, outside the accelerator table: it reaches the help also
+    // from an open menu, for the command highlighted there.
+    QAction* contents = AddCommand(menu, ID_HELP_FINDER, "&Contents\tF1", "Show Help Topics...",
+                                   {QKeySequence(Qt::Key_F1)}, [this] { OnHelp(); });
+    contents->setShortcutContext(Qt::ApplicationShortcut);
+    m_commands[ID_HELP] = contents;
     AddCommand(menu, ID_HELP_CONNECTING, "Connecting the &Zone Controller",
                "Show how to connect the Zone Controller and what to do when it does not answer", {},
                [this] { WinHelp(HID_BASE_COMMAND + ID_HELP_CONNECTING, HELP_CONTEXT); });
@@ -309,10 +324,6 @@ void CMainFrame::CreateHelpMenu() {
     AddCommand(menu, ID_APP_ABOUT, "&About\tCtrl+A",
                "Display program information, version number and copyright",
                {QKeySequence(Qt::CTRL | Qt::Key_A)}, [this] { OnAppAbout(); });
-    // The help key reaches Contents outside the accelerator table, also from an open menu.
-    QAction* help =
-        AddCommand(nullptr, ID_HELP, "Help", "", {QKeySequence(Qt::Key_F1)}, [this] { OnHelp(); });
-    help->setShortcutContext(Qt::ApplicationShortcut);
     // There is one pane, so the next-pane commands have nothing to do and stay disabled.
     AddCommand(nullptr, ID_NEXT_PANE, "Next Pane", "", {QKeySequence(Qt::Key_F6)}, nullptr)
         ->setEnabled(false);
@@ -346,7 +357,7 @@ void CMainFrame::CreateStatusBar() {
         [this](const CConnectIdentification::State& state) {
             m_portPane->SetIdentification(state, m_naming->NameOf(state.identity));
         },
-        this);
+        [pane = m_portPane] { return pane->State().port; }, this);
     m_naming = new CControllerNaming(
         [this] { return m_identification->Current().identity; },
         [this](const std::string& line) { m_view->AppendOutput(line); }, this);
@@ -431,7 +442,7 @@ void CMainFrame::SetConnection(const char* text, int detected) {
 void CMainFrame::OnControllerConnected() {
     SetConnection(kConnected, 1);
     TRACE_ENTRY(kConnected);
-    m_identification->OnConnected(m_portPane->State().port);
+    m_identification->OnConnected();
 }
 
 void CMainFrame::OnControllerLost() {
@@ -464,10 +475,9 @@ void CMainFrame::OnFileNew() {
     CMyPropertySheet sheet(this);
     sheet.SetWizardMode();
     const int result = sheet.DoModal();
-    m_view->History().Record(QStringLiteral("New Setup"));
-    // Under its new name the setup matches no saved file at any step.
-    if (m_doc.GetPathName() != path)
-        m_view->History().ForgetSaved();
+    // Undoing it gives the setup its previous name back, so the saved state stays the one
+    // saved under that name.
+    m_view->History().RecordRenamed(QStringLiteral("New Setup"), path);
     // What the controller told of the setup before is not of the new one.
     if (result == QDialog::Accepted)
         LearnedFromController().Clear();
@@ -544,20 +554,20 @@ void CMainFrame::UpdateRecentFiles() {
     }
 }
 
-// "&Undo Clear Logical Zones\tCtrl+Z": the menu names the step it would take.
-static QString HistoryCommandText(const char* verb, const QString& step, const char* key) {
+// "&Undo Clear Logical Zones": the menu names the step it would take (its key follows).
+static QString HistoryCommandText(const char* verb, const QString& step) {
     QString text = QString::fromLatin1(verb);
     if (!step.isEmpty())
         text += QLatin1Char(' ') + step;
-    return text + QLatin1Char('\t') + QString::fromLatin1(key);
+    return text;
 }
 
 void CMainFrame::UpdateEditCommands() {
     const QUndoStack& history = m_view->History().Stack();
     Command(ID_EDIT_UNDO)->setEnabled(history.canUndo());
-    Command(ID_EDIT_UNDO)->setText(HistoryCommandText("&Undo", history.undoText(), "Ctrl+Z"));
+    Command(ID_EDIT_UNDO)->setText(HistoryCommandText("&Undo", history.undoText()));
     Command(ID_EDIT_REDO)->setEnabled(history.canRedo());
-    Command(ID_EDIT_REDO)->setText(HistoryCommandText("&Redo", history.redoText(), "Ctrl+Y"));
+    Command(ID_EDIT_REDO)->setText(HistoryCommandText("&Redo", history.redoText()));
     Command(ID_EDIT_CUT)->setEnabled(m_view->IsCutEnabled());
     Command(ID_EDIT_COPY)->setEnabled(m_view->IsCopyEnabled());
     Command(ID_EDIT_PASTE)->setEnabled(m_view->IsPasteEnabled());

@@ -72,7 +72,7 @@ void CSpreadsheetCommands::OnFileExportSpreadsheet() {
     // What the form shows, typed fields included, as Save would write it.
     CPxcconfigDoc shown;
     PutValues(shown, m_view.CurrentValues());
-    const std::string text = WriteSetupCsv(CsvFromSetup(shown));
+    const std::string text = WriteSetupCsvFile(CsvFromSetup(shown));
     std::string reason;
     if (!CSetupFile::Replace(ToFileSystemName(path), {text.begin(), text.end()}, reason)) {
         const std::string message =

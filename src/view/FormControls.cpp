@@ -65,7 +65,9 @@ QString GroupName(int groupIndex) {
 
 QFont FormFont() {
     QFont font;
-    font.setFamilies({QStringLiteral("Garamond"), QStringLiteral("EB Garamond")});
+    // The program's own EB Garamond with lining figures first, so numbers read as numbers.
+    font.setFamilies({QStringLiteral("Pxc Garamond"), QStringLiteral("Garamond"),
+                      QStringLiteral("EB Garamond")});
     font.setStyleHint(QFont::Serif);
     font.setPointSize(11);
     return font;
@@ -142,7 +144,7 @@ CFormControls::CFormControls(QWidget* form) {
     audioClass = DropDownList(classBox, classBox->title());
     PlaceInFrame(audioClass, du.Rect(279, 92, 49, 12));
 
-    splitterBox = Frame(form, QStringLiteral("Number of Splitters"));
+    splitterBox = Frame(form, QString::fromLatin1(kSplittersFieldName));
     splitterBox->setGeometry(du.Rect(263, 112, 79, 29));
     splitters = NumberField(splitterBox, digits, splitterBox->title());
     splitters->setAlignment(Qt::AlignCenter);

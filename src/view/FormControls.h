@@ -17,6 +17,9 @@ class QListWidget;
 class QPushButton;
 class QWidget;
 
+// The splitter field's group box, which names the field in its prompts too.
+inline constexpr const char* kSplittersFieldName = "Number of Splitters";
+
 // The controls of the setup form, placed in dialog units of the form's font, with their
 // accessible names and the form's tab order. Creating them connects nothing.
 class CFormControls {

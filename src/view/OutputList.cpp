@@ -51,10 +51,13 @@ COutputList::COutputList(QListWidget* list) : QObject(list), m_list(list) {
     m_list->installEventFilter(this);
     m_menu = new QMenu(m_list);
     m_menu->setAccessibleName(QStringLiteral("Output list menu"));
-    // Ctrl+A is About in this window, so Select All shows no key.
-    m_copy = AddCommand(ID_OUTPUT_COPY, "&Copy\tCtrl+C",
+    // Ctrl+A is About in this window, so Select All shows no key. Copy's key is the list's
+    // own; the open menu takes it too, and shows it as Qt names it.
+    m_copy = AddCommand(ID_OUTPUT_COPY, "&Copy",
                         "Copy the selected output lines and put them on the Clipboard",
                         &COutputList::OnOutputCopy);
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_copy->setShortcutContext(Qt::WidgetShortcut);
     m_selectAll = AddCommand(ID_OUTPUT_SELECT_ALL, "Select &All", "Select every output line",
                              &COutputList::OnOutputSelectAll);
     m_menu->addSeparator();

@@ -190,14 +190,28 @@ bool CPxcconfigView::ReadForm() {
     return m_readStoppedAt == nullptr;
 }
 
-QLineEdit* CPxcconfigView::ReadFields() {
-    if (!ReadNumber(m_controls.splitters, m_splitterCount))
-        return m_controls.splitters;
-    if (!IsSplitterCount(m_splitterCount)) {
-        ShowMessageBox(RangePromptText(kMinSplitters, kMaxSplitters), BoxIcon::Exclamation);
-        FocusAndSelect(m_controls.splitters);
-        return m_controls.splitters;
+// The prompt names the field, since the focus is not pulled back to it: every form check
+// reads the count first, so a focus kept there would raise the prompt again at every click.
+bool CPxcconfigView::ReadSplitterCount() {
+    bool isNumber = false;
+    const long long number = m_controls.splitters->text().trimmed().toLongLong(&isNumber);
+    std::string prompt;
+    if (!isNumber || number < std::numeric_limits<int>::min() ||
+        number > std::numeric_limits<int>::max()) {
+        prompt = IntegerPromptText();
+    } else {
+        m_splitterCount = static_cast<int>(number);
+        if (IsSplitterCount(m_splitterCount))
+            return true;
+        prompt = RangePromptText(kMinSplitters, kMaxSplitters);
     }
+    ShowMessageBox(kSplittersFieldName + std::string(": ") + prompt, BoxIcon::Exclamation);
+    return false;
+}
+
+QLineEdit* CPxcconfigView::ReadFields() {
+    if (!ReadSplitterCount())
+        return m_controls.splitters;
     m_classIndex = m_controls.audioClass->currentIndex();
     m_pagingIndex = m_controls.zonePaging->currentIndex();
     for (int g = 0; g < kGroupCount; ++g)
@@ -402,6 +416,9 @@ OutgoingConfiguration CPxcconfigView::ReadOutgoing(bool checkCodes) {
 
 void CPxcconfigView::OnSendConfig() {
     const OutgoingConfiguration outgoing = ReadOutgoing(true);
+    // No count, no installation to configure: the prompt has said which field to mend.
+    if (!SplitterCountTaken())
+        return;
     LearnedFromController().NoteSending(outgoing.settings);
     SendConfigCommand(BuildConfigCommand(outgoing.settings, outgoing.activeZones));
 }

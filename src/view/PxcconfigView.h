@@ -121,6 +121,7 @@ private:
     void FocusFirstField();
     int ApplyResets(const ZoneCodeResets& resets);
     bool ReadNumber(QLineEdit* field, int& value);
+    bool ReadSplitterCount();
     // Reads the controls in order; the field where the reading stopped, or nullptr.
     QLineEdit* ReadFields();
     // The last read took a count of 1..17 from the splitter field.

@@ -112,7 +112,7 @@ TEST(Arguments, HostileCommandLinesAreRefusedWithOneLine) {
         {{"show", "a.pxc", "-j", "2"}, "-j is for info, send and compare, not show"},
         {{"help", "flash"}, "help knows no command \"flash\" (see pxcctl --help)"},
         {{"help", "send", "get"}, "help takes at most one command, not 2"},
-        {{"info", "--paths"}, "--paths is for ports, not info"},
+        {{"info", "--paths"}, "--paths is for ports and backups, not info"},
         {{"info", "-q", "--quiet"}, "--quiet is given twice"},
         {{"info", "--json=yes"}, "--json takes no value"},
         {{"show", "a.pxc", "--port", "/dev/ttyUSB0"},

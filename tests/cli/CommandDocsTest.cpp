@@ -3,6 +3,8 @@
 #include "CommandDocs.h"
 #include "BuildPaths.h"
 #include "CommandTable.h"
+#include "SetupBackups.h"
+#include "WindowSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -170,6 +172,37 @@ TEST_F(BashCompletion, CompletesSetupNamesWholeAndPortsAsPxcctlListsThem) {
             .empty());
 }
 
+// Each command's operands as the command table names them: tables too for convert, the setups
+// that have backups for backups, the backups themselves for restore.
+TEST_F(BashCompletion, OffersEachCommandWhatItsOperandsAre) {
+    for (const char* name : {"site.pxc", "site.json", "site.csv", "OLD.CSV", "notes.txt"})
+        Touch(name);
+    const char* given = std::getenv("XDG_DATA_HOME");
+    const std::string before = given ? given : "";
+    ::setenv("XDG_DATA_HOME", (m_folder + "/data").c_str(), 1);
+    std::string reason;
+    const std::string backup = CSetupBackups(WindowDataFolder(), "north wing")
+                                   .Write({1, 2, 3}, 1767225600, "230001-QR-101_0252497f", reason);
+    ASSERT_FALSE(backup.empty()) << reason;
+
+    EXPECT_EQ(Complete({"pxcctl", "convert", ""}),
+              (Words{"site.pxc", "site.json", "site.csv", "OLD.CSV", "data"}));
+    EXPECT_EQ(Complete({"pxcctl", "convert", "site.pxc", "site.c"}), Words{"site.csv"});
+    EXPECT_EQ(Complete({"pxcctl", "send", ""}), (Words{"site.pxc", "site.json", "data"}));
+    EXPECT_EQ(Complete({"pxcctl", "backups", ""}),
+              (Words{"north wing", "site.pxc", "site.json", "data"}));
+    EXPECT_EQ(Complete({"pxcctl", "backups", "nor"}), Words{"north wing"});
+    EXPECT_EQ(Complete({"pxcctl", "restore", ""}), (Words{backup, "site.pxc", "data"}));
+    EXPECT_EQ(Complete({"pxcctl", "restore", m_folder + "/data/"}),
+              (Words{backup, m_folder + "/data/pxcconfig"}));
+    EXPECT_EQ(Complete({"pxcctl", "help", ""}).count("restore"), 1u);
+
+    if (given)
+        ::setenv("XDG_DATA_HOME", before.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
 TEST(CommandDocs, TheZshCompletionIsValidZshWithEveryCommand) {
     const std::string completion = Read(BuildPath("packaging/cli/pxcctl.zsh-completion"));
     ASSERT_EQ(completion.rfind("#compdef pxcctl\n", 0), 0u);
@@ -179,6 +212,11 @@ TEST(CommandDocs, TheZshCompletionIsValidZshWithEveryCommand) {
         EXPECT_TRUE(Has(completion, "        " + std::string(command.name) + ") options=("))
             << command.name;
     }
+    // The operands as the table names them, chosen among the template's actions.
+    for (const char* kind :
+         {"convert) operands=converted-files", "backups) operands=backed-up-setups",
+          "restore) operands=backup-files", "help) operands=commands"})
+        EXPECT_TRUE(Has(completion, kind)) << kind;
     if (std::system("command -v zsh >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no zsh to check the syntax with";
     EXPECT_EQ(

@@ -8,6 +8,7 @@
 #include "pxcconfigDoc.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -26,6 +27,24 @@ Strings Lines(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// As scripts/run's test asks: a converter's by-id name, or an FTDI vendor among the USB devices.
+bool FtdiConverterAttached() {
+    std::error_code error;
+    for (fs::directory_iterator entry("/dev/serial/by-id", error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().filename().string().find("FTDI") != std::string::npos)
+            return true;
+    }
+    for (fs::directory_iterator entry("/sys/bus/usb/devices", error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::ifstream vendor(entry->path() / "idVendor");
+        std::string id;
+        if (std::getline(vendor, id) && id == "0403")
+            return true;
+    }
+    return false;
 }
 
 class PxcctlMany : public ::testing::Test {
@@ -145,7 +164,8 @@ TEST_F(PxcctlMany, InfoAndCompareGiveOneDocumentOfEveryRecord) {
     EXPECT_TRUE(info.out.empty()) << info.out;
     EXPECT_TRUE(info.err.empty()) << info.err;
 
-    // A test machine has no FTDI converter for --all to find.
+    if (FtdiConverterAttached())
+        GTEST_SKIP() << "an FTDI converter is attached: --all would use it";
     const PxcctlResult all = Run({"info", "--all"});
     EXPECT_EQ(all.status, 2);
     EXPECT_EQ(Lines(all.err), Strings{"pxcctl: --all found no FTDI converter (pxcctl ports lists "

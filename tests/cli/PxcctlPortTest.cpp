@@ -2,6 +2,8 @@
 // behind, stale answers and ports that are no serial port.
 #include "PxcctlZcsimFixture.h"
 
+#include <sys/resource.h>
+
 namespace {
 
 using namespace pxcctl_zcsim;
@@ -70,7 +72,10 @@ TEST_F(PxcctlZcsimTest, AnswersLeftOnThePortAreNotTaken) {
 // which would otherwise refuse every later program until the converter is plugged in again.
 TEST_F(PxcctlZcsimTest, EndedByASignalItLeavesThePortAsItFoundIt) {
     StartSim({"--splitters", "2"});
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const rlimit noCore{0, 0}; // SIGQUIT, SIGABRT and SIGXCPU would leave one
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM,
+                             SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGRTMIN, SIGRTMAX}) {
         ASSERT_TRUE(sim.Command("ignore 1"));
         std::thread ender([&] {
             if (!sim.WaitForLine("ignored"))
@@ -89,6 +94,42 @@ TEST_F(PxcctlZcsimTest, EndedByASignalItLeavesThePortAsItFoundIt) {
         EXPECT_EQ(exclusive, 0) << ::strsignal(signal);
         ::close(fd);
     }
+}
+
+// Its output read by a program that ends first (pxcctl info | true), pxcctl is not ended by
+// SIGPIPE with the port exclusive: the write fails, as a full disk's does, and the port is let go.
+TEST_F(PxcctlZcsimTest, AClosedPipeAsItsOutputFailsTheWriteAndLetsGoOfThePort) {
+    StartSim({"--splitters", "2"});
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    ::close(pipeFds[0]);
+    // The test itself ignores SIGPIPE, which a child inherits; a shell's child does not.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {PxcctlProgram(), "info", "--port", sim.LinkPath()};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ), 0);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    ::close(pipeFds[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << ::strsignal(WTERMSIG(status));
+    EXPECT_EQ(WEXITSTATUS(status), 6);
+    EXPECT_EQ(Run({"info", "-q"}).status, 0);
 }
 
 // A --port that is no serial port says what it is, and how pxcctl is told another one.

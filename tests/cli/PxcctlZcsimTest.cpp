@@ -149,6 +149,14 @@ TEST_F(PxcctlZcsimTest, BackupsOfTwoControllersAreKeptApartAndRestoredOnlyWhereT
     EXPECT_TRUE(Has(mineListed, "verified       pxcctl     " + mine)) << listed.out;
     EXPECT_TRUE(Has(theirsListed, "not read back  pxcctl     " + theirs)) << listed.out;
     EXPECT_FALSE(Has(mineListed, theirs)) << listed.out;
+    // For completion and scripts: the paths alone, the setups' names alone, one a line.
+    const PxcctlResult paths = Offline({"backups", "--paths"});
+    EXPECT_TRUE(paths.out == mine + "\n" + theirs + "\n" ||
+                paths.out == theirs + "\n" + mine + "\n")
+        << paths.out;
+    EXPECT_EQ(Offline({"backups", "--names"}).out, "workshop\n");
+    ExpectOneErrorLine(Offline({"backups", "--names", "--paths"}), 1,
+                       "backups gives JSON, the paths or the names, one of them");
 
     // Another controller's backup, or one without a record, is refused; --force sends it.
     const std::size_t requests = sim.Lines().size();
@@ -595,7 +603,8 @@ TEST_F(PxcctlZcsimTest, ConvertGoesToCsvAndBack) {
     EXPECT_TRUE(Has(table, "audio class,CLASS_A\r\nsplitters,2\r\n")) << table;
     EXPECT_EQ(Offline({"convert", Path("site.csv"), Path("back.pxc")}).status, 0);
     EXPECT_EQ(Read(Path("back.pxc")), Read(setup));
-    EXPECT_EQ(Offline({"show", setup, "--csv"}).out, table);
+    // The file starts with a byte order mark for spreadsheets; standard output does not.
+    EXPECT_EQ("\xEF\xBB\xBF" + Offline({"show", setup, "--csv"}).out, table);
     EXPECT_EQ(Offline({"show", setup, "--csv", "--json"}).status, 1);
 
     // The spare labels of this file have no row in a table.

@@ -192,12 +192,13 @@ TEST_F(OptionsTest, UncheckingStoresNotInForceAndStillStoresTheDuration) {
     EXPECT_EQ(setup.GetSilenceTimeout(), 10);
 }
 
-TEST_F(OptionsTest, OkWithoutChangeMarksTheSetupModifiedAndUpdatesTheViews) {
+// The form shows none of the options, so it is not reloaded (which would drop what was typed).
+TEST_F(OptionsTest, OkWithoutChangeMarksTheSetupModifiedAndLeavesTheViews) {
     SetOptions(10, 1, 1);
     Open();
     sheet.ClickOk();
     EXPECT_TRUE(setup.IsModified());
-    EXPECT_EQ(viewUpdates, 1);
+    EXPECT_EQ(viewUpdates, 0);
 }
 
 TEST_F(OptionsTest, ApplyWritesAndKeepsThePageOpen) {

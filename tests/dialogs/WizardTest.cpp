@@ -636,10 +636,12 @@ TEST_F(WizardTest, FinishAndApplySayWhichZoneCodesNoLongerFit) {
                   "Logical Zone Group 91, component 1: Zone Code 3 is out of range.\n"
                   "Logical Zone Group 91, component 2: Zone Code 5 is out of range.\n"
                   "Logical Zone Group 91, component 3: Zone Code 72 is out of range.\n"
-                  "Change them on the form: Send Configuration and Send and Verify set them to "
-                  "zero before sending.");
-        // The setup keeps them until the form's checks reset them, with their own boxes.
-        EXPECT_EQ(setup.GetGroupZones(0)[2], 72);
+                  "They have been set to zero; Edit > Undo brings them back.");
+        // Reset in the setup at once, so that the form's checks find nothing left to reset.
+        const std::uint8_t* zones = setup.GetGroupZones(0);
+        EXPECT_EQ(std::vector<int>(zones, zones + kComponentCount),
+                  (std::vector<int>{0, 0, 0, 71, 1}));
+        EXPECT_TRUE(setup.IsModified());
     }
 }
 

@@ -441,7 +441,7 @@ TEST_F(ProgrammingTest, TheControllerMenuShowsPromptsLogsSelectionsAndHasItsHelp
         const char* text;
         const char* prompt;
     } commands[] = {
-        {ID_CONTROLLER_SENDVERIFY, "Send and &Verify\tCtrl+Alt+V",
+        {ID_CONTROLLER_SENDVERIFY, "Send and &Verify",
          "Back up the Zone Controller's configuration, send this setup and check that the "
          "controller holds it"},
         {ID_CONTROLLER_COMPARE, "&Compare with Zone Controller",

@@ -1,5 +1,6 @@
 #include "InstallationPicture.h"
 #include "ExampleSetup.h"
+#include "InstallationReport.h"
 
 #include <gtest/gtest.h>
 
@@ -164,10 +165,14 @@ TEST(InstallationPicture, TheLegendListsOnlyGroupsWithALabelOrCodes) {
     doc.SetAudioClass(1);
     doc.SetGroupLabel("Lobby", 0);
     doc.SetZoneCode(4, 2, 3); // group 95, no label
+    // Shortened as in the report's table.
+    doc.SetGroupLabel(std::string(5u << 20, 'w'), 8);
     const InstallationPicture picture = LayOutInstallation(doc);
     std::vector<std::string> entries;
     for (const PictureText& text : picture.texts)
         if (text.text.size() > 4 && text.text[0] == '9' && text.text.substr(2, 2) == "  ")
             entries.push_back(text.text);
-    EXPECT_EQ(entries, (std::vector<std::string>{"91  Lobby", "95  (no label)"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"91  Lobby", "95  (no label)",
+                                                 "99  " + std::string(kMostReportLabelChars, 'w') +
+                                                     "... (shortened from 5242880 characters)"}));
 }

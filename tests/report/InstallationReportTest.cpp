@@ -179,6 +179,30 @@ TEST_F(InstallationReportTest, NamesTheBackupTakenBeforeTheLastProgramming) {
     EXPECT_EQ(report.find("# Zone Controller\n"), std::string::npos) << report;
 }
 
+// A label of any length the setup file holds gives a row of bounded length, and a shortened
+// one says so.
+TEST_F(InstallationReportTest, LongLabelsAreShortenedAndSaySo) {
+    const std::string longest(15u << 20, 'x');
+    const struct {
+        std::string label;
+        std::string shown;
+    } cases[] = {
+        {std::string(kMostReportLabelChars, 'a'), std::string(kMostReportLabelChars, 'a')},
+        {std::string(kMostReportLabelChars + 1, 'b'),
+         std::string(kMostReportLabelChars, 'b') + "... (shortened from " +
+             std::to_string(kMostReportLabelChars + 1) + " characters)"},
+        {longest,
+         std::string(kMostReportLabelChars, 'x') + "... (shortened from 15728640 characters)"},
+    };
+    for (const auto& c : cases) {
+        doc.SetGroupLabel(c.label, 3);
+        const std::string report = Report();
+        EXPECT_NE(report.find("94 | " + c.shown + " | none\n"), std::string::npos)
+            << c.label.size();
+        EXPECT_LT(report.size(), kMostReportLabelChars + 2048);
+    }
+}
+
 TEST(NumberRuns, ShortensRunsOfThreeOrMore) {
     const struct {
         std::vector<int> numbers;

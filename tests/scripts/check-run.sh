@@ -43,7 +43,9 @@ export QT_QPA_PLATFORM=offscreen
 unset PXCCONFIG_PORT
 cp "$source/fuzz/corpus/setup/empty-2.0.pxc" "$work/site.pxc"
 cd "$work"
-PXC_BUILD_DIR="$build" "$source/scripts/run" "$work/site.pxc" >"$work/out" 2>&1 &
+# The programs of the build under test as they are: configuring it again would change its
+# type, and building it again would race the other tests using it.
+PXC_BUILD_DIR="$build" PXC_RUN_BUILT=1 "$source/scripts/run" "$work/site.pxc" >"$work/out" 2>&1 &
 run=$!
 
 printed() { grep -q -- "--send-control" "$work/out"; }

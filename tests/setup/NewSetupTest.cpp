@@ -133,7 +133,7 @@ TEST(CodesNoLongerFit, BeyondTheListedCodesTheRestAreCounted) {
     EXPECT_EQ(lines(all), 1 + 45);
     const std::string listed = CodesNoLongerFitText(doc, 20);
     EXPECT_EQ(lines(listed), 1 + 20 + 1);
-    EXPECT_NE(listed.find("\n... and 25 more, listed in the keystroke log.\nChange them"),
+    EXPECT_NE(listed.find("\n... and 25 more, listed in the keystroke log.\nThey have been set"),
               std::string::npos)
         << listed;
 }

@@ -183,6 +183,41 @@ TEST(SetupCsv, WritesWhatItReads) {
                               "splitters,17\r\n"
                               "background music,1 68\r\n");
     EXPECT_EQ(Read(text), setup);
+    // A file starts with a byte order mark, so a spreadsheet reads it as UTF-8.
+    EXPECT_EQ(WriteSetupCsvFile(setup), "\xEF\xBB\xBF" + text);
+    EXPECT_EQ(Read(WriteSetupCsvFile(setup)), setup);
+}
+
+// A table that is not UTF-8 comes from a spreadsheet set to an 8-bit character set: Latin-1
+// bytes are kept, but 0x80 to 0x9F, which Windows-1252 saves for the euro sign, dashes and
+// curly quotes, have no byte in a setup and are refused by name, never kept as control
+// characters.
+TEST(SetupCsv, RefusesWindows1252CharactersALabelCannotHold) {
+    const struct {
+        std::string label;
+        std::string problem;
+    } cases[] = {
+        {"Caf\xE9 \x80", "the label holds \"\xE2\x82\xAC\" (0x80 in Windows-1252), a character"},
+        {"1\x96"
+         "2",
+         "the label holds \"\xE2\x80\x93\" (0x96 in Windows-1252)"},
+        {"\x93Hall\x94", "the label holds \"\xE2\x80\x9C\" (0x93 in Windows-1252)"},
+        {"\x9F", "the label holds \"\xC5\xB8\" (0x9F in Windows-1252)"},
+        {"x\x81", "the label holds the control character 0x81"},
+        {"\x9D", "the label holds the control character 0x9D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string problem = FirstProblem(kHeader + "91,Foyer\n92," + c.label + ",1\n");
+        EXPECT_EQ(problem.rfind("row 3, column B: " + c.problem, 0), 0u) << problem;
+    }
+    for (int byte = 0x80; byte <= 0x9F; ++byte) {
+        SCOPED_TRACE(byte);
+        EXPECT_EQ(FirstProblem(kHeader + "91," + std::string(1, static_cast<char>(byte)) + "\n")
+                      .rfind("row 2, column B: the label holds ", 0),
+                  0u);
+    }
+    EXPECT_EQ(Read(kHeader + "91,\xA0\xBD\xFF,1\n").groups[0]->label, "\xA0\xBD\xFF");
 }
 
 // A label a spreadsheet would run as a formula goes out behind a text mark and comes back as

@@ -170,3 +170,33 @@ TEST_F(AccessTest, EveryTabStopOfTheWindowHasAName) {
         stop = QApplication::focusWidget();
     } while (stop != start);
 }
+
+// A menu item reads as its name, and its key apart, as Qt names the key; the menu shows both
+// as ever ("&Undo" and "Ctrl+Z").
+TEST_F(AccessTest, MenuItemsReadAsTheirNameWithTheKeyApart) {
+    int keyed = 0;
+    for (int m = 0; Frame()->TopMenu(m); ++m) {
+        QMenu* menu = Frame()->TopMenu(m);
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(access, nullptr);
+        for (int i = 0; i < access->childCount(); ++i) {
+            QAccessibleInterface* item = access->child(i);
+            const QString name = item->text(QAccessible::Name);
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_FALSE(name.contains(QLatin1Char('\t')));
+            const QAction* action = menu->actions().value(i);
+            ASSERT_NE(action, nullptr);
+            if (action->shortcut().isEmpty())
+                continue;
+            ++keyed;
+            EXPECT_EQ(item->text(QAccessible::Accelerator), action->shortcut().toString());
+        }
+    }
+    EXPECT_GE(keyed, 15);
+    const QAction* undo = Frame()->Command(ID_EDIT_UNDO);
+    EXPECT_EQ(undo->text() + '\t' + undo->shortcut().toString(QKeySequence::NativeText),
+              "&Undo\tCtrl+Z");
+    const QAction* contents = Frame()->Command(ID_HELP_FINDER);
+    EXPECT_EQ(contents->text() + '\t' + contents->shortcut().toString(QKeySequence::NativeText),
+              "&Contents\tF1");
+}

@@ -93,9 +93,12 @@ TEST_F(ConnectIdentificationTest, AnAnsweringControllerIsNamedInThePaneWithoutAL
     EXPECT_EQ(LearnedFromController().firmware.front().major, 2);
     EXPECT_TRUE(OutputLines().isEmpty()) << OutputLines().join('\n').toStdString();
     EXPECT_TRUE(m_boxes.Boxes().empty());
-    EXPECT_NE(ReadLog().find(": controller 02.05, splitters 230001-QR-101, 230002-QR-102, "
+    // The first identification of the start names its port too.
+    EXPECT_NE(ReadLog().find("Zone Controller on " + m_port.toStdString() +
+                             ": controller 02.05, splitters 230001-QR-101, 230002-QR-102, "
                              "230003-QR-103 (230001-QR-101_"),
-              std::string::npos);
+              std::string::npos)
+        << ReadLog();
 
     // Asked from the menu, the same answer is the user's: its lines appear.
     Frame()->Command(ID_SYSTEMINFO_SERIALNUMBERS)->trigger();
@@ -174,7 +177,10 @@ TEST_F(ConnectIdentificationTest, TurnedOffNothingIsSentAndTheChoiceIsKept) {
     identify->trigger();
     EXPECT_TRUE(CConnectIdentification::IsEnabled());
     EXPECT_NE(ReadLog().find("Identify on Connect: on"), std::string::npos);
-    // Taken at the next connection.
+    // Turned on again, the attached controller is asked at once, and at the next connection.
+    ASSERT_TRUE(WaitForPane(kThreeSplitters)) << PaneText().toStdString();
+    EXPECT_EQ(RequestsOnceSaid(3),
+              (std::vector<std::string>{kFirmwareRequest, kStatusRequest, kSerialRequest}));
     ASSERT_TRUE(m_simulator->Command("unplug"));
     ASSERT_TRUE(WaitForPane("gone (unplugged?)"));
     ASSERT_TRUE(m_simulator->Command("plug"));

@@ -123,7 +123,7 @@ TEST_F(HistoryTest, EachChangeIsOneStepThatUndoPutsBackAndRedoRepeats) {
         ASSERT_NE(after, before);
         EXPECT_TRUE(Doc().IsModified());
         ASSERT_TRUE(Command(ID_EDIT_UNDO)->isEnabled());
-        EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1\tCtrl+Z").arg(c.name));
+        EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1").arg(c.name));
 
         Command(ID_EDIT_UNDO)->trigger();
         EXPECT_EQ(View().CurrentValues(), before);
@@ -213,7 +213,7 @@ TEST_F(HistoryTest, SavingAfterAnyChangeClearsTheUnsavedMark) {
         EXPECT_FALSE(Doc().IsModified());
         EXPECT_FALSE(Frame()->windowTitle().contains(QLatin1Char('*')))
             << Frame()->windowTitle().toStdString();
-        EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1\tCtrl+Z").arg(c.name));
+        EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1").arg(c.name));
         Command(ID_EDIT_UNDO)->trigger();
         EXPECT_TRUE(Doc().IsModified());
         Command(ID_EDIT_REDO)->trigger();
@@ -284,4 +284,82 @@ TEST_F(HistoryTest, EveryQuestionWhoseYesOverwritesDefaultsToNo) {
         EXPECT_NE(m_boxes.Boxes()[0].text.find(c.question), std::string::npos);
         EXPECT_TRUE(m_boxes.Boxes()[0].defaultNo);
     }
+}
+
+// Zone Setup's sheets change what the form does not show: what was typed into the form since
+// the last save stays in it, and undoing the sheet's step leaves it there too.
+TEST_F(HistoryTest, TheZoneSetupSheetsKeepWhatWasTypedInTheForm) {
+    struct Case {
+        const char* name; // as the Edit menu names the step
+        int command;
+        std::function<void(CPropertySheet&)> change;
+    };
+    const Case cases[] = {
+        {"Background Music", ID_ZONESETUPS_BACKGROUNDMUSIC,
+         [](CPropertySheet& sheet) { sheet.findChildren<QCheckBox*>().value(2)->click(); }},
+        {"Options", ID_ZONESETUP_OPTIONS,
+         [](CPropertySheet& sheet) { sheet.findChild<QLineEdit*>()->setText("25"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type(Form().labels[5], "Lobby");
+        Type(Form().ZoneCode(5, 0), "3");
+        Form().ZoneCode(5, 1)->setFocus(Qt::TabFocusReason);
+        WithSheet(c.command, [&](CPropertySheet& sheet) {
+            c.change(sheet);
+            sheet.ClickOk();
+        });
+        EXPECT_EQ(Form().labels[5]->text(), "Lobby");
+        EXPECT_EQ(Form().ZoneCode(5, 0)->text(), "3");
+        EXPECT_EQ(View().CurrentValues().labels[5], "Lobby");
+        ASSERT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo %1").arg(c.name));
+        Command(ID_EDIT_UNDO)->trigger();
+        EXPECT_EQ(Form().labels[5]->text(), "Lobby");
+        EXPECT_EQ(Form().ZoneCode(5, 0)->text(), "3");
+        m_boxes.Queue(BoxAnswer::Yes);
+        Command(ID_FILE_REVERT)->trigger();
+        ASSERT_EQ(Form().labels[5]->text(), "");
+    }
+}
+
+// Finish lowers the installation under codes the form holds: they are set to 0 with the one
+// box that lists them, so leaving fields raises no box afterwards. Undo puts back the codes,
+// the settings and the name, title included, at the saved state.
+TEST_F(HistoryTest, TheWizardResetsTheCodesThatNoLongerFitAndUndoGivesEverythingBack) {
+    Type(Form().ZoneCode(5, 0), "72");
+    Type(Form().ZoneCode(5, 1), "9");
+    ASSERT_TRUE(Frame()->Files().OnFileSave());
+    const SetupValues saved = View().CurrentValues();
+    const QString title = Frame()->windowTitle();
+    m_boxes.Clear();
+    WithSheet(ID_FILE_NEW, [](CPropertySheet& sheet) {
+        for (QLineEdit* box : sheet.findChildren<QLineEdit*>())
+            if (box->accessibleName() == QStringLiteral("Setup name"))
+                box->setText(QStringLiteral("North Wing"));
+        sheet.ClickNext();
+        sheet.ClickNext(); // CLASS_B, 1 splitter: zones 1 to 4, splitter code 71
+        sheet.ClickFinish();
+    });
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_NE(m_boxes.Boxes()[0].text.find("Logical Zone Group 96, component 2: Zone Code 9"),
+              std::string::npos);
+    EXPECT_NE(m_boxes.Boxes()[0].text.find("Zone Code 72"), std::string::npos);
+    EXPECT_EQ(Form().ZoneCode(5, 0)->text(), "0");
+    EXPECT_EQ(Form().ZoneCode(5, 1)->text(), "0");
+    EXPECT_EQ(Form().ZoneCode(2, 3)->text(), "4");
+    EXPECT_TRUE(Frame()->windowTitle().startsWith(QStringLiteral("North Wing*")));
+    // Going through the grid raises no further box.
+    for (int c = 0; c < kComponentCount; ++c)
+        Form().ZoneCode(5, c)->setFocus(Qt::TabFocusReason);
+    Form().labels[0]->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+
+    EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo New Setup"));
+    Command(ID_EDIT_UNDO)->trigger();
+    EXPECT_EQ(View().CurrentValues(), saved);
+    EXPECT_EQ(Frame()->windowTitle(), title);
+    EXPECT_FALSE(Doc().IsModified());
+    Command(ID_EDIT_REDO)->trigger();
+    EXPECT_TRUE(Frame()->windowTitle().startsWith(QStringLiteral("North Wing*")));
+    EXPECT_EQ(Form().ZoneCode(5, 0)->text(), "0");
 }

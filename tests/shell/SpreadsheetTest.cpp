@@ -83,7 +83,8 @@ TEST_F(SpreadsheetTest, ExportWritesWhatTheFormShowsAndImportTakesItBack) {
     QFile written(Path("site.csv"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray table = written.readAll();
-    EXPECT_TRUE(table.startsWith(kHeader + "91,Lobby,1,2,0,0,0\r\n92,\"Caf\xC3\xA9, east\","))
+    EXPECT_TRUE(table.startsWith("\xEF\xBB\xBF" + kHeader +
+                                 "91,Lobby,1,2,0,0,0\r\n92,\"Caf\xC3\xA9, east\","))
         << table.toStdString();
     EXPECT_TRUE(
         OutputLines().contains("Setup exported to the spreadsheet " + Path("site.csv") + "."))
@@ -99,7 +100,7 @@ TEST_F(SpreadsheetTest, ExportWritesWhatTheFormShowsAndImportTakesItBack) {
     EXPECT_EQ(View().Controls().labels[0]->text(), "Lobby");
     EXPECT_EQ(Doc().GetGroupLabel(1), "Caf\xE9, east");
     EXPECT_TRUE(Doc().IsModified());
-    EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), "&Undo Import from Spreadsheet\tCtrl+Z");
+    EXPECT_EQ(Command(ID_EDIT_UNDO)->text(), "&Undo Import from Spreadsheet");
     Command(ID_EDIT_UNDO)->trigger();
     EXPECT_EQ(View().CurrentValues(), before);
 }

@@ -1,4 +1,6 @@
+#include "BundledFonts.h"
 #include "ControllerLink.h"
+#include "FormControls.h"
 #include "LinkAccess.h"
 #include "MainFrm.h"
 #include "PxcconfigView.h"
@@ -6,6 +8,8 @@
 #include "pxcconfigDoc.h"
 
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QListWidget>
 #include <QSettings>
 
@@ -105,4 +109,23 @@ TEST_F(ShellTest, AnUnreadableFileOnTheCommandLineEndsTheStart) {
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_NE(m_boxes.Boxes()[0].text.find("missing.pxc"), std::string::npos);
     EXPECT_EQ(GetLink(), nullptr);
+}
+
+// The form's Garamond, as the program loads it at start, shows lining figures: each digit
+// stands on the line as tall as a capital, where the old-style 1 is as short as an x (and read
+// as an I) and the old-style 9 hangs below the line.
+TEST(BundledFonts, TheFormsGaramondHasLiningFigures) {
+    LoadBundledFonts();
+    QFont font = FormFont();
+    EXPECT_EQ(QFontInfo(font).family(), "Pxc Garamond");
+    // Large, so that the outlines are measured, not pixels.
+    font.setPointSize(100);
+    const QFontMetricsF metrics(font);
+    const QRectF capital = metrics.tightBoundingRect(QStringLiteral("H"));
+    for (const QChar digit : QStringLiteral("0123456789")) {
+        SCOPED_TRACE(QString(digit).toStdString());
+        const QRectF figure = metrics.tightBoundingRect(QString(digit));
+        EXPECT_NEAR(figure.top(), capital.top(), 0.1 * capital.height());
+        EXPECT_NEAR(figure.bottom(), capital.bottom(), 0.1 * capital.height());
+    }
 }

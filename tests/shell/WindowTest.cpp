@@ -1,6 +1,7 @@
 #include "FileDialog.h"
 #include "FrameLinkNotify.h"
 #include "MainFrm.h"
+#include "ProgramSettings.h"
 #include "PxcconfigView.h"
 #include "ShellTestSupport.h"
 #include "TerminationSignals.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -281,7 +283,7 @@ TEST_F(WindowTest, TheOutputListTakesTheWindowsExtraRoomAndTheRestKeepsItsPlace)
 
 TEST_F(WindowTest, TheWindowOpensWhereItWasLeft) {
     Frame()->showNormal();
-    Frame()->setGeometry(120, 90, 900, 700);
+    Frame()->setGeometry(120, 90, 600, 500); // within the test's screen
     QCoreApplication::processEvents();
     const QSize left = Frame()->size();
     ASSERT_TRUE(TryClose());
@@ -289,4 +291,63 @@ TEST_F(WindowTest, TheWindowOpensWhereItWasLeft) {
     ShowWhereLeft(next);
     EXPECT_FALSE(next.isMaximized());
     EXPECT_EQ(next.size(), left);
+}
+
+// The first start's size (1200 high) and a place saved on a larger screen, maximized or not:
+// the title bar's restore gives a place within the screen, and so does the place saved.
+TEST_F(WindowTest, TheNormalPlaceStaysWithinTheScreen) {
+    const QRect screen = Frame()->screen()->availableGeometry();
+    // A shown window's frame, title bar included.
+    const auto within = [&](const QRect& place) { return screen.contains(place); };
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+               std::to_string(r.width()) + "x" + std::to_string(r.height());
+    };
+    ASSERT_TRUE(Frame()->isMaximized());
+    Frame()->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(within(Frame()->frameGeometry())) << text(Frame()->frameGeometry());
+
+    struct Case {
+        const char* name;
+        QRect place;
+        bool maximized;
+    };
+    const Case cases[] = {
+        {"too high", QRect(screen.left(), screen.top() + 30, 700, screen.height() + 600), false},
+        {"too wide and off the right", QRect(screen.right() - 100, 40, screen.width() * 2, 300),
+         false},
+        {"too high, maximized", QRect(0, 30, 700, screen.height() + 600), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            // The place as a larger screen left it.
+            QWidget larger;
+            larger.setGeometry(c.place);
+            if (c.maximized)
+                larger.setWindowState(Qt::WindowMaximized);
+            ProgramSettings().setValue("Window/Geometry", larger.saveGeometry());
+        }
+        QWidget next;
+        ShowWhereLeft(next);
+        EXPECT_EQ(next.isMaximized(), c.maximized);
+        next.showNormal();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(within(next.frameGeometry())) << text(next.frameGeometry());
+
+        // Saved from a window grown beyond the screen: the place saved (Qt's layout: a
+        // header, the frame's place, then the normal place) fits.
+        next.setGeometry(c.place);
+        RememberPlace(next);
+        QDataStream saved(ProgramSettings().value("Window/Geometry").toByteArray());
+        quint32 magic = 0;
+        quint16 major = 0;
+        quint16 minor = 0;
+        QRect frame;
+        QRect normal;
+        saved >> magic >> major >> minor >> frame >> normal;
+        EXPECT_TRUE(within(frame)) << text(frame);
+        EXPECT_TRUE(within(normal)) << text(normal);
+    }
 }

@@ -302,9 +302,9 @@ TEST_F(SetupBackupsTest, ANameThatCannotBeAFoldersWritesNothingAnywhere) {
         const char* reason;
     };
     const Case cases[] = {
-        {"x/../../../escaped", kController, "the setup's name \"x/../../../escaped\""},
+        {"x/../../escaped", kController, "the setup's name \"x/../../escaped\""},
         {"../escaped", kController, "the setup's name \"../escaped\""},
-        {"/tmp/escaped", kController, "the setup's name \"/tmp/escaped\""},
+        {"/escaped", kController, "the setup's name \"/escaped\""},
         {"..\\escaped", kController, "the setup's name \"..\\escaped\""},
         {std::string("site\0x", 6), kController, "the setup's name \"site"},
         {"site\x1B[2J", kController, "the setup's name \"site?[2J\""},
@@ -313,14 +313,16 @@ TEST_F(SetupBackupsTest, ANameThatCannotBeAFoldersWritesNothingAnywhere) {
         {"site", "", "the controller's name \"\""},
         {"site", ".", "the controller's name \".\""},
     };
+    // The data folder one down, so that a name that did climb out would stay in the test's.
+    const std::string data = m_data + "/data";
     for (const Case& c : cases) {
-        const CSetupBackups backups(m_data, c.setup);
+        const CSetupBackups backups(data, c.setup);
         std::string reason;
         EXPECT_EQ(backups.Write({1}, kMay1, c.controller, reason), "") << c.reason;
         EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
         EXPECT_NE(reason.find("cannot be a folder's name"), std::string::npos) << reason;
         EXPECT_TRUE(backups.List().empty()) << c.reason;
-        EXPECT_EQ(backups.ControllerFolder(c.controller).rfind(m_data + "/backups", 0), 0u);
+        EXPECT_EQ(backups.ControllerFolder(c.controller).rfind(data + "/backups", 0), 0u);
     }
     std::vector<std::string> written;
     for (const auto& entry : fs::recursive_directory_iterator(m_data))

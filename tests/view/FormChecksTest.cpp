@@ -132,7 +132,8 @@ TEST_P(BadSplitterCountTest, IsPromptedForAndNeverReachesTheSetup) {
     EXPECT_EQ(recorder.Boxes()[0].text, c.prompt);
     EXPECT_EQ(recorder.Boxes()[0].caption, kAppTitle);
     EXPECT_EQ(doc.GetSplitterCount(), 2);
-    ExpectFocusedAndSelected(Form().splitters);
+    // The prompt names the field; the focus goes on as Tab took it.
+    EXPECT_NE(QApplication::focusWidget(), Form().splitters);
     EXPECT_EQ(log.Entries(), std::vector<std::string>{"OnKillfocusNoSplit"});
     recorder.Clear();
     view->UpdateSetupFromForm();
@@ -142,10 +143,11 @@ TEST_P(BadSplitterCountTest, IsPromptedForAndNeverReachesTheSetup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, BadSplitterCountTest,
-    ::testing::Values(BadCountCase{"0", "Please enter an integer between 1 and 17."},
-                      BadCountCase{"18", "Please enter an integer between 1 and 17."},
-                      BadCountCase{"", "Please enter an integer."},
-                      BadCountCase{"99999999999", "Please enter an integer."}));
+    ::testing::Values(
+        BadCountCase{"0", "Number of Splitters: Please enter an integer between 1 and 17."},
+        BadCountCase{"18", "Number of Splitters: Please enter an integer between 1 and 17."},
+        BadCountCase{"", "Number of Splitters: Please enter an integer."},
+        BadCountCase{"99999999999", "Number of Splitters: Please enter an integer."}));
 
 TEST_F(ViewTest, AnEmptyZoneCodeStopsTheReadWithTheIntegerPrompt) {
     TypeInto(Zone(93, 1), "");

@@ -146,7 +146,8 @@ TEST_F(OutputListTest, ContextMenuOffersCopySelectAllAndSaveAsWhenTheyApply) {
         EXPECT_FALSE(MenuCommand(id)->isEnabled()) << id;
         EXPECT_FALSE(MenuCommand(id)->statusTip().isEmpty()) << id;
     }
-    EXPECT_EQ(MenuCommand(ID_OUTPUT_COPY)->text(), "&Copy\tCtrl+C");
+    EXPECT_EQ(MenuCommand(ID_OUTPUT_COPY)->text(), "&Copy");
+    EXPECT_EQ(MenuCommand(ID_OUTPUT_COPY)->shortcut(), QKeySequence::Copy);
     EXPECT_EQ(MenuCommand(ID_OUTPUT_SELECT_ALL)->text(), "Select &All");
     EXPECT_EQ(MenuCommand(ID_OUTPUT_SAVE_AS)->text(), "&Save Output As...");
 

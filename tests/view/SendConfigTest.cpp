@@ -97,14 +97,27 @@ TEST_F(SendConfigTest, SendingResetsDuplicatesFirstAndSendsTheFormsValues) {
     EXPECT_EQ(bodies[0][64], 0);
 }
 
-TEST_F(SendConfigTest, ABadSplitterCountIsPromptedForAndStillSent) {
-    Form().splitters->setText("0");
-    view->OnSendConfig();
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Please enter an integer between 1 and 17."});
-    const auto bodies = SentBodies();
-    ASSERT_EQ(bodies.size(), 1u);
-    EXPECT_EQ(bodies[0][5], 0);
-    EXPECT_EQ(doc.GetSplitterCount(), 2);
+// A new setup starts with 0 splitters: Send stops at the prompt naming the field, sends
+// nothing, and leaves the focus where it was, free to go where the user clicks next.
+TEST_F(SendConfigTest, ABadSplitterCountIsPromptedForAndNothingIsSent) {
+    for (const char* count : {"0", "18", ""}) {
+        SCOPED_TRACE(count);
+        Zone(92, 1)->setFocus(Qt::MouseFocusReason);
+        Form().splitters->setText(count);
+        recorder.Clear();
+        QShortcut send(QKeySequence(QStringLiteral("Ctrl+Alt+S")), view.get());
+        QObject::connect(&send, &QShortcut::activated, view.get(), &CPxcconfigView::OnSendConfig);
+        QTest::keyClick(Zone(92, 1), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        ASSERT_EQ(recorder.Boxes().size(), 1u);
+        EXPECT_EQ(recorder.Boxes()[0].text.rfind("Number of Splitters: Please enter an integer", 0),
+                  0u)
+            << recorder.Boxes()[0].text;
+        EXPECT_TRUE(SentBodies().empty());
+        EXPECT_EQ(doc.GetSplitterCount(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), Zone(92, 1));
+        Zone(92, 2)->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(QApplication::focusWidget(), Zone(92, 2));
+    }
 }
 
 TEST_F(SendConfigTest, WithoutALinkNothingIsSentAndTheCommandIsStillLogged) {

@@ -1,6 +1,7 @@
 #include "InstallationPicture.h"
 
 #include "Installation.h"
+#include "InstallationReport.h"
 #include "pxcconfigDoc.h"
 
 #include <algorithm>
@@ -219,12 +220,11 @@ private:
         const int rows = (count + kLegendColumns - 1) / kLegendColumns;
         for (int i = 0; i < count; ++i) {
             const int g = shown[static_cast<std::size_t>(i)];
-            const std::string label = m_setup.GetGroupLabel(g);
             const PictureRect rect{kGridLeft + (i / rows) * columnWidth,
                                    top + kLegendRow + 1 + (i % rows) * kLegendRow, columnWidth - 2,
                                    kLegendRow};
             Text(rect,
-                 std::to_string(kFirstGroupId + g) + "  " + (label.empty() ? "(no label)" : label),
+                 std::to_string(kFirstGroupId + g) + "  " + ReportLabel(m_setup.GetGroupLabel(g)),
                  kLegendSize, false, TextAlign::Left, true);
         }
         return top + kLegendRow + 1 + rows * kLegendRow;

@@ -140,7 +140,7 @@ private:
                 codesText += (codesText.empty() ? "" : ", ") + CodeText(codes[c]);
             }
             section.rows.push_back({{std::to_string(kFirstGroupId + g)},
-                                    {label.empty() ? "(no label)" : label},
+                                    {ReportLabel(label)},
                                     {codesText.empty() ? "none" : codesText}});
         }
         return section;
@@ -249,6 +249,15 @@ std::string ReportTime(std::time_t when) {
     char text[128];
     const std::size_t length = std::strftime(text, sizeof text, "%d %B %Y, %H:%M", &local);
     return std::string(text, length);
+}
+
+std::string ReportLabel(const std::string& label) {
+    if (label.empty())
+        return "(no label)";
+    if (label.size() <= kMostReportLabelChars)
+        return label;
+    return label.substr(0, kMostReportLabelChars) + "... (shortened from " +
+           std::to_string(label.size()) + " characters)";
 }
 
 std::string NumberRuns(const std::vector<int>& numbers) {

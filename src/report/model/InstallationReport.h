@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -47,6 +48,14 @@ InstallationReport BuildInstallationReport(const CPxcconfigDoc& setup,
 
 // "14 November 2023, 22:13" in the user's locale.
 std::string ReportTime(std::time_t when);
+
+// A label beyond this many characters (a page and a half) is shortened in the report: a setup
+// may hold megabytes of one, which would run to thousands of pages.
+inline constexpr std::size_t kMostReportLabelChars = 4000;
+
+// The label as the report shows it: "(no label)" for none; one beyond kMostReportLabelChars
+// cut there and ended with "... (shortened from N characters)".
+std::string ReportLabel(const std::string& label);
 
 // "1 to 4, 7, 9 to 12": ascending numbers with runs of three or more shortened.
 std::string NumberRuns(const std::vector<int>& numbers);
