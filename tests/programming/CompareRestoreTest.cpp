@@ -166,89 +166,11 @@ TEST_F(CompareRestoreTest, RestoreAnsweredNoSendsNothing) {
               (std::vector<std::string>{kConfigQuery, kConfigCommand, kConfigQuery, kConfigQuery}));
 }
 
-// With the controller identified on connect: its own backups first, then another
-// controller's under a heading that cannot be chosen; restoring that one warns, and No sends
-// nothing.
+// With the controller identified on connect: its own backups first under its name, then
+// another controller's under a heading that cannot be chosen; the table read by its headings,
+// sorted by one, and a backup compared with another of the same controller; restoring
+// another controller's backup warns, naming both, and No sends nothing.
 TEST_F(CompareRestoreTest, RestoreListsThisControllersBackupsFirstAndWarnsOfAnothers) {
-    CConnectIdentification::SetEnabled(true);
-    StartOn({"--programmed"});
-    ASSERT_TRUE(
-        WaitUntil([this] { return Frame()->Identification()->Current().identity.IsIdentified(); }));
-    Run(ID_CONTROLLER_SENDVERIFY);
-    ASSERT_EQ(WaitForEndBox(), kVerified);
-    ASSERT_EQ(BackupFiles().size(), 1u);
-    // Another installation's backup of this setup, taken earlier.
-    ControllerIdentity other;
-    other.serials = {"410001-QR-101", "410002-QR-102"};
-    std::string reason;
-    const std::string theirs =
-        CSetupBackups(CControllerCommands::DataFolder(), "site")
-            .Write(std::vector<std::uint8_t>(), 0, other.Fingerprint(), reason);
-    ASSERT_FALSE(theirs.empty()) << reason;
-    std::filesystem::copy_file(m_site.toStdString(), theirs,
-                               std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::last_write_time(theirs, std::filesystem::last_write_time(BackupFiles()[0]) -
-                                                 std::chrono::hours(1));
-    BackupRecord record = NewBackupRecord(other, "site", "pxcctl", 0);
-    record.result = BackupResult::Verified;
-    ASSERT_TRUE(WriteBackupRecord(theirs, record, reason)) << reason;
-
-    m_boxes.SetAnswer([](const BoxRequest&) { return BoxAnswer::No; });
-    Run(ID_CONTROLLER_RESTORE);
-    auto* dialog = WaitForDialog<CRestoreDialog>();
-    ASSERT_NE(dialog, nullptr);
-    QTreeWidget* table = dialog->Table();
-    ASSERT_EQ(table->topLevelItemCount(), 2);
-    QTreeWidgetItem* mine = table->topLevelItem(0);
-    QTreeWidgetItem* others = table->topLevelItem(1);
-    EXPECT_EQ(mine->text(0).toStdString(),
-              "This Zone Controller: " +
-                  Frame()->Identification()->Current().identity.Fingerprint());
-    ASSERT_EQ(mine->childCount(), 1);
-    EXPECT_EQ(table->currentItem(), mine->child(0));
-    // The controller holds what Send and Verify sent: the setup, not the backup of before.
-    EXPECT_EQ(mine->child(0)->text(CRestoreDialog::kSetup), "site");
-    EXPECT_EQ(mine->child(0)->text(CRestoreDialog::kAfter), "sent and verified");
-    EXPECT_TRUE(mine->child(0)->text(CRestoreDialog::kDifferences).endsWith(" fields"))
-        << mine->child(0)->text(CRestoreDialog::kDifferences).toStdString();
-    EXPECT_EQ(others->text(0), QStringLiteral("Other controllers"));
-    EXPECT_FALSE(others->flags() & Qt::ItemIsSelectable);
-    ASSERT_EQ(others->childCount(), 1);
-    EXPECT_EQ(others->child(0)->text(CRestoreDialog::kController).toStdString(),
-              other.Fingerprint());
-    EXPECT_EQ(others->child(0)->text(CRestoreDialog::kDifferences),
-              QStringLiteral("none: held by the controller"));
-
-    table->setCurrentItem(others->child(0));
-    const auto commands = [this] {
-        const std::vector<std::string> lines = m_sim.Lines();
-        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-            return line.rfind(kConfigCommand, 0) == 0;
-        });
-    };
-    const auto sent = commands();
-    dialog->RestoreButton()->click();
-    const BoxRequest box = m_boxes.Boxes().back();
-    EXPECT_EQ(box.icon, BoxIcon::Exclamation);
-    EXPECT_EQ(box.buttons, BoxButtons::YesNo);
-    EXPECT_TRUE(box.defaultNo);
-    EXPECT_EQ(box.text.rfind("This backup was read from another Zone Controller (" +
-                                 other.Fingerprint() + "), not from the one attached (" +
-                                 Frame()->Identification()->Current().identity.Fingerprint() +
-                                 ").\nSend the backup of ",
-                             0),
-              0u)
-        << box.text;
-    EXPECT_TRUE(dialog->isVisible());
-    dialog->reject();
-    ASSERT_TRUE(m_sim.Command("plug"));
-    EXPECT_EQ(commands(), sent);
-}
-
-// The table as a screen reader reads it: its column headings by name; the controller named as
-// the installer named it, in its group and its rows; sorted by a heading; and the chosen backup
-// compared with another backup of the same controller.
-TEST_F(CompareRestoreTest, RestoreTableReadByHeadingsSortedAndComparingTwoBackups) {
     CConnectIdentification::SetEnabled(true);
     StartOn({"--programmed"});
     ASSERT_TRUE(
@@ -258,20 +180,29 @@ TEST_F(CompareRestoreTest, RestoreTableReadByHeadingsSortedAndComparingTwoBackup
     ASSERT_TRUE(CControllerNames(CControllerCommands::DataFolder())
                     .SetName(attached, "North w\xEFng", reason))
         << reason;
-    // The first backup holds zcsim's sample; the second, written here, the setup sent.
+    // The first backup holds zcsim's sample.
     Run(ID_CONTROLLER_SENDVERIFY);
     ASSERT_EQ(WaitForEndBox(), kVerified);
-    const std::string second =
-        CSetupBackups(CControllerCommands::DataFolder(), "site")
-            .Write(std::vector<std::uint8_t>(), 0, attached.Fingerprint(), reason);
-    ASSERT_FALSE(second.empty()) << reason;
-    std::filesystem::copy_file(m_site.toStdString(), second,
-                               std::filesystem::copy_options::overwrite_existing);
-    BackupRecord record = NewBackupRecord(attached, "site", "pxcctl", 0);
-    record.result = BackupResult::Verified;
-    ASSERT_TRUE(WriteBackupRecord(second, record, reason)) << reason;
-    ASSERT_EQ(BackupFiles().size(), 2u);
+    ASSERT_EQ(BackupFiles().size(), 1u);
+    const auto backUp = [&](const ControllerIdentity& controller, std::chrono::hours age) {
+        const std::string path =
+            CSetupBackups(CControllerCommands::DataFolder(), "site")
+                .Write(std::vector<std::uint8_t>(), 0, controller.Fingerprint(), reason);
+        EXPECT_FALSE(path.empty()) << reason;
+        std::filesystem::copy_file(m_site.toStdString(), path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+        BackupRecord record = NewBackupRecord(controller, "site", "pxcctl", 0);
+        record.result = BackupResult::Verified;
+        EXPECT_TRUE(WriteBackupRecord(path, record, reason)) << reason;
+    };
+    // A later one of this controller holding the setup, and another installation's, earlier.
+    ControllerIdentity other;
+    other.serials = {"410001-QR-101", "410002-QR-102"};
+    backUp(attached, std::chrono::hours(-1));
+    backUp(other, std::chrono::hours(1));
 
+    m_boxes.SetAnswer([](const BoxRequest&) { return BoxAnswer::No; });
     Run(ID_CONTROLLER_RESTORE);
     auto* dialog = WaitForDialog<CRestoreDialog>();
     ASSERT_NE(dialog, nullptr);
@@ -285,24 +216,36 @@ TEST_F(CompareRestoreTest, RestoreTableReadByHeadingsSortedAndComparingTwoBackup
         headings << reader->tableInterface()->columnDescription(column);
     EXPECT_EQ(headings, (QStringList{"Taken", "Setup", "Controller", "After the backup was taken",
                                      "Differences from the controller"}));
-    const QString named =
-        QStringLiteral("North w\u00efng (%1)").arg(QString::fromStdString(attached.Fingerprint()));
-    ASSERT_EQ(table->topLevelItemCount(), 1);
-    QTreeWidgetItem* group = table->topLevelItem(0);
-    EXPECT_EQ(group->text(0), "This Zone Controller: " + named);
-    ASSERT_EQ(group->childCount(), 2);
-    EXPECT_EQ(group->child(0)->text(CRestoreDialog::kController), named);
-    // Newest first; by the differences, the one the controller holds first.
-    EXPECT_EQ(group->child(0)->text(CRestoreDialog::kDifferences),
-              QStringLiteral("none: held by the controller"));
-    table->sortByColumn(CRestoreDialog::kDifferences, Qt::DescendingOrder);
-    EXPECT_EQ(group->child(1)->text(CRestoreDialog::kDifferences),
-              QStringLiteral("none: held by the controller"));
-    EXPECT_EQ(group->child(0)->text(CRestoreDialog::kDifferences), QStringLiteral("6 fields"));
     EXPECT_GE(dialog->width(), table->header()->length());
 
-    // The older backup against the newer one: what the first Send and Verify changed.
-    table->setCurrentItem(group->child(0));
+    const QString named =
+        QStringLiteral("North w\u00efng (%1)").arg(QString::fromStdString(attached.Fingerprint()));
+    ASSERT_EQ(table->topLevelItemCount(), 2);
+    QTreeWidgetItem* mine = table->topLevelItem(0);
+    QTreeWidgetItem* others = table->topLevelItem(1);
+    EXPECT_EQ(mine->text(0), "This Zone Controller: " + named);
+    ASSERT_EQ(mine->childCount(), 2);
+    EXPECT_EQ(table->currentItem(), mine->child(0));
+    EXPECT_EQ(mine->child(0)->text(CRestoreDialog::kController), named);
+    EXPECT_EQ(mine->child(0)->text(CRestoreDialog::kDifferences),
+              QStringLiteral("none: held by the controller"));
+    // Send and Verify's: the controller holds what it sent, not the backup of before.
+    QTreeWidgetItem* before = mine->child(1);
+    EXPECT_EQ(before->text(CRestoreDialog::kSetup), "site");
+    EXPECT_EQ(before->text(CRestoreDialog::kAfter), "sent and verified");
+    EXPECT_EQ(before->text(CRestoreDialog::kDifferences), QStringLiteral("6 fields"));
+    EXPECT_EQ(others->text(0), QStringLiteral("Other controllers"));
+    EXPECT_FALSE(others->flags() & Qt::ItemIsSelectable);
+    ASSERT_EQ(others->childCount(), 1);
+    EXPECT_EQ(others->child(0)->text(CRestoreDialog::kController).toStdString(),
+              other.Fingerprint());
+    // Sorted by the differences, the groups stay as they are.
+    table->sortByColumn(CRestoreDialog::kDifferences, Qt::DescendingOrder);
+    EXPECT_EQ(table->topLevelItem(0), mine);
+    EXPECT_EQ(mine->child(0), before);
+
+    // The older backup against the newer one: what that Send and Verify changed.
+    table->setCurrentItem(before);
     ASSERT_EQ(dialog->CompareWith()->count(), 2);
     dialog->CompareWith()->setCurrentIndex(1);
     EXPECT_EQ(dialog->Differences()->Table()->headerItem()->text(2), "Other backup");
@@ -312,7 +255,32 @@ TEST_F(CompareRestoreTest, RestoreTableReadByHeadingsSortedAndComparingTwoBackup
     EXPECT_EQ(RowsOf(dialog->Differences()), expected);
     dialog->CompareWith()->setCurrentIndex(0);
     EXPECT_EQ(dialog->Differences()->Table()->headerItem()->text(2), "Zone Controller");
+
+    table->setCurrentItem(others->child(0));
+    ASSERT_EQ(dialog->CompareWith()->count(), 1);
+    const auto commands = [this] {
+        const std::vector<std::string> lines = m_sim.Lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind(kConfigCommand, 0) == 0;
+        });
+    };
+    const auto sent = commands();
+    dialog->RestoreButton()->click();
+    const BoxRequest box = m_boxes.Boxes().back();
+    EXPECT_EQ(box.icon, BoxIcon::Exclamation);
+    EXPECT_EQ(box.buttons, BoxButtons::YesNo);
+    EXPECT_TRUE(box.defaultNo);
+    EXPECT_EQ(box.text.rfind("This backup was read from another Zone Controller (" +
+                                 other.Fingerprint() +
+                                 "), not from the one attached (North w\xEFng (" +
+                                 attached.Fingerprint() + ")).\nSend the backup of ",
+                             0),
+              0u)
+        << box.text;
+    EXPECT_TRUE(dialog->isVisible());
     dialog->reject();
+    ASSERT_TRUE(m_sim.Command("plug"));
+    EXPECT_EQ(commands(), sent);
 }
 
 TEST_F(CompareRestoreTest, RestoreWithoutBackupsSaysHowToMakeOne) {
