@@ -102,8 +102,7 @@ CRestoreDialog::CRestoreDialog(std::vector<SetupBackup> backups,
     header->setStretchLastSection(false);
     for (int column = 0; column < kColumns; ++column)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    // The names take the room the dialog gives; the rest is as wide as its words.
-    header->setSectionResizeMode(kSetup, QHeaderView::Stretch);
+    // The controller's name takes the room the dialog gives; the rest is as wide as its words.
     header->setSectionResizeMode(kController, QHeaderView::Stretch);
 
     if (known) {
@@ -169,6 +168,8 @@ CRestoreDialog::CRestoreDialog(std::vector<SetupBackup> backups,
     split->addWidget(top);
     split->addWidget(bottom);
     split->setChildrenCollapsible(false);
+    // The table above, room for the differences below; both grow with the dialog.
+    split->setSizes({300, 240});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
     layout->addWidget(buttons);
@@ -182,9 +183,11 @@ CRestoreDialog::CRestoreDialog(std::vector<SetupBackup> backups,
             if ((*it)->data(0, kBackupRole).toInt() != kGroupRow)
                 widest = std::max(widest, metrics.horizontalAdvance((*it)->text(column)));
         }
-        wanted += widest + 2 * metrics.averageCharWidth() + 8;
+        // The cell's margins and the heading's sort mark.
+        wanted += widest + 4 * metrics.averageCharWidth() + 16;
     }
-    resize(std::max(900, wanted + 60), 560);
+    wanted += m_table->indentation();
+    resize(std::max(900, wanted + 60), 620);
 
     // The first backup, of this controller where there are groups.
     for (QTreeWidgetItemIterator it(m_table); *it; ++it) {
