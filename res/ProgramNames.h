@@ -10,7 +10,8 @@ inline constexpr const char* kProgramName = "pxcconfig";
 // The settings' [Settings] group, where Port holds the chosen converter.
 inline constexpr const char* kSettingsGroup = "Settings";
 inline constexpr const char* kPortChoiceName = "Port";
-// The keystroke log's folder under the data folder (~/.local/share, %LOCALAPPDATA%).
+// The keystroke log's folder under ~/.local/share (on Windows the logs are in the data folder,
+// %LOCALAPPDATA%\pxcconfig).
 inline constexpr const char* kLogSubfolder = "/Vornakel/QR7 Paxmere Programmer 2";
 // Every setup file, backups included, ends with it.
 inline constexpr const char* kSetupExtension = ".pxc";

@@ -45,6 +45,11 @@ inline constexpr int ID_PORT_FIRST = 32812; // one per converter, up to ID_PORT_
 inline constexpr int ID_PORT_COUNT = 14;
 inline constexpr int ID_HELP_CONNECTING = 32826;
 inline constexpr int ID_PORT_PANE = 32827;
+// Serial device servers on the network: Port > Network port... and the recent ones chosen.
+inline constexpr int ID_PORT_NETWORK = 32890;
+inline constexpr int ID_PORT_NETWORK_RECENT = 32891; // up to ID_PORT_NETWORK_RECENT + 3
+inline constexpr int ID_PORT_NETWORK_RECENT_COUNT = 4;
+inline constexpr int ID_PORT_OTHER = 32828; // Other port...: a port typed by its name
 
 // Programming safely: the Controller menu's commands (32830 to 32849).
 inline constexpr int ID_CONTROLLER_SENDVERIFY = 32830;

@@ -98,13 +98,12 @@ int CControllerSession::Ask(const std::vector<std::uint8_t>& body, LinkMessage* 
         if (!message) {
             const std::string step = m_step.empty() ? "" : " This was " + m_step + ".";
             if (m_link.IsLost()) {
-                m_out.Error("The Zone Controller port " + m_path +
-                            " has gone (unplugged?) while waiting for " + name + "." + step);
+                m_out.Error(PortLostText(m_path) + " while waiting for " + name + "." + step);
                 return kExitPort;
             }
             m_out.Error(
                 (kind ? NoAnswerText(*kind, m_timeout) : "No answer from the Zone Controller.") +
-                step);
+                NoAnswerOverNetworkText(m_path) + step);
             return kExitNoAnswer;
         }
         const LinkMessageView view{message.get()};

@@ -4,7 +4,6 @@
 #include "ProgramNames.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -47,20 +46,6 @@ std::string PortChoiceFromSettings(const std::string& text) {
             return Unquoted(Trim(line.substr(equals + 1)));
     }
     return {};
-}
-
-std::string SavedPortChoice() {
-    std::string folder;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        folder = config;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        folder = std::string(home) + "/.config";
-    else
-        return {};
-    std::ifstream in(folder + "/" + kSettingsKey + "/" + kProgramName + ".conf");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return PortChoiceFromSettings(text.str());
 }
 
 std::string PortToUse(const std::string& option, PortSource* source) {

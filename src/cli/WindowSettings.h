@@ -5,10 +5,11 @@
 // What pxcctl takes over from the window's own files.
 
 // The converter chosen in the window (System Info > Port), which the window keeps in its
-// settings file: Port in the [Settings] group of
-// $XDG_CONFIG_HOME (or ~/.config)/Vornakel QR7 Paxmere Programmer 2/pxcconfig.conf.
-// Empty for Automatic, or when there is no such file (as on Windows, where the window keeps
-// its settings in the registry).
+// settings: Port in the [Settings] group of
+// $XDG_CONFIG_HOME (or ~/.config)/Vornakel QR7 Paxmere Programmer 2/pxcconfig.conf; on Windows
+// the value Port of the key Settings under
+// HKEY_CURRENT_USER\Software\Vornakel QR7 Paxmere Programmer 2\pxcconfig. Empty for Automatic, or
+// when the window has saved no choice.
 std::string SavedPortChoice();
 
 // The same read from the text of a settings file.

@@ -2,6 +2,7 @@
 
 #include "CurrentSetup.h"
 #include "DataExchange.h"
+#include "FileDialog.h"
 #include "FileSystemName.h"
 #include "MessageBox.h"
 #include "NameBoxValidator.h"
@@ -75,8 +76,9 @@ void CMyPropertyPage3::OnInitDialog() {
         m_setupName = WithoutLastFourCharacters(file);
         m_setupFolder = path.substr(0, path.size() - file.size());
         // A setup without a file yet is named in the current folder, by its whole path, so
-        // the report and the title bar show where it will be.
-        if (m_setupFolder.empty())
+        // the report and the title bar show where it will be (on Windows, where its first
+        // save asks).
+        if (m_setupFolder.empty() && !kFirstSaveAsksWhere)
             m_setupFolder = ToFileSystemName(QDir::currentPath() + QLatin1Char('/'));
     }
     m_loading = true;

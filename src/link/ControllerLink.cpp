@@ -76,9 +76,10 @@ void CControllerLink::OpenDevice() {
     m_codec.ResetReceive();
     // A failing setting shows its own box; the connection is announced all the same.
     ApplyLineSettings(m_device);
+    // The port first: whoever handles the connection names the port it came on.
+    Publish({state.port, PortCondition::Opened, false});
     if (m_notify)
         m_notify->PostConnected();
-    Publish({state.port, PortCondition::Opened, false});
 }
 
 bool CControllerLink::ApplyChosenPort() {

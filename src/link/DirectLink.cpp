@@ -8,8 +8,11 @@
 CDirectLink::CDirectLink(std::unique_ptr<CFtPort> port) : m_device(std::move(port)) {}
 
 bool CDirectLink::Open() {
-    if (!m_device.Open())
-        return false;
+    // A network port connects in steps, each of them waiting a little.
+    while (!m_device.Open()) {
+        if (m_device.LastOpen().condition != PortCondition::Connecting)
+            return false;
+    }
     ApplyLineSettings(m_device);
     m_lost = false;
     return true;

@@ -52,5 +52,6 @@ public:
     virtual std::string TakeLogLine() { return {}; }
 };
 
-// The serial port of this platform: CTermiosPort on POSIX, CWin32Port on Windows.
+// The port of this program: the platform's serial port (CTermiosPort on POSIX, CWin32Port on
+// Windows), or a serial device server on the network when one is named (PortSelector.h).
 std::unique_ptr<CFtPort> MakeSystemPort();

@@ -152,6 +152,37 @@ std::vector<SerialPortInfo> ListSerialPorts(const std::string& sysRoot, const st
     return ports;
 }
 
+bool IsComPortName(const std::string& name) {
+    std::string_view text = name;
+    if (text.substr(0, 4) == "\\\\.\\")
+        text.remove_prefix(4);
+    if (text.size() < 4 || text.size() > 6)
+        return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != "COM"[i])
+            return false;
+    const std::string_view digits = text.substr(3);
+    if (digits.front() == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    return std::stoi(std::string(digits)) <= 256;
+}
+
+std::string ShownPortName(const std::string& port) {
+    if (port.rfind("\\\\.\\", 0) == 0 && IsComPortName(port))
+        return port.substr(4);
+    return port;
+}
+
+bool IsDevicePath(const std::string& name) {
+    if (name.size() < 2 || name.front() != '/' || name.back() == '/' ||
+        name.find('\0') != std::string::npos)
+        return false;
+    const std::string wrapped = name + "/";
+    return wrapped.find("/./") == std::string::npos && wrapped.find("/../") == std::string::npos &&
+           wrapped.find("//") == std::string::npos;
+}
+
 bool ParseFtdiInstanceId(const std::string& id, SerialPortInfo& port) {
     constexpr std::string_view kBus = "FTDIBUS\\VID_";
     if (id.size() < kBus.size() || id.compare(0, kBus.size(), kBus) != 0)

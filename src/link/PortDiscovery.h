@@ -41,9 +41,23 @@ std::vector<SerialPortInfo> ListSerialPorts(const std::string& sysRoot = "/sys/c
 // The serial converters as the system lists them (FTDI's first): ListSerialPorts() on POSIX;
 // on Windows the COM ports SetupAPI knows, by number.
 std::vector<SerialPortInfo> ListSystemPorts();
-// The FTDI converter used when no port is named: the first FindFtdiPorts() finds on POSIX, the
-// first FTDI COM port of ListSystemPorts() on Windows. Empty when there is none.
+// The FTDI converter used when no port is named, by the window and pxcctl alike: the first
+// FindFtdiPorts() finds on POSIX; on Windows the first COM port of ListSystemPorts() that FTDI's
+// driver serves with FTDI's vendor id (ParseFtdiInstanceId). Empty when there is none.
 std::string FirstSystemFtdiPort();
+
+// A COM port's name as Windows knows it: "COM1" to "COM256", letters in either case, or the
+// same as a device path ("\\.\COM12").
+bool IsComPortName(const std::string& name);
+// An absolute device path without folders named "." or "..": "/dev/ttyUSB0".
+bool IsDevicePath(const std::string& name);
+// A port as the user knows it: a COM port without the "\\.\" that opening it needs ("COM8",
+// not "\\.\COM8"); any other port as it is.
+std::string ShownPortName(const std::string& port);
+
+// A port the user may type for the Zone Controller: IsComPortName() on Windows, IsDevicePath()
+// elsewhere. Anything else is refused before it reaches the link.
+bool IsSystemPortName(const std::string& name);
 
 // An FTDI COM port's device instance id, "FTDIBUS\VID_0403+PID_6001+A10XYZA\0000": its vendor,
 // product and serial (the driver appends the port's letter to the converter's serial). False

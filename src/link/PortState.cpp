@@ -1,5 +1,8 @@
 #include "PortState.h"
 
+#include "NetworkAddress.h"
+#include "PortDiscovery.h"
+
 #include <cerrno>
 
 namespace {
@@ -39,7 +42,8 @@ PortCondition ConditionFromErrno(int error) {
 }
 
 bool IsOpenFailure(PortCondition condition) {
-    return condition != PortCondition::NoConverter && condition != PortCondition::Opened;
+    return condition != PortCondition::NoConverter && condition != PortCondition::Opened &&
+           condition != PortCondition::Connecting;
 }
 
 std::string PortStateWords(const PortState& state) {
@@ -57,9 +61,41 @@ std::string PortStateWords(const PortState& state) {
     case PortCondition::Folder:
         return "a folder, not a serial port";
     case PortCondition::Vanished:
-        return "gone (unplugged?)";
+        return IsNetworkPortName(state.port) ? "connection dropped" : "gone (unplugged?)";
+    case PortCondition::Connecting:
+        return "connecting to " + PortName(state) + "...";
+    case PortCondition::Refused:
+        return "connection refused (is the server running?)";
+    case PortCondition::Unreachable:
+        return "not reachable";
+    case PortCondition::NoSuchHost:
+        return "host not known";
+    case PortCondition::BadAddress:
+        return "not a network address (rfc2217://HOST:PORT or tcp://HOST:PORT)";
     }
     return {};
+}
+
+std::string PortName(const PortState& state) {
+    return ShownPortName(PortDisplayName(state.port));
+}
+
+std::string SilentControllerWords(const std::string& port) {
+    return IsNetworkPortName(port) ? "server connected, controller not answering" : "not answering";
+}
+
+std::string PortLostText(const std::string& port) {
+    if (IsNetworkPortName(port))
+        return "The connection to the Zone Controller at " + PortDisplayName(port) + " was dropped";
+    return "The Zone Controller port " + port + " has gone (unplugged?)";
+}
+
+std::string NoAnswerOverNetworkText(const std::string& port) {
+    if (!IsNetworkPortName(port))
+        return {};
+    return " The server at " + PortDisplayName(port) +
+           " took the request, but nothing came from its serial side: check the server's "
+           "serial port and line settings, and the controller's cable and power.";
 }
 
 std::string CannotOpenPortText(const std::string& port, const std::string& why) {
@@ -67,7 +103,7 @@ std::string CannotOpenPortText(const std::string& port, const std::string& why) 
 }
 
 std::string PortFailureAdvice(const PortState& state, PortChooser chooser) {
-    const std::string& port = state.port;
+    const std::string port = ShownPortName(state.port);
     const char* const choose =
         chooser == PortChooser::Window
             ? " Choose the converter under System Info > Port (or correct PXCCONFIG_PORT)."
@@ -90,12 +126,33 @@ std::string PortFailureAdvice(const PortState& state, PortChooser chooser) {
                "port." + choose;
     case PortCondition::Vanished:
         // The window keeps trying the port; pxcctl has ended by the time this is read.
-        return "The Zone Controller port " + port +
-               " has gone (unplugged?). Plug the converter in again" +
+        if (IsNetworkPortName(port))
+            return PortLostText(port) + (chooser == PortChooser::Window
+                                             ? "; the program reconnects by itself."
+                                             : ". Run the command again.");
+        return PortLostText(port) + ". Plug the converter in again" +
                (chooser == PortChooser::Window ? "; the program reconnects by itself."
                                                : " and run the command again.");
+    case PortCondition::Refused:
+        return "Cannot connect to the Zone Controller's server at " + PortName(state) +
+               ": the connection was refused. Check that the serial server runs and listens on "
+               "that port." +
+               (chooser == PortChooser::Window ? " The program tries again by itself." : "");
+    case PortCondition::Unreachable:
+        return "Cannot connect to the Zone Controller's server at " + PortName(state) +
+               ": it is not reachable (no route to it, or no answer to connecting in time). Check "
+               "the "
+               "address and the network.";
+    case PortCondition::NoSuchHost:
+        return "Cannot connect to the Zone Controller's server at " + PortName(state) +
+               ": the host name is not known.";
+    case PortCondition::BadAddress:
+        return "Cannot use " + port +
+               " for the Zone Controller: a network port is written "
+               "rfc2217://HOST:PORT or tcp://HOST:PORT (an IPv6 address in brackets, [::1]).";
     case PortCondition::NoConverter:
     case PortCondition::Opened:
+    case PortCondition::Connecting:
         break;
     }
     return {};
@@ -103,6 +160,6 @@ std::string PortFailureAdvice(const PortState& state, PortChooser chooser) {
 
 std::string PortInUseText(const PortState& state) {
     if (state.leftExclusive)
-        return state.port + " was " + kLeftExclusive;
-    return state.port + " is in use by " + HolderOf(state);
+        return ShownPortName(state.port) + " was " + kLeftExclusive;
+    return ShownPortName(state.port) + " is in use by " + HolderOf(state);
 }

@@ -13,7 +13,13 @@ enum class PortCondition {
     Busy,             // another program holds it
     NotATerminal,     // it opened, but is no serial port
     Folder,           // it is a folder, not a device at all
-    Vanished,         // it was open and has gone (unplugged)
+    Vanished,         // it was open and has gone (unplugged; for a network port, dropped)
+    // A serial device server on the network (NetworkAddress.h):
+    Connecting,  // the connection is being made
+    Refused,     // nothing listens at that address
+    Unreachable, // no route to it, or no answer to connecting in time
+    NoSuchHost,  // the host name is not known
+    BadAddress,  // a network port's name that is no address (rfc2217://HOST:PORT)
 };
 
 struct PortState {
@@ -51,3 +57,18 @@ enum class PortChooser { Window, CommandLine };
 // For a failure: what went wrong with the port and how to put it right, as one line
 // ("... Add yourself to the dialout group ..., then log out and in again."). Empty otherwise.
 std::string PortFailureAdvice(const PortState& state, PortChooser chooser = PortChooser::Window);
+
+// The port as the installer reads it: "HOST:PORT" for a network port, otherwise the name.
+std::string PortName(const PortState& state);
+
+// The pane's words for a port that opened but whose controller has not answered: "not
+// answering", or for a network port that the server is connected and its serial side silent.
+std::string SilentControllerWords(const std::string& port);
+
+// "The Zone Controller port /dev/ttyUSB0 has gone (unplugged?)", or for a network port "The
+// connection to the Zone Controller at HOST:PORT was dropped".
+std::string PortLostText(const std::string& port);
+
+// Said after a time-out on a network port, empty on any other: the server took the request,
+// but nothing came from its serial side.
+std::string NoAnswerOverNetworkText(const std::string& port);

@@ -61,6 +61,10 @@ std::vector<SerialPortInfo> ListSystemPorts() {
     return ports;
 }
 
+bool IsSystemPortName(const std::string& name) {
+    return IsComPortName(name);
+}
+
 std::string FirstSystemFtdiPort() {
     for (const SerialPortInfo& port : ListSystemPorts()) {
         if (port.ftdi)

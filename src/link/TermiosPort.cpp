@@ -2,6 +2,7 @@
 
 #include "PortDiscovery.h"
 #include "PortLock.h"
+#include "PortSelector.h"
 #include "PortState.h"
 
 #include <atomic>
@@ -290,6 +291,6 @@ FT_STATUS CTermiosPort::WaitForInput(int timeoutMs) {
     return FT_OK;
 }
 
-std::unique_ptr<CFtPort> MakeSystemPort() {
+std::unique_ptr<CFtPort> MakeSerialPort() {
     return std::make_unique<CTermiosPort>();
 }

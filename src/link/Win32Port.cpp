@@ -1,19 +1,12 @@
 #include "Win32Port.h"
 
 #include "PortDiscovery.h"
+#include "PortSelector.h"
 #include "Win32Text.h"
 
-// windows.h comes first, in a block of its own: the SetupAPI headers build on it.
 #include <windows.h>
 
-#include <devguid.h>
-#include <setupapi.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cwchar>
-#include <cwctype>
-#include <utility>
 
 namespace {
 
@@ -96,10 +89,8 @@ PortCondition ConditionFromWindowsError(unsigned long code) {
 std::string CWin32Port::PortToOpen() const {
     if (!m_fixedPath.empty())
         return ComDevicePath(m_fixedPath);
-    const std::string port = ResolvePort(m_chosen, [] {
-        const std::vector<std::string> ports = FindFtdiComPorts();
-        return ports.empty() ? std::string() : ports.front();
-    });
+    // Automatic takes the port pxcctl takes, by the same rule.
+    const std::string port = ResolvePort(m_chosen, FirstSystemFtdiPort);
     return port.empty() ? port : ComDevicePath(port);
 }
 
@@ -255,54 +246,7 @@ FT_STATUS CWin32Port::GetStatus(std::uint32_t* rxBytes, std::uint32_t* txBytes,
     return FT_OK;
 }
 
-std::vector<std::string> FindFtdiComPorts() {
-    std::vector<std::pair<int, std::string>> found;
-    const HDEVINFO devices =
-        ::SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
-    if (devices == INVALID_HANDLE_VALUE)
-        return {};
-    SP_DEVINFO_DATA device{};
-    device.cbSize = sizeof device;
-    for (DWORD index = 0; ::SetupDiEnumDeviceInfo(devices, index, &device); ++index) {
-        // The hardware ids: a list of strings, e.g. "FTDIBUS\COMPORT&VID_0403&PID_6001".
-        wchar_t ids[1024] = {};
-        if (!::SetupDiGetDeviceRegistryPropertyW(devices, &device, SPDRP_HARDWAREID, nullptr,
-                                                 reinterpret_cast<BYTE*>(ids), sizeof ids - 4,
-                                                 nullptr))
-            continue;
-        bool ftdi = false;
-        for (const wchar_t* id = ids; *id; id += wcslen(id) + 1) {
-            std::wstring upper(id);
-            for (wchar_t& c : upper)
-                c = static_cast<wchar_t>(towupper(c));
-            ftdi = ftdi || upper.find(L"VID_0403") != std::wstring::npos;
-        }
-        if (!ftdi)
-            continue;
-        const HKEY key =
-            ::SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
-        if (key == INVALID_HANDLE_VALUE)
-            continue;
-        wchar_t name[64] = {};
-        DWORD size = sizeof name - sizeof(wchar_t);
-        DWORD type = 0;
-        const bool named =
-            ::RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(name),
-                               &size) == ERROR_SUCCESS &&
-            type == REG_SZ;
-        ::RegCloseKey(key);
-        if (named && _wcsnicmp(name, L"COM", 3) == 0)
-            found.emplace_back(_wtoi(name + 3), Utf8FromWide(name));
-    }
-    ::SetupDiDestroyDeviceInfoList(devices);
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> ports;
-    for (const auto& port : found)
-        ports.push_back(port.second);
-    return ports;
-}
-
-std::unique_ptr<CFtPort> MakeSystemPort() {
+std::unique_ptr<CFtPort> MakeSerialPort() {
     return std::make_unique<CWin32Port>();
 }
 

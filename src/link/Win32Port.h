@@ -56,7 +56,3 @@ PortCondition ConditionFromWindowsError(unsigned long code);
 
 // "COM5" and "\\.\COM5" both name \\.\COM5, the form CreateFile needs for COM10 and above.
 std::string ComDevicePath(const std::string& name);
-
-// The COM ports whose hardware id carries FTDI's vendor id (VID_0403), lowest number first,
-// as SetupAPI lists the present ones. Empty, not a failure, when there are none.
-std::vector<std::string> FindFtdiComPorts();

@@ -6,8 +6,9 @@
 // The few file-system calls that differ between POSIX and Windows, for the log and the setup
 // files. Paths are UTF-8 on Windows; '/' separates folders on both, and '\\' too on Windows.
 
-// The program's folder in the user's data folder: $XDG_DATA_HOME, else ~/.local/share, on
-// POSIX; %LOCALAPPDATA% on Windows; then "/Vornakel/QR7 Paxmere Programmer 2".
+// The keystroke logs' folder in the user's data folder: $XDG_DATA_HOME (else ~/.local/share)
+// followed by "/Vornakel/QR7 Paxmere Programmer 2" on POSIX; on Windows the program's one data
+// folder, %LOCALAPPDATA%\pxcconfig, which holds the backups too.
 std::string UserDataFolder();
 
 // mkdir -p. The errno value of the first part that could not be made (0 when every part is
@@ -29,6 +30,10 @@ unsigned long ProcessId();
 
 // The last part of a path: the file's name without its folders.
 std::string FileNameOf(const std::string& path);
+
+// A path as the system writes it, for the eye: with '\\' between folders on Windows, as it is
+// elsewhere. Paths are kept and passed on as they were; only what is shown changes.
+std::string ShownPath(const std::string& path);
 
 // The system's text for an errno value.
 std::string SystemErrorText(int error);

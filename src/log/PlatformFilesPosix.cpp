@@ -92,3 +92,7 @@ std::tm LocalTime(std::time_t when) {
     localtime_r(&when, &local);
     return local;
 }
+
+std::string ShownPath(const std::string& path) {
+    return path;
+}

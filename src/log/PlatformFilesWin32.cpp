@@ -21,7 +21,8 @@ std::string UserDataFolder() {
     for (char& c : folder)
         if (c == '\\')
             c = '/';
-    return folder + kLogSubfolder;
+    // The window keeps its backups in the same folder (Qt's AppLocalDataLocation).
+    return folder + "/" + kProgramName;
 }
 
 int CreateFolder(const std::string& folder) {
@@ -86,4 +87,10 @@ std::tm LocalTime(std::time_t when) {
     std::tm local{};
     localtime_s(&local, &when);
     return local;
+}
+
+std::string ShownPath(const std::string& path) {
+    std::string shown = path;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    return shown;
 }

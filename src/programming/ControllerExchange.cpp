@@ -10,15 +10,15 @@
 
 namespace {
 
-// How long after its time an answer is still taken for a late one.
-constexpr auto kLateAnswerTime = 10 * kAnswerTime;
+// How long after its time an answer is still taken for a late one, in answer times.
+constexpr int kLateAnswerTimes = 10;
 
 } // namespace
 
 CControllerExchange::CControllerExchange(QObject* watched, QEvent::Type lostEvent, QObject* parent)
     : QObject(parent), m_watched(watched), m_lostEvent(lostEvent) {
     m_timer.setSingleShot(true);
-    m_timer.setInterval(kAnswerTime);
+    m_timer.setInterval(AnswerTime());
     connect(&m_timer, &QTimer::timeout, this, &CControllerExchange::OnTimeout);
     m_watched->installEventFilter(this);
     SetMessageConsumer([this](LinkMessageView message) { return Offer(message); });
@@ -65,11 +65,12 @@ bool CControllerExchange::Offer(LinkMessageView message) {
         Finish(Outcome::Answered, std::vector<std::uint8_t>(block, block + 1 + message.Length()));
         return true;
     }
-    // Expired forgets what was sent kAnswerTime before the time given: late requests are
-    // forgotten kLateAnswerTime after their sending, or once another command has asked.
+    // Expired forgets what was sent an answer time before the time given: late requests are
+    // forgotten kLateAnswerTimes answer times after their sending, or once another command
+    // has asked.
     if (SentRequestCount() != m_sentWhenLate)
         m_late = CRequestTimeouts();
-    m_late.Expired(CRequestTimeouts::Clock::now() - (kLateAnswerTime - kAnswerTime));
+    m_late.Expired(CRequestTimeouts::Clock::now() - (kLateAnswerTimes - 1) * AnswerTime());
     if (const std::optional<RequestKind> late = m_late.Received(message)) {
         AppendLine(std::string("A late answer of the Zone Controller to ") + RequestName(*late) +
                    " was not used.");

@@ -50,8 +50,8 @@ private:
     CRequestTimeouts m_timeouts;
     QTimer m_timer;
     Done m_done;
-    // Requests whose time ran out; an answer to one of them within kLateAnswerTime is dropped,
-    // as long as no other request has gone out since (SentRequestCount).
+    // Requests whose time ran out; an answer to one of them within kLateAnswerTimes answer times is
+    // dropped, as long as no other request has gone out since (SentRequestCount).
     CRequestTimeouts m_late;
     std::uint64_t m_sentWhenLate = 0;
 };

@@ -40,8 +40,7 @@ std::string NoAnswerReason(CControllerExchange::Outcome outcome) {
     case Outcome::NotWritten:
         return "The request could not be written to the Zone Controller's port.";
     case Outcome::TimedOut:
-        return "No answer from the Zone Controller within " +
-               std::to_string(kAnswerTime.count() / 1000) + " s.";
+        return "No answer from the Zone Controller within " + SecondsText(AnswerTime()) + " s.";
     case Outcome::Lost:
         return "The Zone Controller was disconnected.";
     case Outcome::Answered:

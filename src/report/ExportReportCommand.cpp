@@ -80,8 +80,11 @@ std::optional<int> RunExportReportCommand(const std::vector<std::string>& argume
         std::fprintf(stderr, "usage: %s\n", kExportReportUsage);
         return kExportUsage;
     }
-    // No window: the offscreen platform measures and embeds the fonts without a display.
+    // No window is shown. Elsewhere the offscreen platform measures and embeds the fonts
+    // without a display; Windows' own platform needs none, and is the one installed.
+#ifndef _WIN32
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     qInstallMessageHandler(KeepSeriousMessages);
     static char name[] = "pxcconfig";
     int qtArgc = 1;

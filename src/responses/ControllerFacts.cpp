@@ -61,6 +61,12 @@ void CControllerFacts::Clear() {
     *this = CControllerFacts();
 }
 
+void CControllerFacts::ForgetSetup() {
+    hasSend = false;
+    lastSend = LearnedSend();
+    m_sending.reset();
+}
+
 CControllerFacts& LearnedFromController() {
     static CControllerFacts facts;
     return facts;

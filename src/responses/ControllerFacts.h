@@ -10,8 +10,10 @@
 
 // What this run has learned from the Zone Controller, for the installation report: the
 // System Info reports and the controller's verdicts fill it as they arrive. Each report
-// replaces what the previous one of its kind said. It is of the setup it was learned with: the
-// window clears it when another setup is opened or a new one made. It is never saved.
+// replaces what the previous one of its kind said. What tells the attached controller (firmware
+// versions, serial numbers, splitter status) is of the connection and outlives another setup
+// opened or a new one made; the last send is of the setup it was learned with, and goes with
+// it (ForgetSetup). It is never saved.
 // User-interface thread only, like the dispatch that fills it.
 
 struct LearnedFirmware {
@@ -66,6 +68,9 @@ public:
 
     bool IsEmpty() const;
     void Clear();
+    // Another setup replaces the one the last send was of: that send goes, what identifies
+    // the controller stays.
+    void ForgetSetup();
 
     // 0 until the first report of the kind arrives.
     std::time_t firmwareTime = 0;

@@ -3,6 +3,8 @@
 #include "ProtocolCodes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -32,6 +34,17 @@ std::optional<RequestKind> KindOf(std::uint8_t type, std::uint8_t code) {
 
 } // namespace
 
+std::chrono::milliseconds AnswerTime() {
+    const char* text = std::getenv(kAnswerTimeVariable);
+    if (!text || !*text)
+        return kAnswerTime;
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (*end != '\0' || !(seconds >= 1 && seconds <= 600))
+        return kAnswerTime;
+    return std::chrono::milliseconds(std::llround(seconds * 1000));
+}
+
 const char* RequestName(RequestKind kind) {
     switch (kind) {
     case RequestKind::FirmwareVersions:
@@ -48,13 +61,17 @@ const char* RequestName(RequestKind kind) {
     return "";
 }
 
-std::string NoAnswerText(RequestKind kind, std::chrono::milliseconds within) {
-    const long long tenths = (within.count() + 50) / 100;
+std::string SecondsText(std::chrono::milliseconds time) {
+    const long long tenths = (time.count() + 50) / 100;
     std::string seconds = std::to_string(tenths / 10);
     if (tenths % 10 != 0)
         seconds += "." + std::to_string(tenths % 10);
+    return seconds;
+}
+
+std::string NoAnswerText(RequestKind kind, std::chrono::milliseconds within) {
     return std::string("No answer from the Zone Controller to ") + RequestName(kind) + " within " +
-           seconds + " s.";
+           SecondsText(within) + " s.";
 }
 
 std::optional<RequestKind> RequestKindOf(const std::uint8_t* body, int length) {
@@ -89,7 +106,7 @@ std::vector<RequestKind> CRequestTimeouts::Expired(Clock::time_point now) {
     std::vector<RequestKind> expired;
     std::vector<Waiting> still;
     for (const Waiting& w : m_waiting) {
-        if (now - w.sent >= kAnswerTime)
+        if (now - w.sent >= AnswerTime())
             expired.push_back(w.kind);
         else
             still.push_back(w);

@@ -24,12 +24,23 @@ enum class RequestKind {
 // How long the controller has to answer a request.
 inline constexpr std::chrono::milliseconds kAnswerTime{3000};
 
+// Seconds (1 to 600, decimals allowed) that lengthen the window's answer time for a slow link,
+// such as a serial server far away on the network.
+inline constexpr const char* kAnswerTimeVariable = "PXCCONFIG_ANSWER_TIME";
+
+// The window's answer time: kAnswerTime, or what PXCCONFIG_ANSWER_TIME says when it is a time
+// of the range.
+std::chrono::milliseconds AnswerTime();
+
+// "3", "4.5": a time in seconds as the texts give it, to the tenth.
+std::string SecondsText(std::chrono::milliseconds time);
+
 // The command as the user sees it in the menu or on the button ("Splitter Serial Numbers").
 const char* RequestName(RequestKind kind);
 
 // "No answer from the Zone Controller to <command> within 3 s." (or the time given, which the
 // command line lets the user choose; tenths of a second are shown when it has them).
-std::string NoAnswerText(RequestKind kind, std::chrono::milliseconds within = kAnswerTime);
+std::string NoAnswerText(RequestKind kind, std::chrono::milliseconds within = AnswerTime());
 
 // What to check when the controller does not answer.
 inline constexpr const char* kNoAnswerAdvice =
@@ -54,7 +65,7 @@ public:
     void Sent(RequestKind kind, Clock::time_point at);
     // A message has been received; the request it answered, if one was waiting.
     std::optional<RequestKind> Received(LinkMessageView message);
-    // Removes and returns the waiting requests sent at least kAnswerTime before now, oldest
+    // Removes and returns the waiting requests sent at least AnswerTime() before now, oldest
     // first.
     std::vector<RequestKind> Expired(Clock::time_point now);
     // Removes and returns every waiting request, oldest first.

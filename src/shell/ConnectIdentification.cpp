@@ -32,7 +32,7 @@ CConnectIdentification::CConnectIdentification(Changed changed, PortName port, Q
     : QObject(parent), m_changed(std::move(changed)), m_port(std::move(port)) {
     static_assert(std::size(kAsked) == kSteps);
     m_timer.setSingleShot(true);
-    m_timer.setInterval(kAnswerTime);
+    m_timer.setInterval(AnswerTime());
     connect(&m_timer, &QTimer::timeout, this, &CConnectIdentification::OnTimeout);
 }
 

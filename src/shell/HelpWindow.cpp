@@ -44,6 +44,7 @@ constexpr Topic kTopics[] = {
     {HID_BASE_COMMAND + ID_PORT_AUTOMATIC, "connecting.html"},
     {HID_BASE_COMMAND + ID_HELP_CONNECTING, "connecting.html"},
     {HID_BASE_COMMAND + ID_PORT_PANE, "connecting.html"},
+    {HID_BASE_COMMAND + ID_PORT_NETWORK, "connecting.html"},
     {HID_BASE_COMMAND + ID_SYSTEMINFO_IDENTIFY, "connecting.html"},
     {HID_BASE_COMMAND + ID_SYSTEMINFO_NAME, "connecting.html"},
     {HID_BASE_COMMAND + ID_FILE_EXPORT_REPORT, "report.html"},
@@ -78,8 +79,10 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 QString CHelpWindow::PageForContext(unsigned context) {
-    if (context >= HID_BASE_COMMAND + ID_PORT_FIRST &&
-        context < HID_BASE_COMMAND + ID_PORT_FIRST + ID_PORT_COUNT)
+    if ((context >= HID_BASE_COMMAND + ID_PORT_FIRST &&
+         context < HID_BASE_COMMAND + ID_PORT_FIRST + ID_PORT_COUNT) ||
+        (context >= HID_BASE_COMMAND + ID_PORT_NETWORK_RECENT &&
+         context < HID_BASE_COMMAND + ID_PORT_NETWORK_RECENT + ID_PORT_NETWORK_RECENT_COUNT))
         return QStringLiteral("connecting.html");
     for (const Topic& topic : kTopics)
         if (topic.context == context)

@@ -110,9 +110,9 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         UpdateRecentFiles();
     });
     m_doc.SetModifiedHook([this](bool) { UpdateTitle(); });
-    // What the controller told of the setup before is not of this one.
+    // The last send was of the setup before; the controller attached is still the same.
     m_files.SetOpenedHook([this] {
-        LearnedFromController().Clear();
+        LearnedFromController().ForgetSetup();
         LoadForm();
     });
     // While a sheet is open F1 reaches it, not this window; its help comes here all the same.
@@ -478,9 +478,9 @@ void CMainFrame::OnFileNew() {
     // Undoing it gives the setup its previous name back, so the saved state stays the one
     // saved under that name.
     m_view->History().RecordRenamed(QStringLiteral("New Setup"), path);
-    // What the controller told of the setup before is not of the new one.
+    // The last send was of the setup before; the controller attached is still the same.
     if (result == QDialog::Accepted)
-        LearnedFromController().Clear();
+        LearnedFromController().ForgetSetup();
 }
 
 void CMainFrame::OnZonesetupsBackgroundmusic() {
@@ -549,8 +549,9 @@ void CMainFrame::UpdateRecentFiles() {
         QAction* action = m_recentActions[i];
         action->setVisible(i < paths.size());
         if (i < paths.size())
-            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(
-                QString(paths[i]).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+            action->setText(
+                QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(paths[i]).replace(
+                    QLatin1Char('&'), QStringLiteral("&&"))));
     }
 }
 

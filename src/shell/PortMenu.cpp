@@ -4,6 +4,9 @@
 #include "FileSystemName.h"
 #include "LinkAccess.h"
 #include "LogFile.h"
+#include "NetworkAddress.h"
+#include "NetworkPortDialog.h"
+#include "OtherPortDialog.h"
 #include "ProgramNames.h"
 #include "ProgramSettings.h"
 #include "RecentFileList.h"
@@ -18,6 +21,9 @@ namespace {
 
 const QString kChoiceKey =
     QString::fromLatin1(kSettingsGroup) + QLatin1Char('/') + QString::fromLatin1(kPortChoiceName);
+
+const QString kNetworkPortsKey =
+    QString::fromLatin1(kSettingsGroup) + QStringLiteral("/NetworkPorts");
 
 std::vector<SerialPortInfo> ListConverters() {
     return ListSystemPorts();
@@ -115,6 +121,7 @@ void CPortMenu::Rebuild(const std::vector<SerialPortInfo>& ports) {
         action->setChecked(chosen);
         savedListed = savedListed || chosen;
     }
+    savedListed = AddNetworkPorts(saved) || savedListed;
     if (!savedListed) {
         AddChoice(ID_PORT_FIRST + index, Escaped(saved) + QStringLiteral(" (not found)"), saved,
                   prompt)
@@ -122,6 +129,63 @@ void CPortMenu::Rebuild(const std::vector<SerialPortInfo>& ports) {
     } else if (index == 0) {
         m_menu->addAction(QStringLiteral("No serial converter found"))->setEnabled(false);
     }
+    m_menu->addSeparator();
+    QAction* other = m_menu->addAction(QStringLiteral("&Other port..."));
+    other->setData(ID_PORT_OTHER);
+    other->setStatusTip(QStringLiteral("Type the name of a port that is not listed"));
+    connect(other, &QAction::triggered, this, &CPortMenu::ChooseOther);
+}
+
+void CPortMenu::ChooseOther() {
+    const QString typed = AskOtherPort(qobject_cast<QWidget*>(parent()), SavedChoice());
+    if (!typed.isEmpty())
+        Choose(typed);
+}
+
+bool CPortMenu::AddNetworkPorts(const QString& saved) {
+    m_menu->addSeparator();
+    bool savedListed = false;
+    const QStringList recent = RecentNetworkPorts();
+    const QString prompt = QStringLiteral("Use this serial server on the network");
+    for (int i = 0; i < recent.size(); ++i) {
+        AddChoice(ID_PORT_NETWORK_RECENT + i, QStringLiteral("%1 ").arg(i + 1) + Escaped(recent[i]),
+                  recent[i], prompt)
+            ->setChecked(recent[i] == saved);
+        savedListed = savedListed || recent[i] == saved;
+    }
+    QAction* other = m_menu->addAction(QStringLiteral("&Network port..."));
+    other->setData(ID_PORT_NETWORK);
+    other->setStatusTip(QStringLiteral(
+        "Use a serial server on the network (RFC 2217 or raw TCP), such as ser2net"));
+    connect(other, &QAction::triggered, this, &CPortMenu::ChooseNetworkPort);
+    return savedListed;
+}
+
+void CPortMenu::ChooseNetworkPort() {
+    const QStringList recent = RecentNetworkPorts();
+    CNetworkPortDialog dialog(recent.isEmpty() ? QString() : recent.front(),
+                              qobject_cast<QWidget*>(parent()));
+    if (dialog.exec() != QDialog::Accepted || dialog.Address().isEmpty())
+        return;
+    const QString address = dialog.Address();
+    QStringList kept = recent;
+    kept.removeAll(address);
+    kept.prepend(address);
+    while (kept.size() > ID_PORT_NETWORK_RECENT_COUNT)
+        kept.removeLast();
+    ProgramSettings().setValue(kNetworkPortsKey, kept);
+    Choose(address);
+}
+
+QStringList CPortMenu::RecentNetworkPorts() {
+    QStringList recent;
+    // Only well-formed addresses from the settings reach the menu and the link.
+    for (const QString& entry : ProgramSettings().value(kNetworkPortsKey).toStringList()) {
+        if (ParseNetworkAddress(entry.toStdString()) && !recent.contains(entry) &&
+            recent.size() < ID_PORT_NETWORK_RECENT_COUNT)
+            recent << entry;
+    }
+    return recent;
 }
 
 QList<QAction*> CPortMenu::Choices() const {

@@ -3,6 +3,7 @@
 #include "ControllerNames.h"
 #include "FileSystemName.h"
 #include "FrameLinkNotify.h"
+#include "PortDiscovery.h"
 #include "ResponseOutput.h"
 
 #include <QKeyEvent>
@@ -43,6 +44,10 @@ CPortPane::CPortPane(QWidget* parent) : QLabel(parent) {
 QString CPortPane::TextFor(const PortState& state,
                            const CConnectIdentification::State& identification,
                            const std::string& name) {
+    // A server on the network is named by its address, HOST:PORT.
+    const QString port = FromFileSystemName(PortName(state));
+    if (state.condition == PortCondition::Connecting)
+        return QStringLiteral("connecting to ") + port + QChar(0x2026);
     QString words = QString::fromLatin1(PortStateWords(state));
     if (state.condition == PortCondition::Opened) {
         const bool learned = identification.identity != ControllerIdentity{};
@@ -50,13 +55,13 @@ QString CPortPane::TextFor(const PortState& state,
             learned ? QString::fromStdString(NamedSummary(name, identification.identity)) + ' '
                     : QString();
         if (identification.silent)
-            words = who + QStringLiteral("not answering");
+            words = who + QString::fromLatin1(SilentControllerWords(state.port));
         else if (learned)
             words = who + QStringLiteral("answering");
     }
     if (state.port.empty())
         return words;
-    return FromFileSystemName(state.port) + QStringLiteral(" \u2013 ") + words;
+    return port + QStringLiteral(" \u2013 ") + words;
 }
 
 void CPortPane::SetIdentification(const CConnectIdentification::State& identification,
@@ -110,7 +115,7 @@ QString CPortPane::ShownText() const {
     const QFontMetrics metrics = fontMetrics();
     const int room = contentsRect().width();
     const QString all = text();
-    const QString port = FromFileSystemName(m_state.port);
+    const QString port = FromFileSystemName(PortName(m_state));
     // The state after the port is what the installer looks for: the port is shortened first,
     // then, when the state alone is too long, the middle of it all.
     const QString rest = all.startsWith(port) ? all.mid(port.size()) : all;

@@ -33,7 +33,9 @@ void CRecentFileList::Load() {
 }
 
 void CRecentFileList::Add(const QString& path) {
-    if (path.isEmpty())
+    // A setup named with no folder yet (on Windows, until its first save asks where) is no
+    // file to open again.
+    if (path.isEmpty() || QFileInfo(path).isRelative())
         return;
     m_paths.removeIf([&](const QString& known) { return SamePath(known, path); });
     m_paths.prepend(QFileInfo(path).absoluteFilePath());

@@ -25,12 +25,12 @@
 
 namespace {
 
-// Beside the setup's file, named after it; in the current folder before it has one.
+// Beside the setup's file, named after it; where the file dialogs start before the setup has a
+// folder.
 QString SuggestedPdfPath(const CPxcconfigDoc& doc) {
     const QString name = CSetupFiles::FromPath(doc.GetTitle()) + QStringLiteral(" report.pdf");
-    const QString path = CSetupFiles::FromPath(doc.GetPathName());
-    const QDir folder = path.isEmpty() ? QDir::current() : QFileInfo(path).dir();
-    return folder.filePath(name);
+    const QFileInfo path(CSetupFiles::FromPath(doc.GetPathName()));
+    return path.isAbsolute() ? path.dir().filePath(name) : name;
 }
 
 void ReportFailure(const char* what, const QString& reason) {

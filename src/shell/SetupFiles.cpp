@@ -1,8 +1,10 @@
 #include "SetupFiles.h"
 
+#include "FileDialog.h"
 #include "FilePrompt.h"
 #include "FileSystemName.h"
 #include "MessageBox.h"
+#include "PlatformFiles.h"
 #include "ProgramNames.h"
 #include "RecentFileList.h"
 #include "pxcconfigDoc.h"
@@ -27,7 +29,7 @@ bool CSetupFiles::SaveModified() {
     QString name = FromPath(m_doc.GetPathName());
     if (name.isEmpty())
         name = FromPath(m_doc.GetTitle());
-    const std::string text = "Save changes to " + ToPath(name) + "?";
+    const std::string text = "Save changes to " + ShownPath(ToPath(name)) + "?";
     switch (ShowMessageBox(text, BoxIcon::Exclamation, BoxButtons::YesNoCancel)) {
     case BoxAnswer::Cancel:
         return false;
@@ -39,9 +41,9 @@ bool CSetupFiles::SaveModified() {
 }
 
 bool CSetupFiles::IsOpenFile(const QString& path) const {
-    return !m_doc.GetPathName().empty() &&
-           QFileInfo(FromPath(m_doc.GetPathName())).absoluteFilePath() ==
-               QFileInfo(path).absoluteFilePath();
+    // A setup with no folder yet is no file, even one of its name in the current folder.
+    const QFileInfo open(FromPath(m_doc.GetPathName()));
+    return open.isAbsolute() && open.absoluteFilePath() == QFileInfo(path).absoluteFilePath();
 }
 
 bool CSetupFiles::OpenDocumentFile(const QString& path) {
@@ -75,7 +77,8 @@ bool CSetupFiles::OnFileOpen() {
 
 bool CSetupFiles::OnFileSave() {
     const QString path = FromPath(m_doc.GetPathName());
-    if (path.isEmpty() || !QFileInfo(path).dir().exists())
+    if (path.isEmpty() || !QFileInfo(path).dir().exists() ||
+        (kFirstSaveAsksWhere && QFileInfo(path).isRelative()))
         return OnFileSaveAs();
     return DoSave(path, false);
 }
@@ -101,9 +104,10 @@ bool CSetupFiles::DoSave(const QString& path, bool replace) {
 }
 
 bool CSetupFiles::CanRevert() const {
-    // Nothing to undo by reverting: the setup is what the file holds.
-    return m_doc.IsModified() && !m_doc.GetPathName().empty() &&
-           QFileInfo::exists(FromPath(m_doc.GetPathName()));
+    // Nothing to undo by reverting: the setup is what the file holds. A setup with no folder
+    // yet has no file of its own, whatever the current folder holds.
+    const QFileInfo file(FromPath(m_doc.GetPathName()));
+    return m_doc.IsModified() && file.isAbsolute() && file.exists();
 }
 
 bool CSetupFiles::Reload() {
@@ -119,7 +123,7 @@ bool CSetupFiles::Reload() {
 bool CSetupFiles::OnFileRevert() {
     if (!CanRevert())
         return false;
-    const std::string text = "Revert to the saved " + m_doc.GetPathName() +
+    const std::string text = "Revert to the saved " + ShownPath(m_doc.GetPathName()) +
                              "?\nThe changes made since it was saved are lost.";
     if (AskDefaultNo(text, BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::Yes)
         return false;
@@ -133,7 +137,7 @@ bool CSetupFiles::OnOpenRecentFile(int index) {
     if (IsOpenFile(path) && QFileInfo::exists(path)) {
         if (!m_doc.IsModified())
             return Reload();
-        const std::string text = m_doc.GetPathName() +
+        const std::string text = ShownPath(m_doc.GetPathName()) +
                                  " is open with unsaved changes.\nRead it again from its file and "
                                  "lose them?";
         return AskDefaultNo(text, BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes &&

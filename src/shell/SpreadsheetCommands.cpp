@@ -59,9 +59,8 @@ CSpreadsheetCommands::CSpreadsheetCommands(CPxcconfigDoc& doc, CPxcconfigView& v
 
 QString CSpreadsheetCommands::SuggestedPath() const {
     const QString name = FromFileSystemName(m_doc.GetTitle()) + QStringLiteral(".csv");
-    const QString path = FromFileSystemName(m_doc.GetPathName());
-    const QDir folder = path.isEmpty() ? QDir::current() : QFileInfo(path).dir();
-    return folder.filePath(name);
+    const QFileInfo path(FromFileSystemName(m_doc.GetPathName()));
+    return path.isAbsolute() ? path.dir().filePath(name) : name;
 }
 
 void CSpreadsheetCommands::OnFileExportSpreadsheet() {

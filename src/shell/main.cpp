@@ -4,12 +4,15 @@
 #include "FileSystemName.h"
 #include "GuardedApplication.h"
 #include "MainFrm.h"
+#include "ParentConsole.h"
 #include "ProgramArguments.h"
 #include "PxcconfigApp.h"
 #include "TerminationSignals.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> named = ProgramArguments(argc, argv);
+    if (ParseExportReport(named).requested)
+        UseParentConsole();
     if (const std::optional<int> exported = RunExportReportCommand(named))
         return *exported;
     // --help and --version answer before Qt starts, so they need no display.
@@ -17,8 +20,10 @@ int main(int argc, char** argv) {
     for (const std::string& argument : named)
         given.append(FromFileSystemName(argument));
     if (const CommandLine early = ParseCommandLine(given);
-        early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version)
+        early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version) {
+        UseParentConsole();
         return AnswerCommandLine(early);
+    }
 
     CGuardedApplication application(argc, argv);
     LoadBundledFonts();
@@ -26,8 +31,10 @@ int main(int argc, char** argv) {
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const CommandLine line = ParseCommandLine(arguments);
-    if (line.action != CommandLine::Action::Run)
+    if (line.action != CommandLine::Action::Run) {
+        UseParentConsole();
         return AnswerCommandLine(line);
+    }
 
     CPxcconfigApp theApp;
     if (!theApp.InitInstance(line.setup))

@@ -1,6 +1,9 @@
 #include "FileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -13,14 +16,22 @@ QString AskWithDialog(QWidget* parent, const FileDialogRequest& entry, const QSt
     dialog.setDefaultSuffix(entry.suffix);
     dialog.setAcceptMode(entry.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(entry.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!initial.isEmpty())
+    if (QFileInfo(initial).isDir())
+        dialog.setDirectory(initial);
+    else
         dialog.selectFile(initial);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
 
-// Touched only on the user-interface thread.
+// The folder of the last file chosen; touched only on the user-interface thread, as is the
+// answer.
+QString& LastFolder() {
+    static QString folder;
+    return folder;
+}
+
 FileDialogAnswer& Answer() {
     static FileDialogAnswer answer = AskWithDialog;
     return answer;
@@ -28,11 +39,24 @@ FileDialogAnswer& Answer() {
 
 } // namespace
 
+QString FileDialogStart(const QString& initial) {
+    if (!initial.isEmpty() && QFileInfo(initial).isAbsolute())
+        return initial;
+    QString folder = LastFolder();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return initial.isEmpty() ? folder : QDir(folder).filePath(initial);
+}
+
 QString AskFileName(QWidget* parent, const FileDialogRequest& entry, const QString& initial) {
-    return Answer()(parent, entry, initial);
+    const QString chosen = Answer()(parent, entry, FileDialogStart(initial));
+    if (!chosen.isEmpty())
+        LastFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 FileDialogAnswer SetFileDialogAnswer(FileDialogAnswer answer) {
+    LastFolder().clear();
     FileDialogAnswer previous = std::move(Answer());
     Answer() = answer ? std::move(answer) : FileDialogAnswer(AskWithDialog);
     return previous;

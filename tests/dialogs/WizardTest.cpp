@@ -1,4 +1,5 @@
 #include "DialogsFixture.h"
+#include "FileDialog.h"
 #include "MyPropertySheet.h"
 
 #include <QCheckBox>
@@ -127,10 +128,11 @@ TEST_P(WizardNameTest, NameIsSuggestedFromThePathAndFinishedWithPxc) {
     NameBox()->setText(QString::fromUtf8(c.typedName));
     GoToMusic(CLASS_B, 1);
     sheet.ClickFinish();
-    // A name without a folder is taken in the current folder, by its whole path.
+    // A name without a folder is taken in the current folder, by its whole path; on Windows it
+    // keeps no folder, and its first save asks where.
     const std::string finished = c.finishedPath;
     const std::string expected =
-        finished.front() == '/'
+        finished.front() == '/' || kFirstSaveAsksWhere
             ? finished
             : QFile::encodeName(QDir::currentPath()).toStdString() + "/" + finished;
     EXPECT_EQ(setup.GetPathName(), expected);

@@ -416,3 +416,52 @@ TEST(PortDiscoveryTest, FtdiInstanceIdsGiveTheConvertersIdsAndSerial) {
         EXPECT_EQ(port.device, "COM5");
     }
 }
+
+// What the user may type as a port: a COM name on Windows, an absolute device path elsewhere;
+// nothing that names a folder, a parent or another kind of file name.
+TEST(PortDiscoveryTest, TypedPortNamesAreComNamesOrDevicePaths) {
+    const struct {
+        const char* name;
+        bool com;
+        bool device;
+    } cases[] = {
+        {"COM1", true, false},
+        {"com8", true, false},
+        {"COM256", true, false},
+        {"\\\\.\\COM12", true, false},
+        {"COM0", false, false},
+        {"COM01", false, false},
+        {"COM257", false, false},
+        {"COM", false, false},
+        {"COM8 ", false, false},
+        {"COM1000", false, false},
+        {"COM8:", false, false},
+        {"\\\\.\\COM", false, false},
+        {"\\\\?\\COM8", false, false},
+        {"LPT1", false, false},
+        {"/dev/ttyUSB0", false, true},
+        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10-if00-port0", false, true},
+        {"/dev/", false, false},
+        {"/", false, false},
+        {"/dev/../etc/passwd", false, false},
+        {"/dev/./ttyS0", false, false},
+        {"/dev//ttyS0", false, false},
+        {"ttyUSB0", false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsComPortName(c.name), c.com) << c.name;
+        EXPECT_EQ(IsDevicePath(c.name), c.device) << c.name;
+#ifdef _WIN32
+        EXPECT_EQ(IsSystemPortName(c.name), c.com) << c.name;
+#else
+        EXPECT_EQ(IsSystemPortName(c.name), c.device) << c.name;
+#endif
+    }
+    EXPECT_FALSE(IsDevicePath(std::string("/dev/tty\0S0", 11)));
+    // Shown as the user knows it: a COM port without the prefix that opens it.
+    EXPECT_EQ(ShownPortName("\\\\.\\COM8"), "COM8");
+    EXPECT_EQ(ShownPortName("COM8"), "COM8");
+    EXPECT_EQ(ShownPortName("\\\\.\\pipe\\x"), "\\\\.\\pipe\\x");
+    EXPECT_EQ(ShownPortName("/dev/ttyUSB0"), "/dev/ttyUSB0");
+}

@@ -186,6 +186,8 @@ TEST(ZcsimLinkChoice, AnotherChosenPortIsTakenAtTheNextPeriod) {
     ASSERT_TRUE(events.WaitForPortState({first.LinkPath(), PortCondition::Opened, false}));
     link.SetChosenPort(second.LinkPath());
     ASSERT_TRUE(events.WaitForPortState({second.LinkPath(), PortCondition::Opened, false}));
+    // The port's state is announced first, then the connection it came with.
+    ASSERT_TRUE(events.WaitFor(Event::Connected, 2));
     EXPECT_EQ(events.Count(Event::Disconnected), 1);
     EXPECT_EQ(events.Count(Event::Connected), 2);
     ASSERT_GT(link.SendCommand(kVersionsQuery.data(), 4), 0);

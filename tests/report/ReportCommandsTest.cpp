@@ -1,6 +1,7 @@
 #include "ControllerFacts.h"
 #include "FileDialog.h"
 #include "HelpWindow.h"
+#include "InstallationReport.h"
 #include "InstallationView.h"
 #include "MainFrm.h"
 #include "PdfTools.h"
@@ -210,3 +211,25 @@ TEST_F(ReportCommandsTest, InstallationWindowShowsThePicture) {
 } // namespace
 
 #include "ReportCommandsTest.moc"
+
+// What identifies the attached controller belongs to the connection: another setup opened keeps
+// it in the report; the last send, which was of the setup before, goes.
+TEST_F(ReportCommandsTest, AnotherSetupKeepsTheControllersIdentityButNotTheLastSend) {
+    CControllerFacts& facts = LearnedFromController();
+    facts.StartFirmware();
+    facts.AddFirmware(0, 2, 5);
+    facts.StartSerialNumbers();
+    facts.AddSerialNumber(1, 123456, 'A', 'B', 42);
+    facts.RecordSend("Send Configuration", true, "Zone Controller was successfully programmed.");
+    ASSERT_TRUE(Frame()->Files().OpenDocumentFile(WriteSetup("other.pxc", "Other")));
+    EXPECT_EQ(facts.firmware.size(), 1u);
+    EXPECT_EQ(facts.serialNumbers.size(), 1u);
+    EXPECT_FALSE(facts.hasSend);
+    std::string identity;
+    for (const ReportSection& section :
+         BuildInstallationReport(*m_app->Setup(), facts, std::time(nullptr)).sections)
+        for (const std::vector<ReportCell>& row : section.rows)
+            if (row.size() == 2 && row[0].text == "Identity")
+                identity = row[1].text;
+    EXPECT_EQ(identity, "controller 02.05, splitter 123456-AB-42");
+}

@@ -1,6 +1,7 @@
 #include "RequestTimeouts.h"
 #include "ResponsesFixture.h"
 
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -91,6 +92,38 @@ TEST_F(RequestTimeoutsTest, RepeatedRequestsAreAnsweredOldestFirstAndTimeOutEach
     EXPECT_TRUE(timeouts.IsWaiting());
     EXPECT_EQ(timeouts.Expired(start + milliseconds(10000)),
               std::vector<RequestKind>{RequestKind::GetConfiguration});
+}
+
+// An empty value counts as none on every platform (Windows removes the variable).
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+    ::_putenv_s(name, value);
+#else
+    ::setenv(name, value, 1);
+#endif
+}
+
+// A slow link gets a longer answer time from the environment; anything but a time of the range
+// leaves the usual one.
+TEST(RequestTimeouts, TheAnswerTimeIsLengthenedByTheVariable) {
+    const struct {
+        const char* value;
+        milliseconds time;
+    } cases[] = {
+        {"10", milliseconds(10000)}, {"4.5", milliseconds(4500)}, {"600", milliseconds(600000)},
+        {"0.5", kAnswerTime},        {"601", kAnswerTime},        {"ten", kAnswerTime},
+        {"5s", kAnswerTime},         {"nan", kAnswerTime},        {"", kAnswerTime},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        SetVariable(kAnswerTimeVariable, c.value);
+        EXPECT_EQ(AnswerTime(), c.time);
+    }
+    SetVariable(kAnswerTimeVariable, "4.5");
+    EXPECT_EQ(NoAnswerText(RequestKind::GetConfiguration),
+              "No answer from the Zone Controller to Get Configuration within 4.5 s.");
+    SetVariable(kAnswerTimeVariable, "");
+    EXPECT_EQ(AnswerTime(), kAnswerTime);
 }
 
 } // namespace

@@ -8,11 +8,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -33,7 +36,8 @@ QString RecentFile(int number) {
 
 bool RecentMenuShows(CMainFrame* frame, const QString& path) {
     for (const QAction* action : frame->TopMenu(0)->actions())
-        if (action->isVisible() && action->text().endsWith(QLatin1Char(' ') + path))
+        if (action->isVisible() &&
+            action->text().endsWith(QLatin1Char(' ') + QDir::toNativeSeparators(path)))
             return true;
     return false;
 }
@@ -117,7 +121,7 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
     EXPECT_TRUE(Frame()->Files().SaveModified());
     const std::vector<BoxRequest> boxes = m_boxes.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Save changes to " + Native(zurich) + "?");
+    EXPECT_EQ(boxes[0].text, "Save changes to " + Native(QDir::toNativeSeparators(zurich)) + "?");
     EXPECT_TRUE(QFileInfo::exists(Folder() + QString::fromUtf8("/Z\xC3\xBCrich.pxc")));
     EXPECT_FALSE(m_app->Setup()->IsModified());
 
@@ -127,4 +131,47 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
     // Finished and not saved yet: the title marks it.
     EXPECT_EQ(Frame()->windowTitle().toStdString(),
               (kTokyo + "* - QR7 Paxmere Programmer 2").toStdString());
+}
+
+// A setup the wizard named while no file was open: named in the current folder and saved there
+// without a dialog, as always; on Windows (where the current folder is often the program's own)
+// it has no folder yet and its first Save asks where, starting in Documents with its name. The
+// next dialog starts in the folder chosen.
+TEST_F(NonAsciiNamesTest, ASetupWithoutAFileIsSavedInTheCurrentFolderOrOnWindowsWhereTheUserSays) {
+    ASSERT_TRUE(Start({WriteSetup("site.pxc", "Site")}));
+    m_app->Setup()->SetPathName({}, false);
+    RunWizard(kZurich);
+    const QString here = Folder() + "/" + kZurich + ".pxc";
+    const QString chosen = Folder() + "/chosen/" + kZurich + ".pxc";
+    ASSERT_TRUE(QDir().mkpath(Folder() + "/chosen"));
+    QStringList offered;
+    const FileDialogAnswer previous =
+        SetFileDialogAnswer([&](QWidget*, const FileDialogRequest& entry, const QString& initial) {
+            offered << initial;
+            return entry.open ? QString() : chosen;
+        });
+    Frame()->Command(ID_FILE_SAVE)->trigger();
+    Frame()->Command(ID_FILE_OPEN)->trigger();
+    SetFileDialogAnswer(previous);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QStringList expected =
+        kFirstSaveAsksWhere ? QStringList{documents + "/" + kZurich + ".pxc", Folder() + "/chosen"}
+                            : QStringList{documents};
+    EXPECT_EQ(offered.join('|').toStdString(), expected.join('|').toStdString());
+    const QString saved = kFirstSaveAsksWhere ? chosen : here;
+    EXPECT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(m_app->Setup()->GetPathName(), Native(saved));
+    // The recent files name the file saved, never the current folder's unsaved name.
+    EXPECT_EQ(RecentFile(1).toStdString(), saved.toStdString());
+    EXPECT_NE(RecentFile(2).toStdString(), here.toStdString());
+    // Another file of the same name in the current folder is another setup, which Open reads.
+    if (kFirstSaveAsksWhere) {
+        m_app->Setup()->SetPathName({}, false);
+        RunWizard(kZurich);
+        ASSERT_EQ(m_app->Setup()->GetPathName(), Native(kZurich + ".pxc"));
+        m_boxes.SetAnswer([](const BoxRequest&) { return BoxAnswer::No; });
+        ASSERT_TRUE(QFile::copy(chosen, here));
+        EXPECT_TRUE(Frame()->Files().OpenDocumentFile(here));
+        EXPECT_EQ(m_app->Setup()->GetPathName(), Native(here));
+    }
 }

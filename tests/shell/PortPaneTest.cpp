@@ -1,24 +1,33 @@
 #include "PortPane.h"
+#include "ConnectIdentification.h"
 #include "HeldPty.h"
 #include "HelpWindow.h"
 #include "MainFrm.h"
+#include "NetworkPortDialog.h"
+#include "OtherPortDialog.h"
 #include "PortDiscovery.h"
 #include "PortLock.h"
 #include "PortMenu.h"
 #include "ProgramNames.h"
+#include "ProgramSettings.h"
 #include "PxcconfigView.h"
 #include "RecentFileList.h"
+#include "Ser2netProcess.h"
 #include "ShellTestSupport.h"
 #include "ZcsimProcess.h"
 #include "resource.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,6 +51,7 @@ protected:
     }
     void TearDown() override {
         CPortMenu::SetLister({});
+        SetOtherPortAnswer({});
         ShellTest::TearDown();
     }
     static void UsePort(const std::string& port) {
@@ -300,4 +310,123 @@ TEST_F(PortPaneTest, ThePortChoiceOutlivesARestartAndThePortVariableWins) {
     EXPECT_FALSE(
         QSettings(QString::fromLatin1(kSettingsKey), "pxcconfig").contains("Settings/Port"));
     EXPECT_NE(ReadLog().find("Port chosen: Automatic"), std::string::npos);
+}
+
+// A serial server on the network, chosen under Port > Network port...: the pane names it by
+// its address, the window identifies and programs the controller behind it, says when the
+// connection drops and when nothing listens, and reconnects by itself.
+TEST_F(PortPaneTest, TheWindowProgramsThroughANetworkPortChosenInTheMenu) {
+    if (!CSer2netProcess::Available())
+        GTEST_SKIP() << "ser2net is not installed (scripts/packages.txt lists it)";
+    if (FtdiConverterAttached())
+        GTEST_SKIP() << "an FTDI converter is attached: Automatic would take it";
+    EXPECT_EQ(CPortPane::TextFor({"rfc2217://[::1]:4001", PortCondition::Connecting}, {}),
+              QStringLiteral("connecting to [::1]:4001\u2026"));
+    CConnectIdentification::State silent;
+    silent.silent = true;
+    EXPECT_EQ(CPortPane::TextFor({"tcp://site.example:2001", PortCondition::Opened}, silent),
+              "site.example:2001" + kDash + "server connected, controller not answering");
+    CZcsimProcess sim;
+    ASSERT_TRUE(sim.Start({"--splitters", "2", "--programmed"}));
+    CSer2netProcess server;
+    ASSERT_TRUE(server.Start(sim.LinkPath(), CSer2netProcess::Mode::Rfc2217));
+    const QString name = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    CConnectIdentification::SetEnabled(true);
+    UsePort("");
+    StartProgram();
+    ASSERT_TRUE(WaitForPane("No FTDI converter found"));
+
+    CPortMenu* menu = Frame()->PortMenu();
+    menu->Refresh();
+    QAction* network = nullptr;
+    for (QAction* action : menu->Menu()->actions())
+        if (action->data().toInt() == ID_PORT_NETWORK)
+            network = action;
+    ASSERT_NE(network, nullptr);
+    EXPECT_EQ(network->text(), QStringLiteral("&Network port..."));
+    // The dialog is filled in and accepted as the installer would.
+    bool filled = false;
+    QTimer fill;
+    QObject::connect(&fill, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CNetworkPortDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->Host()->setText("127.0.0.1");
+        dialog->PortNumber()->setValue(server.Port());
+        filled = dialog->Address() == QString::fromStdString(server.Address());
+        dialog->accept();
+        fill.stop();
+    });
+    fill.start(10);
+    network->trigger();
+    ASSERT_TRUE(filled);
+    const QString answering =
+        name + kDash +
+        QStringLiteral("controller 02.05, 2 splitters (230001-QR-101 \u2026) answering");
+    ASSERT_TRUE(WaitForPane(answering)) << Pane()->text().toStdString();
+    EXPECT_EQ(ProgramSettings().value("Settings/Port").toString(),
+              QString::fromStdString(server.Address()));
+    menu->Refresh();
+    EXPECT_EQ(CPortMenu::RecentNetworkPorts(),
+              QStringList{QString::fromStdString(server.Address())});
+    EXPECT_TRUE(menu->Choices().back()->isChecked());
+
+    Frame()->Command(IDC_SEND_CONFIG)->trigger();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return m_boxes.Count("Zone Controller was successfully programmed.") == 1; }));
+
+    server.Kill();
+    ASSERT_TRUE(WaitUntil([&] {
+        return Pane()->text() == name + kDash + "connection refused (is the server running?)";
+    })) << Pane()->text().toStdString();
+    EXPECT_EQ(Frame()->PaneText(), "Zone Controller is NOT connected.");
+    ASSERT_TRUE(server.Start(sim.LinkPath(), CSer2netProcess::Mode::Rfc2217, server.Port()));
+    ASSERT_TRUE(WaitForPane(answering)) << Pane()->text().toStdString();
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("Port chosen: " + server.Address()), std::string::npos);
+    // The controller is logged with the port it answered on.
+    EXPECT_NE(log.find("Zone Controller on " + server.Address() + ": controller 02.05"),
+              std::string::npos)
+        << log;
+}
+
+// Other port... takes a port the system does not list, typed by its name, and keeps it as the
+// choice; a name that is no port is refused and changes nothing.
+TEST_F(PortPaneTest, OtherPortTakesATypedPortAndKeepsIt) {
+    CZcsimProcess sim;
+    ASSERT_TRUE(sim.Start());
+    CPortMenu::SetLister([] { return std::vector<SerialPortInfo>{}; });
+    UsePort("");
+    StartProgram();
+    const auto other = [&] {
+        Frame()->PortMenu()->Refresh();
+        const QList<QAction*> actions = Frame()->PortMenu()->Menu()->actions();
+        EXPECT_EQ(actions.back()->text(), "&Other port...");
+        return actions.back();
+    };
+    QStringList offered;
+    const auto answer = [&](const QString& typed) {
+        SetOtherPortAnswer([&offered, typed](QWidget*, const QString& current) {
+            offered << current;
+            return typed;
+        });
+    };
+    answer("../setup.pxc");
+    other()->trigger();
+    EXPECT_FALSE(
+        QSettings(QString::fromLatin1(kSettingsKey), "pxcconfig").contains("Settings/Port"));
+
+    answer(Decoded(sim.LinkPath()));
+    other()->trigger();
+    const auto onChosen = [&] {
+        return WaitUntil([&] { return Pane()->text().startsWith(Decoded(sim.LinkPath()) + kDash); },
+                         10000);
+    };
+    ASSERT_TRUE(onChosen()) << Pane()->text().toStdString();
+    EXPECT_EQ(QSettings(QString::fromLatin1(kSettingsKey), "pxcconfig").value("Settings/Port"),
+              Decoded(sim.LinkPath()));
+    Restart();
+    ASSERT_TRUE(onChosen()) << Pane()->text().toStdString();
+    other()->trigger();
+    EXPECT_EQ(offered, QStringList({"", "", Decoded(sim.LinkPath())}));
 }

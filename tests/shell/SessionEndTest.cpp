@@ -1,4 +1,4 @@
-// The session or the console ending closes the window as its close button does, offscreen,
+// The session or the terminal ending closes the window as its close button does, offscreen,
 // with the save question answered by script.
 
 #include "SessionEnd.h"

@@ -132,6 +132,9 @@ TEST_F(SplashTest, HelpWithoutAHelpFileShowsOurPageForTheContext) {
         {HID_BASE_COMMAND + ID_PORT_AUTOMATIC, HELP_CONTEXT, "connecting.html"},
         {HID_BASE_COMMAND + ID_PORT_FIRST + ID_PORT_COUNT - 1, HELP_CONTEXT, "connecting.html"},
         {HID_BASE_COMMAND + ID_PORT_PANE, HELP_CONTEXT, "connecting.html"},
+        {HID_BASE_COMMAND + ID_PORT_NETWORK, HELP_CONTEXT, "connecting.html"},
+        {HID_BASE_COMMAND + ID_PORT_NETWORK_RECENT + ID_PORT_NETWORK_RECENT_COUNT - 1, HELP_CONTEXT,
+         "connecting.html"},
         // Any other kind of request passes no context: the contents.
         {HID_BASE_COMMAND + ID_ZONESETUP_OPTIONS, 11, "index.html"},
     };

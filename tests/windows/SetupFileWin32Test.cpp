@@ -98,10 +98,18 @@ TEST_F(WindowsFiles, ReadRefusesWhatIsNotASetupFile) {
     EXPECT_EQ(bytes, Bytes{1}) << "a failed read leaves what it was given alone";
 }
 
-TEST_F(WindowsFiles, TheLogFolderIsUnderLocalAppData) {
+TEST(WindowsPaths, ShownPathsHaveBackslashes) {
+    EXPECT_EQ(ShownPath("C:/Users/Ann/Documents/Z\xC3\xBCrich.pxc"),
+              "C:\\Users\\Ann\\Documents\\Z\xC3\xBCrich.pxc");
+    EXPECT_EQ(ShownPath("//server/share/a.pxc"), "\\\\server\\share\\a.pxc");
+    EXPECT_EQ(ShownPath("a.pxc"), "a.pxc");
+}
+
+TEST_F(WindowsFiles, TheLogFolderIsTheDataFolderUnderLocalAppData) {
     const std::string local = PathOf("Local");
     ASSERT_EQ(::_wputenv_s(L"LOCALAPPDATA", WideFromUtf8(local).c_str()), 0);
-    std::string expected = local + "/Vornakel/QR7 Paxmere Programmer 2";
+    // The folder of the window's backups, as on Linux.
+    std::string expected = local + "/pxcconfig";
     for (char& c : expected)
         if (c == '\\')
             c = '/';

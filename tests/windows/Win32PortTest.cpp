@@ -61,7 +61,7 @@ TEST(Win32PortStatus, PortNamesBecomeDevicePaths) {
 // Wine lists no FTDI converter: the search answers with nothing, and Open says no device.
 TEST(Win32PortDiscovery, NoFtdiPortGivesAnEmptyListAndDeviceNotFound) {
     ::_putenv_s(kPortVariable, "");
-    EXPECT_TRUE(FindFtdiComPorts().empty());
+    EXPECT_TRUE(FirstSystemFtdiPort().empty());
     CWin32Port port;
     EXPECT_EQ(port.Open(), FT_DEVICE_NOT_FOUND);
     EXPECT_EQ(port.PortPath(), "");

@@ -1,6 +1,7 @@
 #include "ControllerCommands.h"
 #include "FileDialog.h"
 #include "MainFrm.h"
+#include "PortPane.h"
 #include "PxcconfigView.h"
 #include "ShellTestSupport.h"
 #include "pxcconfigDoc.h"
@@ -50,6 +51,9 @@ TEST_F(MappedComPort, TheWindowProgramsVerifiesSavesReopensAndExportsTheReport) 
         [this] { return Frame()->PaneText() == QStringLiteral("Zone Controller is connected."); },
         30000))
         << Frame()->PaneText().toStdString();
+    // The port as Device Manager names it, not the device path that opens it.
+    EXPECT_TRUE(Frame()->PortPane()->text().startsWith(QString::fromLatin1(port) + " \u2013 "))
+        << Frame()->PortPane()->text().toStdString();
 
     Run(IDC_SEND_CONFIG);
     EXPECT_EQ(EndBox(), kProgrammed);

@@ -57,7 +57,7 @@ private:
         section.rows.push_back(Pair("Setup name", m_setup.GetTitle(), TextEncoding::Local));
         const std::string& path = m_setup.GetPathName();
         section.rows.push_back(path.empty() ? Pair("File", "not saved yet")
-                                            : Pair("File", path, TextEncoding::Local));
+                                            : Pair("File", ShownPath(path), TextEncoding::Local));
         section.rows.push_back(Pair("Report date", ReportTime(now), TextEncoding::Local));
         return section;
     }
@@ -205,7 +205,7 @@ private:
             ReportSection backup = List("Backup before the last programming");
             backup.rows.push_back(send.backup.empty()
                                       ? Pair("File", "none was made")
-                                      : Pair("File", send.backup, TextEncoding::Local));
+                                      : Pair("File", ShownPath(send.backup), TextEncoding::Local));
             sections.push_back(std::move(backup));
         }
     }
