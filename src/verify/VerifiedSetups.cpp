@@ -19,7 +19,7 @@ std::optional<VerifiedSetup> LastVerifiedOn(const std::string& dataFolder,
                 continue;
             // UTC stamps of one layout sort as text.
             if (!last || record->time > last->time)
-                last = VerifiedSetup{record->setup, record->time, backup.path};
+                last = VerifiedSetup{record->setup, record->time};
         }
     }
     return last;

@@ -10,9 +10,8 @@
 // read from and how that programming ended; "verified" means the controller held that setup
 // afterwards. Records that cannot be read, and unidentified controllers, say nothing.
 struct VerifiedSetup {
-    std::string setup;      // the setup's name
-    std::string time;       // when its backup was taken, UTC: "2026-05-14T09:30:00Z"
-    std::string backupPath; // the backup whose record says so
+    std::string setup; // the setup's name
+    std::string time;  // when its backup was taken, UTC: "2026-05-14T09:30:00Z"
 };
 
 // The setup last verified on the controller, by the time of the record; none when none was.
