@@ -95,7 +95,7 @@ std::optional<ControllerNameMap> ParseControllerNames(const std::string& text,
         json.GetType() == JsonValue::Type::Object ? TextMember(json, "schema") : nullptr;
     const JsonValue* kind = schema ? TextMember(json, "kind") : nullptr;
     const JsonValue* list = kind ? json.Find("names") : nullptr;
-    if (!schema || schema->AsText() != kJsonSchema || kind->AsText() != kKind || !list ||
+    if (!schema || schema->AsText() != kJsonSchema || !kind || kind->AsText() != kKind || !list ||
         list->GetType() != JsonValue::Type::Array) {
         reason = "it is not a list of controllers' names";
         return std::nullopt;

@@ -121,6 +121,7 @@ TEST_F(ControllerNamesTest, RefusesAHostileFile) {
         {"not JSON", "{\"schema\": "},
         {"cut short", head + good},
         {"another kind", R"({"schema": "pxcctl/2", "kind": "backup", "names": []})"},
+        {"no kind", R"({"schema": "pxcctl/2", "kinl": "controllerNames", "names": []})"},
         {"another schema", R"({"schema": "pxcctl/1", "kind": "controllerNames", "names": []})"},
         {"names not a list", R"({"schema": "pxcctl/2", "kind": "controllerNames", "names": {}})"},
         {"too many", many},
