@@ -2,8 +2,8 @@
 
 #include "IdentityJson.h"
 #include "IdentityRecord.h"
+#include "LastVerified.h"
 #include "SetupCsv.h"
-#include "VerifiedSetups.h"
 
 #include <algorithm>
 
@@ -108,7 +108,7 @@ std::size_t Width(const std::string& utf8) {
 JsonValue LastVerifiedJson(const std::string& dataFolder, const JsonValue& identity) {
     const std::optional<ControllerIdentity> controller = IdentityFromJson(identity);
     const std::optional<VerifiedSetup> verified =
-        controller ? LastVerifiedOn(dataFolder, *controller) : std::nullopt;
+        controller ? LastSetupVerifiedOn(dataFolder, *controller) : std::nullopt;
     if (!verified)
         return JsonValue();
     JsonValue json = JsonValue::Object();

@@ -2,9 +2,14 @@
 
 #include "CliOutput.h"
 #include "CliPlatform.h"
+#include "Commands.h"
+#include "ControllerContext.h"
+#include "CrateSend.h"
 #include "ExitCode.h"
 #include "IdentityRecord.h"
 #include "Inventory.h"
+#include "LogFile.h"
+#include "PlatformFiles.h"
 #include "RunRecord.h"
 #include "SetupJson.h"
 
@@ -17,25 +22,12 @@
 
 namespace {
 
-// Seconds as --timeout takes them: "1.500".
-std::string SecondsText(std::chrono::milliseconds ms) {
-    const long long count = ms.count();
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%03lld", count / 1000, count % 1000);
-    return text;
-}
-
 const char* CommandName(Command command) {
     for (const CommandEntry& entry : Commands()) {
         if (entry.command == command)
             return entry.name;
     }
     return "";
-}
-
-std::string Text(const JsonValue& record, const char* name, const char* none) {
-    const JsonValue* value = record.Find(name);
-    return value && value->GetType() == JsonValue::Type::String ? value->AsText() : none;
 }
 
 // One line per controller on standard error, rewritten in place as each one moves on; nothing
@@ -75,19 +67,58 @@ private:
 
 // The record of one controller's run: the one it wrote, or one made here from its status and
 // its last error line when it wrote none.
-JsonValue RecordOf(const ChildRun& run, const char* kind, const std::string& port) {
+JsonValue RecordOf(const CCliOutput::Collected& words, int status, const std::string& lastError,
+                   const char* kind, const std::string& port) {
     JsonValue record;
     JsonError ignored;
-    if (ParseJson(run.out, &record, &ignored) && record.Find("verdict"))
+    if (ParseJson(words.out, &record, &ignored) && record.Find("verdict"))
         return record;
-    std::string error = "pxcctl could not be run again for this port";
-    std::istringstream lines(run.err);
-    for (std::string line; std::getline(lines, line);)
-        error = line.rfind("pxcctl: ", 0) == 0 ? line.substr(8) : line;
     record = RecordHead(kind, port);
     record.Set("identity", JsonValue());
-    FinishRecord(record, run.status < 0 ? kExitUsage : run.status, "done", error);
+    FinishRecord(record, status, "done", lastError);
     return record;
+}
+
+int RunCommand(const Arguments& args, CCliOutput& out) {
+    switch (args.command) {
+    case Command::Info:
+        return RunInfo(args, out);
+    case Command::Send:
+        return RunSend(args, out);
+    case Command::Compare:
+        return RunCompare(args, out);
+    default:
+        break;
+    }
+    return kExitUsage;
+}
+
+// One controller's run on this thread, as if pxcctl had been called for its port alone: its
+// own hold on the port, log (numbered logNumber), words, boxes and what it learns of the
+// controller.
+JsonValue RunOne(const Arguments& one, std::size_t logNumber, CCliOutput::Collected& words) {
+    const std::string& port = one.ports.front();
+    const char* kind = CommandName(one.command);
+    CLogFile log;
+    log.OpenKeystrokeLog(InstallFolder(), "/pxcctl_%d%b%y_%H_%M_%S_" + std::to_string(ProcessId()) +
+                                              "_" + std::to_string(logNumber) + ".txt");
+    log.WriteText(OneLine(std::string("pxcctl ") + kind + " --port " + port));
+    CCliOutput out(one.quiet, &log, words);
+    out.ResultsAsJson();
+    CControllerContext context;
+    context.boxes = [&out](const BoxRequest& box) { out.Error(box.text); };
+    int status = kExitFile;
+    {
+        CContextBinding bound(context);
+        try {
+            status = RunCommand(one, out);
+        } catch (const std::bad_alloc&) {
+            out.Error("There is not enough memory to finish the command.");
+        }
+    }
+    log.WriteText("pxcctl exit status " + std::to_string(status));
+    log.FlushPending();
+    return RecordOf(words, status, out.LastError(), kind, port);
 }
 
 // The table of the runs' records: a header and one line per run, in columns.
@@ -96,19 +127,54 @@ std::vector<std::string> RunsTable(const std::vector<JsonValue>& records) {
     const bool named = std::any_of(records.begin(), records.end(), [](const JsonValue& record) {
         return ControllerNameText(record) != "-";
     });
-    std::vector<std::vector<std::string>> rows = {{"PORT", "IDENTITY", "BACKUP", "VERDICT"}};
+    std::vector<std::vector<std::string>> rows = {
+        {"PORT", "IDENTITY", "BACKUP", "EXIT", "VERDICT"}};
     for (const JsonValue& record : records) {
         const JsonValue* identity = record.Find("identity");
-        rows.push_back({Text(record, "port", "-"), identity ? IdentityText(*identity) : "-",
-                        Text(record, "backup", "-"), Text(record, "verdict", "-")});
+        const JsonValue* status = record.Find("exitStatus");
+        rows.push_back({RecordText(record, "port", "-"), identity ? IdentityText(*identity) : "-",
+                        RecordText(record, "backup", "-"),
+                        status ? std::to_string(status->AsInteger()) : "-",
+                        RecordText(record, "verdict", "-")});
     }
     if (named) {
         rows[0].insert(rows[0].begin() + 1, "NAME");
         for (std::size_t i = 1; i < rows.size(); ++i)
             rows[i].insert(rows[i].begin() + 1, ControllerNameText(records[i - 1]));
     }
-    std::vector<std::size_t> widths(rows[0].size(), 0);
+    return TableLines(rows);
+}
+
+} // namespace
+
+std::vector<std::string> AllFtdiPorts(const std::vector<SerialPortInfo>& ports) {
+    std::vector<std::string> found;
+    for (const SerialPortInfo& port : ports) {
+        if (port.ftdi)
+            found.push_back(port.device);
+    }
+    return found;
+}
+
+Arguments OneControllerArguments(const Arguments& args, const std::string& port) {
+    Arguments one = args;
+    one.ports = {port};
+    one.all = false;
+    one.json = true;
+    return one;
+}
+
+int WorseStatus(int a, int b) {
+    const auto rank = [](int status) {
+        return status == kExitDone ? 0 : status == kExitDifferent ? 1 : 2 + status;
+    };
+    return rank(a) >= rank(b) ? a : b;
+}
+
+std::vector<std::string> TableLines(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::size_t> widths;
     for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
         for (std::size_t i = 0; i < row.size(); ++i)
             widths[i] = std::max(widths[i], row[i].size());
     }
@@ -125,57 +191,33 @@ std::vector<std::string> RunsTable(const std::vector<JsonValue>& records) {
     return lines;
 }
 
-} // namespace
-
-std::vector<std::string> AllFtdiPorts(const std::vector<SerialPortInfo>& ports) {
-    std::vector<std::string> found;
-    for (const SerialPortInfo& port : ports) {
-        if (port.ftdi)
-            found.push_back(port.device);
-    }
-    return found;
-}
-
-std::vector<std::string> OneControllerArguments(const Arguments& args, const std::string& port) {
-    std::vector<std::string> one = {CommandName(args.command), "--port", port, "--json"};
-    if (args.timeout.count() > 0)
-        one.insert(one.end(), {"--timeout", SecondsText(args.timeout)});
-    if (args.verify)
-        one.push_back("--verify");
-    if (args.noBackup)
-        one.push_back("--no-backup");
-    one.push_back("--");
-    one.insert(one.end(), args.operands.begin(), args.operands.end());
-    return one;
-}
-
-int WorseStatus(int a, int b) {
-    const auto rank = [](int status) {
-        return status == kExitDone ? 0 : status == kExitDifferent ? 1 : 2 + status;
-    };
-    return rank(a) >= rank(b) ? a : b;
-}
-
-int RunOnMany(const Arguments& args, CCliOutput& out) {
-    const std::vector<std::string> ports = args.all ? AllFtdiPorts(ListSystemPorts()) : args.ports;
-    if (ports.empty()) {
-        out.Error("--all found no FTDI converter (pxcctl ports lists the serial ports); name "
-                  "each controller's port with --port PATH.");
-        return kExitPort;
-    }
-    const char* kind = CommandName(args.command);
+std::vector<JsonValue> RunEachController(const std::vector<Arguments>& runs, const Arguments& args,
+                                         std::size_t firstLog,
+                                         std::vector<CCliOutput::Collected>& words) {
+    std::vector<std::string> ports;
+    for (const Arguments& one : runs)
+        ports.push_back(one.ports.front());
+    words.assign(runs.size(), {});
+    std::vector<JsonValue> records(runs.size());
+    if (runs.empty())
+        return records;
     const std::size_t jobs =
-        std::min(ports.size(), args.jobs > 0 ? static_cast<std::size_t>(args.jobs) : ports.size());
+        std::min(runs.size(), args.jobs > 0 ? static_cast<std::size_t>(args.jobs) : runs.size());
     CProgress progress(!args.quiet && StandardErrorIsTerminal(), ports);
-    std::vector<ChildRun> runs(ports.size());
-    std::vector<JsonValue> records(ports.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&]() {
-        for (std::size_t i = next++; i < ports.size(); i = next++) {
+        for (std::size_t i = next++; i < runs.size(); i = next++) {
+            // Interrupted: the runs not started yet are not started.
+            if (RunsToStop()) {
+                words[i].err = "pxcctl: interrupted before this controller's run began\n";
+                records[i] = RecordOf(words[i], kExitNoAnswer,
+                                      "interrupted before this controller's run began",
+                                      CommandName(runs[i].command), ports[i]);
+                continue;
+            }
             progress.Set(i, "working", ports);
-            runs[i] = RunThisProgram(OneControllerArguments(args, ports[i]));
-            records[i] = RecordOf(runs[i], kind, ports[i]);
-            progress.Set(i, Text(records[i], "verdict", "-"), ports);
+            records[i] = RunOne(runs[i], firstLog + i, words[i]);
+            progress.Set(i, RecordText(records[i], "verdict", "-"), ports);
         }
     };
     std::vector<std::thread> workers;
@@ -183,15 +225,51 @@ int RunOnMany(const Arguments& args, CCliOutput& out) {
         workers.emplace_back(work);
     for (std::thread& worker : workers)
         worker.join();
+    return records;
+}
+
+std::string RecordText(const JsonValue& record, const char* name, const char* none) {
+    const JsonValue* value = record.Find(name);
+    return value && value->GetType() == JsonValue::Type::String ? value->AsText() : none;
+}
+
+int ExitStatusOfRecord(const JsonValue& record) {
+    const JsonValue* status = record.Find("exitStatus");
+    return status ? static_cast<int>(status->AsInteger()) : kExitUsage;
+}
+
+void SayErrors(CCliOutput& out, const std::string& port, const CCliOutput::Collected& words) {
+    std::istringstream lines(words.err);
+    for (std::string line; std::getline(lines, line);)
+        out.Error(port + ": " + (line.rfind("pxcctl: ", 0) == 0 ? line.substr(8) : line));
+}
+
+std::vector<std::string> ControllerPorts(const Arguments& args, CCliOutput& out) {
+    const std::vector<std::string> ports = args.all ? AllFtdiPorts(ListSystemPorts()) : args.ports;
+    if (ports.empty())
+        out.Error("--all found no FTDI converter (pxcctl ports lists the serial ports); name "
+                  "each controller's port with --port PATH.");
+    return ports;
+}
+
+int RunOnMany(const Arguments& args, CCliOutput& out) {
+    if (args.SeveralSetups())
+        return RunCrateSend(args, out);
+    const std::vector<std::string> ports = ControllerPorts(args, out);
+    if (ports.empty())
+        return kExitPort;
+    const char* kind = CommandName(args.command);
+    std::vector<Arguments> runs;
+    for (const std::string& port : ports)
+        runs.push_back(OneControllerArguments(args, port));
+    std::vector<CCliOutput::Collected> words;
+    std::vector<JsonValue> records = RunEachController(runs, args, 1, words);
 
     int worst = kExitDone;
     for (std::size_t i = 0; i < ports.size(); ++i) {
-        const JsonValue* status = records[i].Find("exitStatus");
-        worst = WorseStatus(worst, status ? static_cast<int>(status->AsInteger()) : kExitUsage);
+        worst = WorseStatus(worst, ExitStatusOfRecord(records[i]));
         // Each controller's own error lines, named by its port.
-        std::istringstream lines(runs[i].err);
-        for (std::string line; std::getline(lines, line);)
-            out.Error(ports[i] + ": " + (line.rfind("pxcctl: ", 0) == 0 ? line.substr(8) : line));
+        SayErrors(out, ports[i], words[i]);
     }
     if (args.json) {
         JsonValue json = SchemaObject("runs");

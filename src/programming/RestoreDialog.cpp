@@ -6,6 +6,7 @@
 #include "FileSystemName.h"
 #include "HeldConfiguration.h"
 #include "MessageBox.h"
+#include "ProgrammingRun.h"
 #include "SetupBackups.h"
 
 #include <QComboBox>
@@ -55,7 +56,7 @@ CRestoreDialog::CRestoreDialog(std::vector<SetupBackup> backups,
                                std::optional<ControllerConfiguration> held,
                                const ControllerIdentity& attached, const std::string& dataFolder,
                                QWidget* parent)
-    : QDialog(parent), m_held(std::move(held)), m_attached(attached) {
+    : QDialog(parent), m_held(std::move(held)), m_attached(attached), m_dataFolder(dataFolder) {
     setWindowTitle(QStringLiteral("Restore Backup"));
     setAccessibleName(windowTitle());
     setSizeGripEnabled(true);
@@ -67,8 +68,7 @@ CRestoreDialog::CRestoreDialog(std::vector<SetupBackup> backups,
     for (SetupBackup& backup : backups) {
         Listed listed;
         listed.record = ReadBackupRecord(backup.path);
-        listed.other =
-            known && !(listed.record && listed.record->identity.SameController(attached));
+        listed.other = known && OwnerOfBackup(listed.record, attached) != BackupOwner::Same;
         if (listed.record && listed.record->identity.IsIdentified()) {
             std::string name = names.NameOf(listed.record->identity);
             if (name.empty())
@@ -330,12 +330,7 @@ void CRestoreDialog::OnRestore() {
     const Listed& chosen = m_backups[static_cast<std::size_t>(m_chosen)];
     std::string warning;
     if (chosen.other)
-        warning = "This backup was read from " +
-                  (chosen.record && chosen.record->identity.IsIdentified()
-                       ? "another Zone Controller (" + chosen.controller + ")"
-                       : std::string("a Zone Controller that is not known")) +
-                  ", not from the one attached (" + NamedController(m_attachedName, m_attached) +
-                  ").\n";
+        warning = BackupOwnerWarning(chosen.record, m_attached, NamesFrom(m_dataFolder)) + "\n";
     const std::string question = warning + "Send the backup of " + Chosen().DisplayTime() +
                                  " to the Zone Controller?\nWhat the controller holds now is "
                                  "backed up first, and the backup is read back after sending.";

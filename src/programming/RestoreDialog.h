@@ -45,6 +45,9 @@ public:
     // After Restore: the backup chosen and its configuration.
     const SetupBackup& Chosen() const { return m_backups[static_cast<std::size_t>(m_chosen)].file; }
     const ConfigSettings& ChosenSettings() const { return m_settings; }
+    const std::optional<BackupRecord>& ChosenRecord() const {
+        return m_backups[static_cast<std::size_t>(m_chosen)].record;
+    }
 
     // What happened after a backup was taken, as its row says it.
     static QString AfterWords(const std::optional<BackupRecord>& record);
@@ -69,6 +72,7 @@ private:
     std::vector<Listed> m_backups;
     std::optional<ControllerConfiguration> m_held;
     ControllerIdentity m_attached;
+    std::string m_dataFolder;
     std::string m_attachedName;
     QTreeWidget* m_table;
     QComboBox* m_compareWith;

@@ -227,6 +227,12 @@ std::string ControllerNameLogText(const std::string& name, const ControllerIdent
                                                : NamedController(name, identity));
 }
 
+std::function<std::string(const ControllerIdentity&)> NamesFrom(const std::string& dataFolder) {
+    return [dataFolder](const ControllerIdentity& identity) {
+        return NamedController(SavedControllerName(dataFolder, identity), identity);
+    };
+}
+
 std::string NamedController(const std::string& name, const ControllerIdentity& identity) {
     return name.empty() ? identity.Fingerprint() : name + " (" + identity.Fingerprint() + ")";
 }

@@ -3,6 +3,7 @@
 #include "ControllerIdentity.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -64,6 +65,10 @@ std::string SavedControllerName(const std::string& dataFolder, const ControllerI
 // The log's entry for a name given ("Controller name: North wing (230001-QR-101_48d17dd2)")
 // or cleared ("Controller name: cleared for 230001-QR-101_48d17dd2").
 std::string ControllerNameLogText(const std::string& name, const ControllerIdentity& identity);
+
+// How the texts of a run name a controller, by the names file of the data folder: with its
+// name where it has one, else by its fingerprint (ControllerFit.h's ControllerNaming).
+std::function<std::string(const ControllerIdentity&)> NamesFrom(const std::string& dataFolder);
 
 // A controller as messages name it, in 8-bit text: "North wing cabinet (230001-QR-101_48d17dd2)"
 // when it has a name, else its fingerprint.

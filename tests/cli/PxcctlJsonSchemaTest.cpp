@@ -272,6 +272,8 @@ TEST_F(PxcctlJsonSchema, EveryOutputFitsTheSchema) {
         int status;
     } cases[] = {
         // Never programmed: refused, and no backup.
+        {{"send", three, "--force"}, 3},
+        // Three splitters for a controller of two: refused before anything is read.
         {{"send", three}, 3},
         {{"get", "-o", Path("never.pxc")}, 3},
         {{"compare", two}, 3},
@@ -287,6 +289,8 @@ TEST_F(PxcctlJsonSchema, EveryOutputFitsTheSchema) {
         {{"ports"}, 0},
         // Several controllers: each run's record in one document.
         {{"compare", two, "--port", Path("none")}, 2},
+        // Several setups, none verified anywhere: a record for each controller and each setup.
+        {{"send", two, three, "--port", Path("none")}, 3},
     };
     for (const auto& c : cases) {
         const PxcctlResult result = Run(c.args);
@@ -347,7 +351,7 @@ TEST_F(PxcctlJsonSchema, TheInventoryOfSeveralControllers) {
                          m_folder);
     };
     ASSERT_EQ(plain({"send", two, "--verify", "--port", sim.LinkPath()}).status, 0);
-    ASSERT_EQ(plain({"send", two, "--verify", "--port", second.LinkPath()}).status, 0);
+    ASSERT_EQ(plain({"send", two, "--verify", "--port", second.LinkPath(), "--force"}).status, 0);
     ASSERT_EQ(plain({"name", "North, \"old\" wing", "--port", sim.LinkPath()}).status, 0);
     const Strings ports = {"info",   "--port",        sim.LinkPath(), "--port", second.LinkPath(),
                            "--port", third.LinkPath()};

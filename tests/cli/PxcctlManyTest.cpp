@@ -7,12 +7,15 @@
 #include "ZcsimProcess.h"
 #include "pxcconfigDoc.h"
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -81,11 +84,11 @@ protected:
 
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
 
-    PxcctlResult Run(const Strings& args) {
+    PxcctlResult Run(const Strings& args, const std::function<void(int pid)>& started = {}) {
         return RunPxcctl(args,
                          {"PXCCONFIG_LOG_DIR=" + Path("logs"), "PXCCONFIG_PORT=",
                           "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")},
-                         m_folder);
+                         m_folder, started);
     }
 
     std::vector<std::unique_ptr<CZcsimProcess>> sims;
@@ -93,11 +96,12 @@ protected:
 };
 
 TEST_F(PxcctlMany, SendsToEachControllerWithItsOwnLogAndVerdict) {
-    // The second controller has three splitters and refuses the setup.
+    // The second controller has three splitters and refuses the setup (sent to it all the
+    // same with --force).
     const Strings ports =
         StartSims({{"--programmed"}, {"--splitters", "3", "--programmed"}, {"--programmed"}});
     const std::string missing = Path("no-such-port");
-    Strings args = {"send", "workshop.pxc", "-j", "2", "--verify"};
+    Strings args = {"send", "workshop.pxc", "-j", "2", "--verify", "--force"};
     for (const std::string& port : {ports[0], ports[1], missing, ports[2]})
         args.insert(args.end(), {"--port", port});
     const PxcctlResult result = Run(args);
@@ -127,8 +131,9 @@ TEST_F(PxcctlMany, SendsToEachControllerWithItsOwnLogAndVerdict) {
     // Each failure once, named by its port; nothing drawn on a standard error that is a file.
     EXPECT_EQ(Lines(result.err),
               (Strings{"pxcctl: " + ports[1] +
-                           ": Sending the configuration: Detected Number of Splitters mismatch. "
-                           "Unable to program the Zone Controller.",
+                           ": pxcctl send stopped at step 5 of 6, Sending the configuration: "
+                           "Detected Number of Splitters mismatch. Unable to program the Zone "
+                           "Controller. Nothing further was sent to the Zone Controller.",
                        "pxcctl: " + missing + ": Cannot open the Zone Controller port " + missing +
                            ": not found. Check --port: pxcctl ports lists the converters found."}));
     // Every controller was asked by a run of its own, each with its own log.
@@ -173,6 +178,147 @@ TEST_F(PxcctlMany, InfoAndCompareGiveOneDocumentOfEveryRecord) {
                                       "--port PATH."});
 }
 
+// SIGTERM while both configurations are out: each run stops at its next safe step, nothing is
+// read back, and each controller's row and backup record say whether it took the
+// configuration is not known.
+TEST_F(PxcctlMany, AnInterruptedRunStopsEveryControllerAtItsNextSafeStep) {
+    const Strings ports = StartSims({{"--programmed"}, {"--programmed"}});
+    for (auto& sim : sims)
+        ASSERT_TRUE(sim->Command("ignore 5"));
+    Strings args = {"send", "workshop.pxc", "--verify", "--timeout", "30"};
+    for (const std::string& port : ports)
+        args.insert(args.end(), {"--port", port});
+    std::thread interrupter;
+    const PxcctlResult result = Run(args, [&](int pid) {
+        interrupter = std::thread([this, pid] {
+            for (auto& sim : sims)
+                EXPECT_TRUE(sim->WaitForLine("request 00 FD 05 05"));
+            ::kill(pid, SIGTERM);
+        });
+    });
+    interrupter.join();
+    EXPECT_EQ(result.status, 4) << result.err;
+    EXPECT_LT(result.took, std::chrono::seconds(20));
+    const Strings table = Lines(result.out);
+    ASSERT_EQ(table.size(), 3u) << result.out;
+    for (std::size_t row = 1; row < table.size(); ++row) {
+        std::istringstream columns(table[row]);
+        std::string port, identity, backup, status;
+        columns >> port >> identity >> backup >> status;
+        EXPECT_EQ(status, "4") << table[row];
+        ASSERT_TRUE(fs::exists(backup + ".json")) << table[row];
+        std::ifstream in(backup + ".json");
+        const std::string record((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(record.find("\"result\": \"not known\""), std::string::npos) << record;
+    }
+    for (const std::string& line : Lines(result.err))
+        EXPECT_NE(line.find("Whether the Zone Controller took the configuration is not known"),
+                  std::string::npos)
+            << line;
+    // Nothing was asked after the configuration command.
+    for (auto& sim : sims) {
+        ASSERT_TRUE(sim->Command("plug"));
+        const Strings lines = sim->Lines();
+        const auto sent = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("request 00 FD 05 05", 0) == 0;
+        });
+        EXPECT_TRUE(std::none_of(sent, lines.end(), [](const std::string& line) {
+            return line.rfind("request 00 FD 06 02", 0) == 0;
+        }));
+    }
+}
+
+// A crate of three installations, each setup verified once on its own controller: one send of
+// all three, the ports in another order, gives each controller its own setup. A controller
+// none of the setups belongs to, and a setup never verified, get nothing.
+TEST_F(PxcctlMany, ACrateSendGivesEachControllerTheSetupLastVerifiedOnIt) {
+    const Strings ports = StartSims({{"--programmed"},
+                                     {"--programmed", "--serial-base", "310000"},
+                                     {"--programmed", "--serial-base", "420000"}});
+    const Strings names = {"north.pxc", "south.pxc", "east.pxc"};
+    // Each setup its own silence timeout, so that compare tells them apart.
+    const auto write = [&](std::size_t i, int timeout) {
+        CPxcconfigDoc doc;
+        doc.SetSplitterCount(2);
+        doc.SetSilenceTimeout(timeout);
+        doc.SetMaxPagingDuration(5);
+        doc.SetZoneCode(0, 0, 1);
+        std::string error;
+        ASSERT_TRUE(SaveSetup(Path(names[i]), doc, &error)) << error;
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        write(i, 10 + static_cast<int>(i));
+        const PxcctlResult verified = Run({"send", names[i], "--port", ports[i], "--verify", "-q"});
+        ASSERT_EQ(verified.status, 0) << verified.err;
+    }
+    // Changed since, each to be sent again.
+    for (std::size_t i = 0; i < 3; ++i)
+        write(i, 20 + static_cast<int>(i));
+    const PxcctlResult crate = Run({"send", names[0], names[1], names[2], "--verify", "--port",
+                                    ports[2], "--port", ports[0], "--port", ports[1]});
+    EXPECT_EQ(crate.status, 0) << crate.err;
+    EXPECT_TRUE(crate.err.empty()) << crate.err;
+    const Strings table = Lines(crate.out);
+    ASSERT_EQ(table.size(), 4u) << crate.out;
+    EXPECT_EQ(table[0].rfind("PORT ", 0), 0u) << table[0];
+    for (const char* column : {"CONTROLLER", "SETUP", "BACKUP", "RESULT"})
+        EXPECT_NE(table[0].find(column), std::string::npos) << table[0];
+    const std::size_t order[] = {2, 0, 1};
+    for (std::size_t row = 0; row < 3; ++row) {
+        const std::size_t i = order[row];
+        std::istringstream columns(table[row + 1]);
+        std::string port, controller, setup, backup, result;
+        columns >> port >> controller >> setup >> backup >> result;
+        EXPECT_EQ(port, ports[i]) << table[row + 1];
+        EXPECT_EQ(setup, names[i]) << table[row + 1];
+        EXPECT_EQ(backup.rfind(Path("data") + "/pxcconfig/backups/" +
+                                   fs::path(names[i]).stem().string() + "/" + controller + "/",
+                               0),
+                  0u)
+            << table[row + 1];
+        EXPECT_EQ(result, "verified") << table[row + 1];
+    }
+    // Each controller holds its own, read back by compare.
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Run({"compare", names[i], "--port", ports[i], "-q"}).status, 0) << names[i];
+        EXPECT_EQ(Run({"compare", names[i], "--port", ports[(i + 1) % 3], "-q"}).status, 5)
+            << names[i];
+    }
+
+    // A setup never verified, and a controller none of those given was verified on.
+    CPxcconfigDoc fresh;
+    fresh.SetSplitterCount(2);
+    fresh.SetSilenceTimeout(10);
+    fresh.SetMaxPagingDuration(5);
+    std::string error;
+    ASSERT_TRUE(SaveSetup(Path("fresh.pxc"), fresh, &error)) << error;
+    const auto commands = [](CZcsimProcess& sim) {
+        EXPECT_TRUE(sim.Command("plug"));
+        const Strings lines = sim.Lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("request 00 FD 05 05", 0) == 0;
+        });
+    };
+    const auto sentToSecond = commands(*sims[1]);
+    const PxcctlResult partial =
+        Run({"send", names[0], "fresh.pxc", "--port", ports[0], "--port", ports[1]});
+    EXPECT_EQ(partial.status, 3) << partial.err;
+    const Strings rows = Lines(partial.out);
+    ASSERT_EQ(rows.size(), 4u) << partial.out;
+    EXPECT_TRUE(rows[1].ends_with("  programmed")) << rows[1];
+    EXPECT_EQ(rows[2].rfind(ports[1] + " ", 0), 0u) << rows[2];
+    EXPECT_TRUE(rows[2].ends_with(
+        "not sent: none of the setups given was last verified on this controller"))
+        << rows[2];
+    EXPECT_EQ(rows[3].rfind("- ", 0), 0u) << rows[3];
+    EXPECT_TRUE(rows[3].ends_with("not sent: the setup has not been verified on any controller"))
+        << rows[3];
+    EXPECT_EQ(Lines(partial.err),
+              Strings{"pxcctl: fresh.pxc was not sent: the setup has not been verified on any "
+                      "controller."});
+    EXPECT_EQ(commands(*sims[1]), sentToSecond);
+}
+
 TEST(ManyControllers, TheWorstStatusIsAFailureBeforeDifferencesBeforeDone) {
     const struct {
         int a, b, worst;
@@ -189,16 +335,16 @@ TEST(ManyControllers, EachRunGetsTheCommandForItsPortAlone) {
                                 "--no-backup", "-q", "--", "-odd name.pxc"},
                                &args, &error))
         << error;
-    EXPECT_EQ(OneControllerArguments(args, "/dev/ttyUSB3"),
-              (Strings{"send", "--port", "/dev/ttyUSB3", "--json", "--timeout", "1.500", "--verify",
-                       "--no-backup", "--", "-odd name.pxc"}));
-    // What a run is given parses back to the same command for one controller.
-    Arguments one;
-    ASSERT_TRUE(ParseArguments(OneControllerArguments(args, "/dev/ttyUSB3"), &one, &error))
-        << error;
+    // Each run is the command for its port alone, with its record as JSON.
+    const Arguments one = OneControllerArguments(args, "/dev/ttyUSB3");
     EXPECT_FALSE(one.ManyControllers());
+    EXPECT_EQ(one.Port(), "/dev/ttyUSB3");
+    EXPECT_TRUE(one.json);
+    EXPECT_EQ(one.command, Command::Send);
     EXPECT_EQ(one.operands, Strings{"-odd name.pxc"});
     EXPECT_EQ(one.timeout, args.timeout);
+    EXPECT_TRUE(one.verify);
+    EXPECT_TRUE(one.noBackup);
 
     SerialPortInfo ftdi;
     ftdi.device = "/dev/ttyUSB1";

@@ -127,6 +127,14 @@ TEST_F(PxcctlNamesTest, DiffTakesBackupsAsItTakesSetups) {
     EXPECT_EQ(value.Find("aBackup")->Find("controllerName")->AsText(), "North");
     EXPECT_EQ(value.Find("bBackup")->GetType(), JsonValue::Type::Null);
     EXPECT_EQ(value.Find("verdict")->AsText(), "same");
+
+    // Moved to another controller, the setup verified on North is refused, naming it.
+    ASSERT_TRUE(sim.Command("serial-base 410000"));
+    const PxcctlResult refused = Run({"send", later});
+    EXPECT_EQ(refused.status, 3) << refused.err;
+    EXPECT_TRUE(Has(refused.err,
+                    "another Zone Controller, North (" + std::string(kSimController) + "), on "))
+        << refused.err;
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // exit status, and the port taken from and by the window.
 #include "PxcctlZcsimFixture.h"
 
+#include "RecordedResults.h"
+#include "SetupBackups.h"
+
 namespace {
 
 using namespace pxcctl_zcsim;
@@ -82,8 +85,8 @@ TEST_F(PxcctlZcsimTest, SendChecksBacksUpSendsAndVerifies) {
     const std::string before = Read(setup);
     const PxcctlResult sent = Run({"send", setup, "--verify"});
     EXPECT_EQ(sent.status, 0) << sent.err;
-    EXPECT_TRUE(Has(sent.out, "Backup of the Zone Controller's configuration: " + Path("data") +
-                                  "/pxcconfig/backups/north wing/"))
+    EXPECT_TRUE(Has(sent.out, "Backup of the Zone Controller's configuration written: " +
+                                  Path("data") + "/pxcconfig/backups/north wing/"))
         << sent.out;
     EXPECT_TRUE(Has(sent.out, "Zone Controller was successfully programmed.\n")) << sent.out;
     EXPECT_TRUE(Has(sent.out, "Verified: the Zone Controller holds the configuration sent.\n"))
@@ -118,14 +121,15 @@ TEST_F(PxcctlZcsimTest, BackupsOfTwoControllersAreKeptApartAndRestoredOnlyWhereT
     const std::string otherController = "410001-QR-101_";
     const std::string setup = WriteSetup("workshop.pxc");
     const auto backupOf = [&](const PxcctlResult& sent) {
-        const std::string line = "Backup of the Zone Controller's configuration: ";
+        const std::string line = "Backup of the Zone Controller's configuration written: ";
         const std::size_t at = sent.out.find(line);
         return at == std::string::npos
                    ? std::string()
                    : sent.out.substr(at + line.size(), sent.out.find('\n', at) - at - line.size());
     };
     const PxcctlResult first = Run({"send", setup, "--verify"});
-    const PxcctlResult second = Offline({"send", setup, "--port", other.LinkPath()});
+    // Verified on the first controller: the other one takes it only with --force.
+    const PxcctlResult second = Offline({"send", setup, "--port", other.LinkPath(), "--force"});
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_EQ(second.status, 0) << second.err;
     const std::string mine = backupOf(first);
@@ -183,6 +187,71 @@ TEST_F(PxcctlZcsimTest, BackupsOfTwoControllersAreKeptApartAndRestoredOnlyWhereT
     EXPECT_TRUE(Has(restored.out, "\"backup\": \"" + folder + otherController)) << restored.out;
 }
 
+// The setup was last verified on this controller; the cable moved to another one since: send
+// refuses with exit 3 before anything is read or sent, naming both, until --force (a
+// controller replaced on site), after which the setup is the new controller's.
+TEST_F(PxcctlZcsimTest, ASetupVerifiedOnAnotherControllerIsRefusedUnlessForced) {
+    StartSim({"--splitters", "2", "--programmed"});
+    const std::string setup = WriteSetup("workshop.pxc");
+    ASSERT_EQ(Run({"send", setup, "--verify", "-q"}).status, 0);
+    ASSERT_TRUE(sim.Command("serial-base 410000"));
+    const std::size_t requests = sim.Lines().size();
+    const PxcctlResult refused = Run({"send", setup, "--verify"});
+    EXPECT_EQ(refused.status, 3);
+    const Strings lines = Lines(refused.err);
+    ASSERT_EQ(lines.size(), 2u) << refused.err;
+    EXPECT_EQ(lines[0].rfind(std::string("pxcctl: This setup was last verified on another Zone "
+                                         "Controller, ") +
+                                 kSimController + ", on ",
+                             0),
+              0u)
+        << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("; the one attached is 410001-QR-101_a22dda4b.")) << lines[0];
+    EXPECT_EQ(lines[1], "pxcctl: Nothing was sent. Give --force to send it all the same (a "
+                        "controller replaced on site).");
+    EXPECT_FALSE(Has(refused.out, "Backup")) << refused.out;
+    // Only who it is was asked.
+    ASSERT_TRUE(sim.Command("plug"));
+    const Strings asked = sim.Lines();
+    Strings requested;
+    for (auto line = asked.begin() + static_cast<std::ptrdiff_t>(requests); line != asked.end();
+         ++line) {
+        if (line->rfind("request ", 0) == 0)
+            requested.push_back(line->substr(0, 19));
+    }
+    EXPECT_EQ(requested,
+              (Strings{"request 00 FD 06 01", "request 00 FD 06 03", "request 00 FD 06 04"}));
+
+    const PxcctlResult forced = Run({"send", setup, "--verify", "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_TRUE(Has(forced.out, "Verified: the Zone Controller holds the configuration sent."))
+        << forced.out;
+    EXPECT_EQ(Run({"send", setup, "--verify", "-q"}).status, 0);
+}
+
+// A setup of two splitters for a controller that reports three: refused before anything is
+// read or sent, naming both numbers; --force sends it, and the controller's own refusal
+// follows.
+TEST_F(PxcctlZcsimTest, ASplitterMismatchIsRefusedBeforeAnythingIsSent) {
+    StartSim({"--splitters", "3", "--programmed"});
+    const std::string setup = WriteSetup("workshop.pxc", 2);
+    const PxcctlResult refused = Run({"send", setup});
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_EQ(
+        Lines(refused.err),
+        (Strings{"pxcctl: This setup has 2 splitters; the Zone Controller attached reports 3.",
+                 "pxcctl: Nothing was sent. Give --force to send it all the same (a "
+                 "controller replaced on site)."}));
+    ASSERT_TRUE(sim.Command("plug"));
+    for (const std::string& line : sim.Lines()) {
+        EXPECT_NE(line.rfind("request 00 FD 05", 0), 0u) << line;
+        EXPECT_NE(line.rfind("request 00 FD 06 02", 0), 0u) << line;
+    }
+    const PxcctlResult forced = Run({"send", setup, "--force"});
+    EXPECT_EQ(forced.status, 3);
+    EXPECT_TRUE(Has(forced.err, "Detected Number of Splitters mismatch")) << forced.err;
+}
+
 // A record's setup name that is no folder's name (a separator, a control character) places
 // nothing outside the backups: the restore stops before its backup, and nothing was sent.
 TEST_F(PxcctlZcsimTest, ARecordsSetupNameNeverPlacesFilesOutsideTheBackups) {
@@ -214,7 +283,7 @@ TEST_F(PxcctlZcsimTest, ARecordsSetupNameNeverPlacesFilesOutsideTheBackups) {
         const Strings before = files();
         const PxcctlResult restored = Run({"restore", backup.string()});
         EXPECT_EQ(restored.status, 6) << hostile << ": " << restored.err;
-        EXPECT_TRUE(Has(restored.err, "cannot be a folder's name. Nothing was sent."))
+        EXPECT_TRUE(Has(restored.err, "cannot be a folder's name. Nothing further was sent"))
             << hostile << ": " << restored.err;
         EXPECT_EQ(files(), before) << hostile;
     }
@@ -286,8 +355,8 @@ TEST_F(PxcctlZcsimTest, EachStepsStatusIsDecidedAsTheWindowDecidesIt) {
         const char* compareSaid = "";
     } cases[] = {
         {"status 4 11", 3,
-         "Reading the Zone Controller's configuration: The Zone Controller failed to read its "
-         "stored configuration. Nothing was sent; --no-backup sends without a backup.",
+         "pxcctl send stopped at step 3 of 6, Reading the Zone Controller's configuration: The "
+         "Zone Controller failed to read its stored configuration. Nothing further was sent",
          false, false, 3,
          "Reading the Zone Controller's configuration: The Zone Controller failed to read its "
          "stored configuration."},
@@ -346,6 +415,31 @@ TEST_F(PxcctlZcsimTest, EachStepsStatusIsDecidedAsTheWindowDecidesIt) {
             ExpectOneErrorLine(compared, c.compareStatus, c.compareSaid);
         else
             EXPECT_TRUE(Has(compared.out, c.compareSaid)) << compared.out << compared.err;
+    }
+}
+
+// The same answers give the backup's record the same result as the window's Send and Verify.
+TEST_F(PxcctlZcsimTest, TheBackupsRecordSaysWhatTheWindowsSays) {
+    StartSim({"--splitters", "2", "--programmed"});
+    const std::string setup = WriteSetup("site.pxc");
+    for (const RecordedResult& row : kRecordedResults) {
+        SCOPED_TRACE(row.command);
+        ASSERT_TRUE(sim.Command(row.command));
+        const PxcctlResult sent = Run({"send", setup, "--verify", "--timeout", "0.2", "--json"});
+        ASSERT_TRUE(sim.Command("plug"));
+        JsonValue record;
+        JsonError error;
+        ASSERT_TRUE(ParseJson(sent.out, &record, &error)) << sent.out << sent.err;
+        const JsonValue* backup = record.Find("backup");
+        ASSERT_NE(backup, nullptr);
+        if (!*row.recorded) {
+            EXPECT_EQ(backup->GetType(), JsonValue::Type::Null) << sent.out;
+            continue;
+        }
+        ASSERT_EQ(backup->GetType(), JsonValue::Type::String) << sent.out;
+        const std::optional<BackupRecord> written = ReadBackupRecord(backup->AsText());
+        ASSERT_TRUE(written) << backup->AsText();
+        EXPECT_EQ(BackupResultWord(written->result), std::string(row.recorded));
     }
 }
 
@@ -451,25 +545,27 @@ TEST_F(PxcctlZcsimTest, ATimeOutSaysWhichStepOfTheSendItWas) {
     } cases[] = {
         {"ignore 1",
          {},
-         "Firmware Versions within 0.2 s. This was the backup step, before the "
-         "send: nothing was sent."},
+         "pxcctl send stopped at step 2 of 5, Identifying the Zone Controller: No answer from "
+         "the Zone Controller to Firmware Versions within 0.2 s. Nothing further was sent to "
+         "the Zone Controller."},
         {"ignore 4",
          {},
-         "Get Configuration within 0.2 s. This was the backup step, before the "
-         "send: nothing was sent."},
+         "step 3 of 5, Reading the Zone Controller's configuration: No answer from the Zone "
+         "Controller to Get Configuration within 0.2 s. Nothing further"},
         {"ignore 5",
          {},
-         "Send Configuration within 0.2 s. This was the send: whether the Zone "
-         "Controller took the configuration is not known (pxcctl compare tells)."},
+         "step 5 of 5, Sending the configuration: No answer from the Zone Controller to Send "
+         "Configuration within 0.2 s. Whether the Zone Controller took the configuration is "
+         "not known: Compare with Zone Controller (pxcctl compare) shows what it holds."},
         {"ignore 1",
          {"--no-backup", "--verify"},
-         "Send Configuration within 0.2 s. This was the "
-         "send"},
+         "step 2 of 3, Sending the configuration: No answer from the Zone Controller to Send "
+         "Configuration within 0.2 s."},
         {"ignore 2",
          {"--no-backup", "--verify"},
-         "Get Configuration within 0.2 s. This was the "
-         "read-back after the send, which the Zone "
-         "Controller had accepted."},
+         "step 3 of 3, Reading the configuration back: No answer from the Zone Controller to "
+         "Get Configuration within 0.2 s. The Zone Controller accepted the configuration; it "
+         "was not read back."},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(sim.Command(c.ignore));
@@ -566,7 +662,7 @@ TEST_F(PxcctlZcsimTest, SendChecksEveryFieldBeforeTheBackup) {
 
 TEST_F(PxcctlZcsimTest, WrongCommandLinesAreExitOne) {
     ExpectOneErrorLine(Offline({}), 1, "no command given");
-    ExpectOneErrorLine(Offline({"send"}), 1, "send takes one setup file, not 0");
+    ExpectOneErrorLine(Offline({"send"}), 1, "send takes one to 64 setup files, not 0");
     ExpectOneErrorLine(Offline({"convert", "a.pxc", "b.pxc"}), 1,
                        "convert takes a .pxc file and a .json or .csv file, one of each");
     const PxcctlResult help = Offline({"--help"});
