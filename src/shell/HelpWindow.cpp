@@ -47,6 +47,7 @@ constexpr Topic kTopics[] = {
     {HID_BASE_COMMAND + ID_PORT_PANE, "connecting.html"},
     {HID_BASE_COMMAND + ID_PORT_NETWORK, "network.html"},
     {HID_BASE_COMMAND + ID_SYSTEMINFO_IDENTIFY, "controller.html#identification-on-connect"},
+    {HID_BASE_COMMAND + ID_SYSTEMINFO_NAME, "controller.html#names-for-controllers"},
     {HID_BASE_COMMAND + ID_FILE_EXPORT_REPORT, "report.html"},
     {HID_BASE_COMMAND + ID_FILE_PRINT_REPORT, "report.html"},
     {HID_BASE_COMMAND + ID_FILE_OPEN_REPORT, "report.html"},
