@@ -99,6 +99,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
     connect(&m_view->History().Stack(), &QUndoStack::cleanChanged, this,
             &CMainFrame::UpdateEditCommands);
     m_files.SetSavedHook([this] { m_view->History().MarkSaved(); });
+    m_report->SetAttachedIdentity([this] { return AttachedIdentity(); });
     m_report->SetWrittenHook([this](const QString& path) {
         Command(ID_FILE_OPEN_REPORT)->setEnabled(true);
         statusBar()->showMessage(QStringLiteral("Report written: %1. File > Open Report shows it.")

@@ -56,7 +56,8 @@ void CReportCommands::TakeFormValues() {
 }
 
 InstallationReport CReportCommands::Report() const {
-    return BuildInstallationReport(m_doc, LearnedFromController(), std::time(nullptr));
+    return BuildInstallationReport(m_doc, LearnedFromController(), std::time(nullptr),
+                                   m_attached ? m_attached() : ControllerIdentity{});
 }
 
 void CReportCommands::OnFileExportReport() {

@@ -33,8 +33,9 @@ std::string OutsideRange(int value, int low, int high) {
 
 class ReportBuilder {
 public:
-    ReportBuilder(const CPxcconfigDoc& setup, const CControllerFacts& learned)
-        : m_setup(setup), m_learned(learned),
+    ReportBuilder(const CPxcconfigDoc& setup, const CControllerFacts& learned,
+                  const ControllerIdentity& attached)
+        : m_setup(setup), m_learned(learned), m_attached(attached),
           m_zonesPerSplitter(ZonesPerSplitter(setup.GetAudioClass())),
           m_splitters(std::clamp(setup.GetSplitterCount(), 0, kMaxSplitters)),
           m_zones(m_splitters * m_zonesPerSplitter) {}
@@ -156,9 +157,13 @@ private:
     }
 
     void AddLearnedSections(std::vector<ReportSection>& sections) const {
-        if (m_learned.firmwareTime != 0 || m_learned.serialNumbersTime != 0) {
+        // The window's identification of the attached controller also holds what the
+        // programming runs found, whose answers the facts never see.
+        const bool attachedKnown = m_attached.firmware || !m_attached.serials.empty();
+        if (attachedKnown || m_learned.firmwareTime != 0 || m_learned.serialNumbersTime != 0) {
             // Which controller this report describes.
-            const ControllerIdentity identity = IdentityFromFacts(m_learned);
+            const ControllerIdentity identity =
+                attachedKnown ? m_attached : IdentityFromFacts(m_learned);
             ReportSection section = List("Zone Controller");
             section.rows.push_back(Pair("Firmware", identity.FirmwareText()));
             section.rows.push_back(Pair("Identity", identity.Description()));
@@ -227,6 +232,7 @@ private:
 
     const CPxcconfigDoc& m_setup;
     const CControllerFacts& m_learned;
+    const ControllerIdentity& m_attached;
     const int m_zonesPerSplitter;
     const int m_splitters;
     const int m_zones;
@@ -235,8 +241,9 @@ private:
 } // namespace
 
 InstallationReport BuildInstallationReport(const CPxcconfigDoc& setup,
-                                           const CControllerFacts& learned, std::time_t now) {
-    return ReportBuilder(setup, learned).Run(now);
+                                           const CControllerFacts& learned, std::time_t now,
+                                           const ControllerIdentity& attached) {
+    return ReportBuilder(setup, learned, attached).Run(now);
 }
 
 std::string ReportTime(std::time_t when) {

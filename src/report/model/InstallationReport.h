@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControllerIdentity.h"
+
 #include <cstddef>
 #include <ctime>
 #include <string>
@@ -41,8 +43,11 @@ struct InstallationReport {
 inline constexpr const char* kChangedSinceWords = "(not verified since the last change)";
 
 // The report of the setup, with what this run learned from the controller, dated `now`.
+// The controller attached now, as the window identified it, names the controller when it is
+// known; else what was learned does.
 InstallationReport BuildInstallationReport(const CPxcconfigDoc& setup,
-                                           const CControllerFacts& learned, std::time_t now);
+                                           const CControllerFacts& learned, std::time_t now,
+                                           const ControllerIdentity& attached = {});
 
 // "14 November 2023, 22:13" in the user's locale.
 std::string ReportTime(std::time_t when);
