@@ -6,6 +6,7 @@
 #include "CommPropertyPage.h"
 #include "ControllerFacts.h"
 #include "ControllerLink.h"
+#include "FileSystemName.h"
 #include "FrameLinkNotify.h"
 #include "HtmlHelp.h"
 #include "LinkAccess.h"
@@ -110,7 +111,12 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         if (addToRecent)
             m_recent.Add(CSetupFiles::FromPath(path));
         UpdateTitle();
-        UpdateRecentFiles();
+    });
+    m_recent.SetChangedHook([this] { UpdateRecentFiles(); });
+    m_files.SetForgottenHook([this](const QString& path) {
+        m_view->AppendSystemOutput(
+            ToFileSystemName(QStringLiteral("%1 is no longer there: it has left the recent files.")
+                                 .arg(QDir::toNativeSeparators(path))));
     });
     m_doc.SetModifiedHook([this](bool) { UpdateTitle(); });
     // The last send was of the setup before; the controller attached is still the same.
@@ -129,6 +135,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
 CMainFrame::~CMainFrame() {
     SetSheetHelpHandler({});
     m_doc.SetPathChangedHook({});
+    m_recent.SetChangedHook({});
     m_doc.SetModifiedHook({});
     // Hiding the window as QWidget goes moves the focus, and the form reports it; by then this
     // is no longer a CMainFrame, so its handler must not run.
