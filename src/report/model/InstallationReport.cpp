@@ -56,8 +56,14 @@ private:
         ReportSection section = List("Setup");
         section.rows.push_back(Pair("Setup name", m_setup.GetTitle(), TextEncoding::Local));
         const std::string& path = m_setup.GetPathName();
-        section.rows.push_back(path.empty() ? Pair("File", "not saved yet")
-                                            : Pair("File", ShownPath(path), TextEncoding::Local));
+        if (path.empty())
+            section.rows.push_back(Pair("File", "not saved yet"));
+        else if (!m_setup.HasFile())
+            // Named by the wizard: the file does not exist yet, or holds another setup.
+            section.rows.push_back(
+                Pair("File", "not saved yet (" + ShownPath(path) + ")", TextEncoding::Local));
+        else
+            section.rows.push_back(Pair("File", ShownPath(path), TextEncoding::Local));
         section.rows.push_back(Pair("Report date", ReportTime(now), TextEncoding::Local));
         return section;
     }
