@@ -13,6 +13,7 @@
 
 class CConnectIdentification;
 class CControllerCommands;
+class CControllerNaming;
 class CMenuBarKeyboard;
 class CPortMenu;
 class CPortPane;
@@ -48,6 +49,7 @@ public:
     CControllerCommands* Controller() const { return m_controller; }
     // Who the attached controller is, as identified on connect or by the last programming run.
     ControllerIdentity AttachedIdentity() const;
+    CControllerNaming* Naming() const { return m_naming; }
     // Called for the message-queued notification.
     void SetMessageQueuedHook(std::function<void()> hook) { m_messageQueued = std::move(hook); }
 
@@ -115,6 +117,7 @@ private:
     CPortMenu* m_portMenu = nullptr;
     CConnectIdentification* m_identification = nullptr;
     CControllerCommands* m_controller = nullptr;
+    CControllerNaming* m_naming = nullptr;
     std::map<int, QAction*> m_commands;
     QList<QMenu*> m_topMenus;
     QMenu* m_fileMenu = nullptr;

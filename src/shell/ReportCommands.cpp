@@ -1,6 +1,8 @@
 #include "ReportCommands.h"
 
+#include "ControllerCommands.h"
 #include "ControllerFacts.h"
+#include "ControllerNames.h"
 #include "FileSystemName.h"
 #include "InstallationPicture.h"
 #include "InstallationReport.h"
@@ -56,8 +58,12 @@ void CReportCommands::TakeFormValues() {
 }
 
 InstallationReport CReportCommands::Report() const {
-    return BuildInstallationReport(m_doc, LearnedFromController(), std::time(nullptr),
-                                   m_attached ? m_attached() : ControllerIdentity{});
+    const CControllerFacts& learned = LearnedFromController();
+    const ControllerIdentity attached = m_attached ? m_attached() : ControllerIdentity{};
+    return BuildInstallationReport(m_doc, learned, std::time(nullptr),
+                                   SavedControllerName(CControllerCommands::DataFolder(),
+                                                       ReportedController(learned, attached)),
+                                   attached);
 }
 
 void CReportCommands::OnFileExportReport() {

@@ -31,12 +31,17 @@ std::string OutsideRange(int value, int low, int high) {
     return " (outside " + std::to_string(low) + " to " + std::to_string(high) + ")";
 }
 
+// Anything learned of it: the firmware, or a splitter.
+bool IsKnown(const ControllerIdentity& identity) {
+    return identity.firmware || !identity.serials.empty();
+}
+
 class ReportBuilder {
 public:
     ReportBuilder(const CPxcconfigDoc& setup, const CControllerFacts& learned,
-                  const ControllerIdentity& attached)
-        : m_setup(setup), m_learned(learned), m_attached(attached),
-          m_zonesPerSplitter(ZonesPerSplitter(setup.GetAudioClass())),
+                  const std::string& controllerName, const ControllerIdentity& attached)
+        : m_setup(setup), m_learned(learned), m_controllerName(controllerName),
+          m_attached(attached), m_zonesPerSplitter(ZonesPerSplitter(setup.GetAudioClass())),
           m_splitters(std::clamp(setup.GetSplitterCount(), 0, kMaxSplitters)),
           m_zones(m_splitters * m_zonesPerSplitter) {}
 
@@ -163,14 +168,12 @@ private:
     }
 
     void AddLearnedSections(std::vector<ReportSection>& sections) const {
-        // The window's identification of the attached controller also holds what the
-        // programming runs found, whose answers the facts never see.
-        const bool attachedKnown = m_attached.firmware || !m_attached.serials.empty();
-        if (attachedKnown || m_learned.firmwareTime != 0 || m_learned.serialNumbersTime != 0) {
-            // Which controller this report describes.
-            const ControllerIdentity identity =
-                attachedKnown ? m_attached : IdentityFromFacts(m_learned);
+        if (IsKnown(m_attached) || m_learned.firmwareTime != 0 ||
+            m_learned.serialNumbersTime != 0) {
+            const ControllerIdentity identity = ReportedController(m_learned, m_attached);
             ReportSection section = List("Zone Controller");
+            if (!m_controllerName.empty())
+                section.rows.push_back(Pair("Name", m_controllerName));
             section.rows.push_back(Pair("Firmware", identity.FirmwareText()));
             section.rows.push_back(Pair("Identity", identity.Description()));
             section.rows.push_back(Pair("Fingerprint", identity.Fingerprint()));
@@ -238,6 +241,7 @@ private:
 
     const CPxcconfigDoc& m_setup;
     const CControllerFacts& m_learned;
+    const std::string& m_controllerName;
     const ControllerIdentity& m_attached;
     const int m_zonesPerSplitter;
     const int m_splitters;
@@ -248,8 +252,16 @@ private:
 
 InstallationReport BuildInstallationReport(const CPxcconfigDoc& setup,
                                            const CControllerFacts& learned, std::time_t now,
+                                           const std::string& controllerName,
                                            const ControllerIdentity& attached) {
-    return ReportBuilder(setup, learned, attached).Run(now);
+    return ReportBuilder(setup, learned, controllerName, attached).Run(now);
+}
+
+ControllerIdentity ReportedController(const CControllerFacts& learned,
+                                      const ControllerIdentity& attached) {
+    // The window's identification of the attached controller also holds what the programming
+    // runs found, whose answers the facts never see.
+    return IsKnown(attached) ? attached : IdentityFromFacts(learned);
 }
 
 std::string ReportTime(std::time_t when) {
