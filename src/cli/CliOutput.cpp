@@ -6,12 +6,24 @@
 
 #include <cerrno>
 
-CCliOutput::CCliOutput(bool quiet, bool logged, std::FILE* out, std::FILE* err)
-    : m_quiet(quiet), m_logged(logged), m_out(out), m_err(err) {}
+CCliOutput::CCliOutput(bool quiet, CLogFile* log, std::FILE* out, std::FILE* err)
+    : m_quiet(quiet), m_log(log), m_out(out), m_err(err) {}
 
-void CCliOutput::Log(const std::string& text) const {
-    if (m_logged)
-        g_logFile.WriteText(text);
+CCliOutput::CCliOutput(bool quiet, CLogFile* log, Collected& collected)
+    : m_quiet(quiet), m_log(log), m_collected(&collected) {}
+
+void CCliOutput::Logged(const std::string& text) const {
+    if (m_log)
+        m_log->WriteText(text);
+}
+
+void CCliOutput::Out(const std::string& text) {
+    if (m_collected) {
+        m_collected->out += text;
+        return;
+    }
+    std::fputs(text.c_str(), m_out);
+    Flush();
 }
 
 std::string OneLine(const std::string& text) {
@@ -33,13 +45,15 @@ std::string OneLine(const std::string& text) {
 }
 
 void CCliOutput::Flush() {
+    if (!m_out)
+        return;
     if (std::fflush(m_out) != 0 && m_outError == 0)
         m_outError = errno != 0 ? errno : EIO;
 }
 
 bool CCliOutput::Finish() {
     Flush();
-    if (m_outError == 0 && std::ferror(m_out))
+    if (m_outError == 0 && m_out && std::ferror(m_out))
         m_outError = EIO;
     if (m_outError == 0)
         return true;
@@ -48,33 +62,29 @@ bool CCliOutput::Finish() {
 }
 
 void CCliOutput::Line(const std::string& latin1) {
-    Log(latin1);
-    if (!Shows())
-        return;
-    std::fputs(Latin1ToUtf8(OneLine(latin1)).c_str(), m_out);
-    std::fputc('\n', m_out);
-    Flush();
+    Logged(latin1);
+    if (Shows())
+        Out(Latin1ToUtf8(OneLine(latin1)) + "\n");
 }
 
 void CCliOutput::Message(const std::string& text) {
-    Log(text);
-    if (!Shows())
-        return;
-    std::fputs(OneLine(text).c_str(), m_out);
-    std::fputc('\n', m_out);
-    Flush();
+    Logged(text);
+    if (Shows())
+        Out(OneLine(text) + "\n");
 }
 
 void CCliOutput::Block(const std::string& text) {
-    if (m_quiet)
-        return;
-    std::fputs(text.c_str(), m_out);
-    Flush();
+    if (!m_quiet)
+        Out(text);
 }
 
 void CCliOutput::Error(const std::string& text) {
-    Log(text);
+    Logged(text);
     m_lastError = OneLine(text);
+    if (m_collected) {
+        m_collected->err += "pxcctl: " + m_lastError + "\n";
+        return;
+    }
     std::fprintf(m_err, "pxcctl: %s\n", m_lastError.c_str());
     std::fflush(m_err);
 }

@@ -1,14 +1,30 @@
 #include "CliPlatform.h"
 
-#include "ExitCode.h"
+#include <atomic>
+#include <windows.h>
 
-// Not in the Windows build yet: each controller there is one run of pxcctl.
-ChildRun RunThisProgram(const std::vector<std::string>& /*args*/) {
-    ChildRun run;
-    run.status = kExitUsage;
-    run.err = "pxcctl: several controllers at once are not in this Windows build; run pxcctl "
-              "once for each --port\n";
-    return run;
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
+        return FALSE;
+    if (!g_stop.exchange(true))
+        return TRUE;
+    // The second time: the system's own handling, which ends the process (and with it its
+    // hold on the ports).
+    return FALSE;
+}
+
+} // namespace
+
+void StopRunsWhenInterrupted() {
+    ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+bool RunsToStop() {
+    return g_stop.load();
 }
 
 // No progress lines on Windows: its console would need its own cursor calls.

@@ -1,6 +1,7 @@
 #include "ControllerSession.h"
 
 #include "CliOutput.h"
+#include "CliPlatform.h"
 #include "ExitCode.h"
 #include "LogFile.h"
 #include "PortDiscovery.h"
@@ -8,9 +9,13 @@
 #include "RequestTimeouts.h"
 #include "WindowSettings.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+// How long a wait for an answer goes before it looks whether the run is to stop.
+constexpr std::chrono::milliseconds kStopCheck{50};
 
 std::unique_ptr<CFtPort> NewPort(CFtPort** port) {
     std::unique_ptr<CFtPort> owned = MakeSystemPort();
@@ -60,8 +65,8 @@ std::string HexText(const std::uint8_t* bytes, int count) {
 }
 
 CControllerSession::CControllerSession(const Arguments& args, CCliOutput& out)
-    : m_args(args), m_out(out), m_timeout(args.timeout.count() > 0 ? args.timeout : kAnswerTime),
-      m_link(NewPort(&m_port)) {}
+    : m_args(args), m_out(out), m_log(out.Log() ? *out.Log() : g_logFile),
+      m_timeout(args.timeout.count() > 0 ? args.timeout : kAnswerTime), m_link(NewPort(&m_port)) {}
 
 int CControllerSession::Open() {
     m_path = PortToUse(m_args.Port(), &m_source);
@@ -79,7 +84,8 @@ int CControllerSession::Open() {
         m_out.Error(OpenFailureText(state) + (wrongPort ? SourceAdvice(m_source) : ""));
         return kExitPort;
     }
-    g_logFile.WriteText("Zone Controller port " + m_path + " opened.");
+    m_log.WriteText("Zone Controller port " + m_path + " opened.");
+    m_open = true;
     return kExitDone;
 }
 
@@ -87,36 +93,61 @@ int CControllerSession::Ask(const std::vector<std::uint8_t>& body, LinkMessage* 
     const int length = static_cast<int>(body.size());
     const std::optional<RequestKind> kind = RequestKindOf(body.data(), length);
     const std::string name = kind ? RequestName(*kind) : "the request";
-    g_logFile.WriteText("Sent: " + HexText(body.data(), length));
-    if (!m_link.Send(body.data(), length)) {
+    switch (Exchange(body, answer)) {
+    case AskOutcome::Answered:
+        return kExitDone;
+    case AskOutcome::NotDetected:
+    case AskOutcome::NotWritten:
         m_out.Error("Cannot send " + name + " to the Zone Controller on " + m_path + ".");
         return kExitPort;
+    case AskOutcome::Lost:
+        m_out.Error(PortLostText(m_path) + " while waiting for " + name + ".");
+        return kExitPort;
+    case AskOutcome::Stopped:
+        m_out.Error("Interrupted while waiting for " + name + " from the Zone Controller on " +
+                    m_path + ".");
+        return kExitNoAnswer;
+    case AskOutcome::TimedOut:
+        break;
     }
+    m_out.Error((kind ? NoAnswerText(*kind, m_timeout) : "No answer from the Zone Controller.") +
+                NoAnswerOverNetworkText(m_path));
+    return kExitNoAnswer;
+}
+
+AskOutcome CControllerSession::Exchange(const std::vector<std::uint8_t>& body,
+                                        LinkMessage* answer) {
+    if (!m_open && Open() != kExitDone)
+        return AskOutcome::NotDetected;
+    const int length = static_cast<int>(body.size());
+    const std::optional<RequestKind> kind = RequestKindOf(body.data(), length);
+    m_log.WriteText("Sent: " + HexText(body.data(), length));
+    if (!m_link.Send(body.data(), length))
+        return AskOutcome::NotWritten;
     const auto deadline = CDirectLink::Clock::now() + m_timeout;
     for (;;) {
-        LinkMessage message = m_link.Receive(deadline);
-        if (!message) {
-            const std::string step = m_step.empty() ? "" : " This was " + m_step + ".";
-            if (m_link.IsLost()) {
-                m_out.Error(PortLostText(m_path) + " while waiting for " + name + "." + step);
-                return kExitPort;
-            }
-            m_out.Error(
-                (kind ? NoAnswerText(*kind, m_timeout) : "No answer from the Zone Controller.") +
-                NoAnswerOverNetworkText(m_path) + step);
-            return kExitNoAnswer;
-        }
+        // In short waits, so that a run told to stop (pxcctl interrupted) stops at once.
+        if (RunsToStop())
+            return AskOutcome::Stopped;
+        LinkMessage message =
+            m_link.Receive(std::min(deadline, CDirectLink::Clock::now() + kStopCheck));
+        if (!message && m_link.IsLost())
+            return AskOutcome::Lost;
+        if (!message && CDirectLink::Clock::now() >= deadline)
+            return AskOutcome::TimedOut;
+        if (!message)
+            continue;
         const LinkMessageView view{message.get()};
-        g_logFile.WriteText("Received: " + HexText(view.Body(), view.Length()));
+        m_log.WriteText("Received: " + HexText(view.Body(), view.Length()));
         if (kind && ResponseKindOf(view) == kind) {
             *answer = std::move(message);
-            return kExitDone;
+            return AskOutcome::Answered;
         }
     }
 }
 
 void CControllerSession::SetIdentity(const ControllerIdentity& identity) {
     m_identity = identity;
-    g_logFile.WriteEntry("Zone Controller on %s: %s (%s)", m_path.c_str(),
-                         identity.Description().c_str(), identity.Fingerprint().c_str());
+    m_log.WriteEntry("Zone Controller on %s: %s (%s)", m_path.c_str(),
+                     identity.Description().c_str(), identity.Fingerprint().c_str());
 }

@@ -4,6 +4,7 @@
 #include "ControllerIdentity.h"
 #include "DirectLink.h"
 #include "LinkMessage.h"
+#include "ProgrammingRun.h"
 #include "WindowSettings.h"
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class CCliOutput;
+class CLogFile;
 
 // The Zone Controller on one port for one run of pxcctl: the port found as the window finds
 // it (unless --port names one), taken for this program alone, and each request answered or
@@ -27,10 +29,10 @@ public:
     // traces, late answers) are logged and passed over. kExitDone with the answer,
     // kExitNoAnswer or kExitPort after the line that says why.
     int Ask(const std::vector<std::uint8_t>& body, LinkMessage* answer);
-
-    // What the requests from now on are for, said with a failure ("the backup before the
-    // send: nothing was sent"); empty: nothing more to say.
-    void SetStep(std::string step) { m_step = std::move(step); }
+    // The same without a word: how the request ended (the programming run says why). The port
+    // is opened first when it is not open yet; a port that cannot be had is said, and is Lost.
+    AskOutcome Exchange(const std::vector<std::uint8_t>& body, LinkMessage* answer);
+    bool IsOpen() const { return m_open; }
 
     const std::string& Port() const { return m_path; }
     std::chrono::milliseconds Timeout() const { return m_timeout; }
@@ -43,10 +45,11 @@ public:
 private:
     const Arguments& m_args;
     CCliOutput& m_out;
+    CLogFile& m_log; // the run's: every frame sent and received
     std::chrono::milliseconds m_timeout;
     std::string m_path;
     PortSource m_source = PortSource::Option;
-    std::string m_step;
+    bool m_open = false;
     std::optional<ControllerIdentity> m_identity;
     CFtPort* m_port = nullptr; // owned by m_link, which is made after it
     CDirectLink m_link;

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CliOutput.h"
+#include "CliPlatform.h"
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
 #include "ControllerFacts.h"
@@ -18,6 +19,7 @@
 #include "MessageBox.h"
 #include "OutputSink.h"
 #include "ProgramNames.h"
+#include "ProgrammingRun.h"
 #include "ProtocolCodes.h"
 #include "RequestBodies.h"
 #include "RequestTimeouts.h"
@@ -37,21 +39,17 @@
 
 namespace {
 
-// The window's output list and boxes, for the span of one answer: the report functions are
-// the window's own, and what they say, in a line or in a box, is collected as lines.
+// The output list and boxes of this controller's context, for the span of one answer: the
+// report functions are the window's own, and what they say, in a line or in a box, is
+// collected as lines.
 class CCollectedWords : public COutputSink {
 public:
-    CCollectedWords() : m_previousView(GetActiveView()) {
+    CCollectedWords()
+        : m_previousView(GetActiveView()),
+          m_boxes([this](const BoxRequest& box) { boxes.push_back(box); }) {
         SetActiveView(this);
-        m_previousBoxes = SetMessageBoxHandler([this](const BoxRequest& box) {
-            boxes.push_back(box);
-            return FirstButton(box.buttons) == BoxAnswer::Ok ? BoxAnswer::Ok : BoxAnswer::No;
-        });
     }
-    ~CCollectedWords() override {
-        SetMessageBoxHandler(m_previousBoxes);
-        SetActiveView(m_previousView);
-    }
+    ~CCollectedWords() override { SetActiveView(m_previousView); }
     CCollectedWords(const CCollectedWords&) = delete;
     CCollectedWords& operator=(const CCollectedWords&) = delete;
 
@@ -65,7 +63,7 @@ public:
 
 private:
     COutputSink* m_previousView;
-    BoxHandler m_previousBoxes;
+    CBoxesInstead m_boxes;
 };
 
 // The configuration the controller holds: its answer to the configuration query, read
@@ -154,108 +152,6 @@ int Load(const std::string& path, CPxcconfigDoc& doc, CCliOutput& out) {
     return kExitFile;
 }
 
-// The step's answer as the window would take it; a stop is said in one line and is exit 3.
-int Decide(CControllerSession& session, CCliOutput& out, SendStep step,
-           const std::vector<std::uint8_t>& body, StepDecision* decision,
-           const char* stopped = "") {
-    LinkMessage answer;
-    if (const int result = session.Ask(body, &answer); result != kExitDone)
-        return result;
-    *decision = DecideStep(step, LinkMessageView{answer.get()});
-    if (decision->action != StepAction::Stop)
-        return kExitDone;
-    out.Error(std::string(SendStepName(step)) + ": " + decision->words + stopped);
-    return kExitRefused;
-}
-
-// The backup a run took, and its record until the run has ended.
-struct TakenBackup {
-    std::string path; // empty while none was written
-    BackupRecord record;
-};
-
-// Who the controller is, asked before the backup so that it goes with that controller's: the
-// three System Info queries, whatever their status.
-int Identify(CControllerSession& session) {
-    CIdentityReader identity;
-    for (const std::uint8_t code : {QRY_CODE_VERS, QRY_DEV_STATES, QRY_DEV_SNUM}) {
-        LinkMessage answer;
-        if (const int result = session.Ask(QueryBody(code), &answer); result != kExitDone)
-            return result;
-        identity.Take(LinkMessageView{answer.get()});
-    }
-    session.SetIdentity(identity.Identity());
-    return kExitDone;
-}
-
-// The window's restore point: what the controller held before this send, with the labels of
-// the setup being sent, in the folder of the setup (by the window's name for it) and the
-// controller. None for a controller that was never programmed.
-int Backup(CControllerSession& session, CCliOutput& out, const CPxcconfigDoc& doc,
-           const std::string& setupName, JsonValue& fields, TakenBackup& taken) {
-    StepDecision decision;
-    if (const int result = Decide(session, out, SendStep::ReadBefore, ConfigQueryBody(), &decision,
-                                  " Nothing was sent; --no-backup sends without a backup.");
-        result != kExitDone)
-        return result;
-    if (!decision.words.empty())
-        out.Line(decision.words);
-    if (decision.action != StepAction::BackUp) {
-        fields.Set("backup", JsonValue());
-        fields.Set("backupReason", JsonValue::Text(Latin1ToUtf8(decision.words)));
-        return kExitDone;
-    }
-    const CSetupBackups backups(WindowDataFolder(), setupName);
-    const ControllerIdentity identity = session.Identity().value_or(ControllerIdentity{});
-    const std::time_t now = std::time(nullptr);
-    std::string reason;
-    const std::string written =
-        backups.Write(BackupFileBytes(doc, *decision.held), now, identity.Fingerprint(), reason);
-    if (written.empty()) {
-        out.Error("Cannot write the backup into " +
-                  backups.ControllerFolder(identity.Fingerprint()) + ": " + reason +
-                  ". Nothing was sent.");
-        return kExitFile;
-    }
-    taken.record = NewBackupRecord(identity, setupName, kCommandLineName, now);
-    if (!WriteBackupRecord(written, taken.record, reason)) {
-        out.Error("Cannot write the backup's record beside " + written + ": " + reason +
-                  ". Nothing was sent.");
-        return kExitFile;
-    }
-    taken.path = written;
-    out.Message("Backup of the Zone Controller's configuration: " + written);
-    fields.Set("backup", JsonValue::Text(written));
-    fields.Set("backupReason", JsonValue());
-    return kExitDone;
-}
-
-// How the programming after the backup ended, from the run's record.
-BackupResult ResultOf(const JsonValue& fields, int status, bool readBack) {
-    if (!fields.Find("programmed")->AsBool())
-        return fields.Find("controllerVerdict")->GetType() == JsonValue::Type::String
-                   ? BackupResult::Refused
-                   : BackupResult::NotKnown;
-    if (readBack && status == kExitDone)
-        return BackupResult::Verified;
-    if (readBack && status == kExitDifferent)
-        return BackupResult::Different;
-    return BackupResult::NotReadBack;
-}
-
-// The backup's record says how the run ended; a record that cannot be written fails the run.
-int RecordResult(CCliOutput& out, TakenBackup& taken, const JsonValue& fields, int status,
-                 bool readBack) {
-    if (taken.path.empty())
-        return status;
-    taken.record.result = ResultOf(fields, status, readBack);
-    std::string reason;
-    if (WriteBackupRecord(taken.path, taken.record, reason))
-        return status;
-    out.Error("Cannot update the record of the backup " + taken.path + ": " + reason + ".");
-    return status == kExitDone ? kExitFile : status;
-}
-
 int InfoSteps(CControllerSession& session, CCliOutput& out, InfoNotes& notes) {
     if (const int result = session.Open(); result != kExitDone)
         return result;
@@ -328,145 +224,6 @@ int GetSteps(const Arguments& args, CControllerSession& session, CCliOutput& out
     return kExitDone;
 }
 
-int CompareSteps(const Arguments& args, CControllerSession& session, CCliOutput& out,
-                 JsonValue& fields) {
-    fields.Set("setup", JsonValue::Text(args.operands[0]));
-    CPxcconfigDoc doc;
-    if (const int result = Load(args.operands[0], doc, out); result != kExitDone)
-        return result;
-    if (const int result = session.Open(); result != kExitDone)
-        return result;
-    // What the controller's answer means is the window's Compare's: the read before a send.
-    StepDecision decision;
-    if (const int result = Decide(session, out, SendStep::ReadBefore, ConfigQueryBody(), &decision);
-        result != kExitDone)
-        return result;
-    if (!decision.held) {
-        out.Error(kNothingToCompareWords);
-        return kExitRefused;
-    }
-    if (decision.held->status != ZC_OK)
-        out.Line(ConfigStatusWords(decision.held->status));
-    const ConfigSettings expected = SettingsFromSetup(doc);
-    return Differences(out, fields, args.operands[0], ControllerName(session),
-                       CompareWithHeld(expected, ActiveZoneCount(expected), *decision.held));
-}
-
-// A setup to send, read and checked as the form checks it; nothing is sent when it fails.
-int LoadChecked(const std::string& path, CPxcconfigDoc& doc, CCliOutput& out) {
-    if (const int result = Load(path, doc, out); result != kExitDone)
-        return result;
-    const std::vector<std::string> failures = SendCheckFailures(SettingsFromSetup(doc));
-    if (failures.empty())
-        return kExitDone;
-    for (const std::string& failure : failures)
-        out.Error(failure);
-    out.Error("Nothing was sent; " + path + " is as it was.");
-    return kExitFile;
-}
-
-// Send and Verify's steps on an open port, from the backup on.
-int ProgramSteps(const Arguments& args, CControllerSession& session, CCliOutput& out,
-                 JsonValue& fields, const CPxcconfigDoc& doc, const std::string& setupName,
-                 TakenBackup& taken) {
-    const std::string& path = args.operands[0];
-    if (args.noBackup) {
-        fields.Set("backup", JsonValue());
-        fields.Set("backupReason", JsonValue::Text("--no-backup"));
-    } else {
-        session.SetStep("the backup step, before the send: nothing was sent");
-        if (!session.Identity()) {
-            if (const int result = Identify(session); result != kExitDone)
-                return result;
-        }
-        if (const int result = Backup(session, out, doc, setupName, fields, taken);
-            result != kExitDone)
-            return result;
-    }
-    session.SetStep("the send: whether the Zone Controller took the configuration is not known "
-                    "(pxcctl compare tells)");
-    const ConfigSettings settings = SettingsFromSetup(doc);
-    const int activeZones = ActiveZoneCount(settings);
-    StepDecision decision;
-    const int sent =
-        Decide(session, out, SendStep::Send, BuildConfigCommand(settings, activeZones), &decision);
-    if (sent == kExitDone || sent == kExitRefused)
-        fields.Set("controllerVerdict", JsonValue::Text(Latin1ToUtf8(decision.words)));
-    if (sent != kExitDone)
-        return sent;
-    out.Line(decision.words);
-    fields.Set("programmed", JsonValue::Bool(true));
-    if (!args.verify)
-        return kExitDone;
-    session.SetStep("the read-back after the send, which the Zone Controller had accepted");
-    if (const int result = Decide(session, out, SendStep::ReadBack, ConfigQueryBody(), &decision);
-        result != kExitDone)
-        return result;
-    const int result = Differences(out, fields, path, ControllerName(session),
-                                   CompareWithHeld(settings, activeZones, *decision.held));
-    if (result == kExitDone)
-        out.Line(kVerifiedWords);
-    return result;
-}
-
-int SendSteps(const Arguments& args, CControllerSession& session, CCliOutput& out,
-              JsonValue& fields, TakenBackup& taken) {
-    const std::string& path = args.operands[0];
-    fields.Set("setup", JsonValue::Text(path));
-    CPxcconfigDoc doc;
-    if (const int result = LoadChecked(path, doc, out); result != kExitDone)
-        return result;
-    if (const int result = session.Open(); result != kExitDone)
-        return result;
-    // The setup's name, as the window names it.
-    return ProgramSteps(args, session, out, fields, doc, SetupNameOfPath(path), taken);
-}
-
-// The setup a backup without a record belongs to, by the folder it lies in (a controller's
-// folder in the setup's, or the setup's); the file's own name for one elsewhere.
-std::string SetupNameOfBackup(const std::string& path) {
-    namespace fs = std::filesystem;
-    const fs::path file = PathOfUtf8(path);
-    for (fs::path folder = file.parent_path(); folder.has_relative_path();
-         folder = folder.parent_path()) {
-        if (folder.parent_path().filename() == "backups")
-            return Utf8OfPath(folder.filename());
-        if (folder != file.parent_path())
-            break;
-    }
-    return Utf8OfPath(file.stem());
-}
-
-// A backup goes back onto the controller it was read from; another's only with --force.
-int RestoreSteps(const Arguments& args, CControllerSession& session, CCliOutput& out,
-                 JsonValue& fields, TakenBackup& taken) {
-    const std::string& path = args.operands[0];
-    fields.Set("setup", JsonValue::Text(path));
-    const std::optional<BackupRecord> record = ReadBackupRecord(path);
-    fields.Set("backupIdentity", record ? IdentityJson(record->identity) : JsonValue());
-    CPxcconfigDoc doc;
-    if (const int result = LoadChecked(path, doc, out); result != kExitDone)
-        return result;
-    if (const int result = session.Open(); result != kExitDone)
-        return result;
-    session.SetStep("identifying the Zone Controller, before the backup: nothing was sent");
-    if (const int result = Identify(session); result != kExitDone)
-        return result;
-    const ControllerIdentity& attached = *session.Identity();
-    if (!args.force && !(record && record->identity.SameController(attached))) {
-        const std::string from =
-            record ? "was read from the controller " + record->identity.Fingerprint()
-                   : "has no record of the controller it was read from";
-        out.Error(path + " " + from + "; the one on " + session.Port() + " is " +
-                  attached.Fingerprint() +
-                  ". Nothing was sent; pxcctl backups lists this "
-                  "controller's backups, --force restores this one all the same.");
-        return kExitRefused;
-    }
-    const std::string setupName = record ? record->setup : SetupNameOfBackup(path);
-    return ProgramSteps(args, session, out, fields, doc, setupName, taken);
-}
-
 } // namespace
 
 int RunInfo(const Arguments& args, CCliOutput& out) {
@@ -490,53 +247,213 @@ int RunGet(const Arguments& args, CCliOutput& out) {
     return Finish(args, out, session, "get", started, std::move(fields), status, "written");
 }
 
-int RunCompare(const Arguments& args, CCliOutput& out) {
-    const std::time_t started = std::time(nullptr);
-    CControllerSession session(args, out);
-    JsonValue fields = JsonValue::Object();
-    const int status = CompareSteps(args, session, out, fields);
-    Default(fields, "differences", JsonValue());
-    Default(fields, "unreadable", JsonValue());
-    return Finish(args, out, session, "compare", started, std::move(fields), status, "same");
-}
-
 namespace {
 
-// Send's and restore's record: what the steps did not get as far as filling.
-void DefaultProgramFields(JsonValue& fields) {
-    Default(fields, "backup", JsonValue());
-    Default(fields, "backupReason", JsonValue::Text("the run ended before the backup"));
-    Default(fields, "programmed", JsonValue::Bool(false));
-    Default(fields, "controllerVerdict", JsonValue());
+// The programming run's channel: the session's requests, one at a time, each answered (or not)
+// before Ask returns.
+class CSessionChannel : public IControllerChannel {
+public:
+    explicit CSessionChannel(CControllerSession& session) : m_session(session) {}
+
+    void Ask(const std::vector<std::uint8_t>& body, Reply reply) override {
+        LinkMessage answer;
+        const AskOutcome outcome = m_session.Exchange(body, &answer);
+        std::vector<std::uint8_t> message;
+        if (outcome == AskOutcome::Answered)
+            message.assign(answer.get(), answer.get() + 1 + answer[0]);
+        reply(outcome, message);
+    }
+    std::chrono::milliseconds AnswerTime() const override { return m_session.Timeout(); }
+    std::string Port() const override { return m_session.Port(); }
+
+private:
+    CControllerSession& m_session;
+};
+
+// The programming run's user on the command line: lines on standard output, the question of
+// the restore rule answered by --force, and the verdict kept for the exit status.
+class CCliReporter : public IRunReporter {
+public:
+    CCliReporter(const Arguments& args, CControllerSession& session, CCliOutput& out)
+        : m_args(args), m_session(session), m_out(out) {}
+
+    void Step(int /*index*/, int /*count*/, const char* /*name*/) override {}
+    bool StopRequested() override { return RunsToStop(); }
+    void Line(const std::string& latin1) override { m_out.Line(latin1); }
+    void SystemLine(const std::string& text) override { m_out.Message(text); }
+    void Identified(const ControllerIdentity& identity, bool /*differs*/) override {
+        m_session.SetIdentity(identity);
+    }
+    void Question(const std::string& /*text*/, Answer answer) override { answer(m_args.force); }
+    void Verdict(const RunResult& result) override { m_result = result; }
+
+    const RunResult& Result() const { return m_result; }
+
+private:
+    const Arguments& m_args;
+    CControllerSession& m_session;
+    CCliOutput& m_out;
+    RunResult m_result;
+};
+
+int ExitStatusOf(RunEnd end) {
+    switch (end) {
+    case RunEnd::Done:
+        return kExitDone;
+    case RunEnd::Different:
+        return kExitDifferent;
+    case RunEnd::Port:
+        return kExitPort;
+    // Interrupted: the answers the run waited for did not come.
+    case RunEnd::Cancelled:
+    case RunEnd::NoAnswer:
+        return kExitNoAnswer;
+    case RunEnd::Refused:
+    case RunEnd::Declined:
+        return kExitRefused;
+    case RunEnd::Check:
+    case RunEnd::File:
+        break;
+    }
+    return kExitFile;
+}
+
+// The setup a backup without a record belongs to, by the folder it lies in (a controller's
+// folder in the setup's, or the setup's); the file's own name for one elsewhere.
+std::string SetupNameOfBackup(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path file = PathOfUtf8(path);
+    for (fs::path folder = file.parent_path(); folder.has_relative_path();
+         folder = folder.parent_path()) {
+        if (folder.parent_path().filename() == "backups")
+            return Utf8OfPath(folder.filename());
+        if (folder != file.parent_path())
+            break;
+    }
+    return Utf8OfPath(file.stem());
+}
+
+// One run of send, restore or compare on the setup at path, and what it says: each failure
+// once, in the run's words, and the run's record.
+int RunOf(const Arguments& args, CCliOutput& out, RunRequest request, const std::string& path,
+          const char* kind, const char* doneWord, JsonValue fields) {
+    const std::time_t started = std::time(nullptr);
+    CControllerSession session(args, out);
+    CSessionChannel channel(session);
+    CCliReporter reporter(args, session, out);
+    CPxcconfigDoc doc;
+    int status = Load(path, doc, out);
+    RunResult result;
+    if (status == kExitDone) {
+        request.setup = &doc;
+        if (!request.prepare)
+            request.prepare = [&doc] {
+                const ConfigSettings settings = SettingsFromSetup(doc);
+                return OutgoingConfiguration{settings, ActiveZoneCount(settings)};
+            };
+        CProgrammingRun run(std::move(request), channel, reporter);
+        run.Start();
+        result = reporter.Result();
+        status = ExitStatusOf(result.end);
+        switch (result.end) {
+        case RunEnd::Done:
+            if (result.compared && args.command != Command::Compare)
+                out.Line(result.text);
+            break;
+        case RunEnd::Different:
+            break;
+        case RunEnd::Check:
+            for (const std::string& failure : result.checkFailures)
+                out.Error(failure);
+            out.Error("Nothing was sent; " + path + " is as it was.");
+            break;
+        case RunEnd::Declined: {
+            const ControllerIdentity& attached = *result.identity;
+            const std::optional<BackupRecord>& record = run.Request().restore->record;
+            const std::string from =
+                record ? "was read from the controller " + record->identity.Fingerprint()
+                       : "has no record of the controller it was read from";
+            out.Error(path + " " + from + "; the one on " + session.Port() + " is " +
+                      attached.Fingerprint() +
+                      ". Nothing was sent; pxcctl backups lists this controller's backups, "
+                      "--force restores this one all the same.");
+            break;
+        }
+        default:
+            // A port that could not be had has been said already, with its advice.
+            if (session.IsOpen() || result.end != RunEnd::Port)
+                out.Error(result.text);
+            break;
+        }
+        if (result.compared)
+            Differences(out, fields, path, ControllerName(session), result.comparison);
+    }
+    if (args.command != Command::Compare) {
+        fields.Set("backup",
+                   result.backupPath.empty() ? JsonValue() : JsonValue::Text(result.backupPath));
+        if (!args.noBackup)
+            fields.Set("backupReason", !result.backupPath.empty() ? JsonValue()
+                                       : result.backupReason.empty()
+                                           ? JsonValue::Text("the run ended before the backup")
+                                           : JsonValue::Text(Latin1ToUtf8(result.backupReason)));
+        fields.Set("programmed", JsonValue::Bool(result.programmed));
+        fields.Set("controllerVerdict",
+                   result.controllerVerdict.empty()
+                       ? JsonValue()
+                       : JsonValue::Text(Latin1ToUtf8(result.controllerVerdict)));
+    }
     Default(fields, "differences", JsonValue());
     Default(fields, "unreadable", JsonValue());
+    return Finish(args, out, session, kind, started, std::move(fields), status, doneWord);
+}
+
+RunRequest CommandLineRequest(const Arguments& args, RunKind kind, const char* title) {
+    RunRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.backUp = !args.noBackup;
+    request.readBack = args.verify;
+    request.dataFolder = WindowDataFolder();
+    request.program = kCommandLineName;
+    return request;
 }
 
 } // namespace
 
-int RunSend(const Arguments& args, CCliOutput& out) {
-    const std::time_t started = std::time(nullptr);
-    CControllerSession session(args, out);
+int RunCompare(const Arguments& args, CCliOutput& out) {
+    const std::string& path = args.operands[0];
     JsonValue fields = JsonValue::Object();
-    TakenBackup taken;
-    int status = SendSteps(args, session, out, fields, taken);
-    DefaultProgramFields(fields);
-    status = RecordResult(out, taken, fields, status, args.verify);
-    return Finish(args, out, session, "send", started, std::move(fields), status,
-                  args.verify ? "verified" : "programmed");
+    fields.Set("setup", JsonValue::Text(path));
+    return RunOf(args, out, CommandLineRequest(args, RunKind::Compare, "pxcctl compare"), path,
+                 "compare", "same", std::move(fields));
 }
 
+int RunSend(const Arguments& args, CCliOutput& out) {
+    const std::string& path = args.operands[0];
+    RunRequest request = CommandLineRequest(args, RunKind::Program, "pxcctl send");
+    // The setup's name, as the window names it.
+    request.setupName = SetupNameOfPath(path);
+    JsonValue fields = JsonValue::Object();
+    fields.Set("setup", JsonValue::Text(path));
+    if (args.noBackup)
+        fields.Set("backupReason", JsonValue::Text("--no-backup"));
+    return RunOf(args, out, std::move(request), path, "send",
+                 args.verify ? "verified" : "programmed", std::move(fields));
+}
+
+// A backup goes back onto the controller it was read from; another's only with --force.
 int RunRestore(const Arguments& given, CCliOutput& out) {
-    const std::time_t started = std::time(nullptr);
     // Send and Verify's steps: the configuration is always read back.
     Arguments args = given;
     args.verify = true;
-    CControllerSession session(args, out);
+    args.noBackup = false;
+    const std::string& path = args.operands[0];
+    RunRequest request = CommandLineRequest(args, RunKind::Restore, "pxcctl restore");
+    const std::optional<BackupRecord> record = ReadBackupRecord(path);
+    request.setupName = record ? record->setup : SetupNameOfBackup(path);
+    request.restore = RestoreSource{path, record, std::nullopt};
     JsonValue fields = JsonValue::Object();
-    TakenBackup taken;
-    int status = RestoreSteps(args, session, out, fields, taken);
-    Default(fields, "backupIdentity", JsonValue());
-    DefaultProgramFields(fields);
-    status = RecordResult(out, taken, fields, status, true);
-    return Finish(args, out, session, "restore", started, std::move(fields), status, "verified");
+    fields.Set("setup", JsonValue::Text(path));
+    fields.Set("backupIdentity", record ? IdentityJson(record->identity) : JsonValue());
+    return RunOf(args, out, std::move(request), path, "restore", "verified", std::move(fields));
 }

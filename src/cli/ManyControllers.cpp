@@ -2,8 +2,12 @@
 
 #include "CliOutput.h"
 #include "CliPlatform.h"
+#include "Commands.h"
+#include "ControllerContext.h"
 #include "ExitCode.h"
 #include "IdentityRecord.h"
+#include "LogFile.h"
+#include "PlatformFiles.h"
 #include "RunRecord.h"
 #include "SetupJson.h"
 
@@ -15,14 +19,6 @@
 #include <thread>
 
 namespace {
-
-// Seconds as --timeout takes them: "1.500".
-std::string SecondsText(std::chrono::milliseconds ms) {
-    const long long count = ms.count();
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%03lld", count / 1000, count % 1000);
-    return text;
-}
 
 const char* CommandName(Command command) {
     for (const CommandEntry& entry : Commands()) {
@@ -74,30 +70,73 @@ private:
 
 // The record of one controller's run: the one it wrote, or one made here from its status and
 // its last error line when it wrote none.
-JsonValue RecordOf(const ChildRun& run, const char* kind, const std::string& port) {
+JsonValue RecordOf(const CCliOutput::Collected& words, int status, const std::string& lastError,
+                   const char* kind, const std::string& port) {
     JsonValue record;
     JsonError ignored;
-    if (ParseJson(run.out, &record, &ignored) && record.Find("verdict"))
+    if (ParseJson(words.out, &record, &ignored) && record.Find("verdict"))
         return record;
-    std::string error = "pxcctl could not be run again for this port";
-    std::istringstream lines(run.err);
-    for (std::string line; std::getline(lines, line);)
-        error = line.rfind("pxcctl: ", 0) == 0 ? line.substr(8) : line;
     record = RecordHead(kind, port);
     record.Set("identity", JsonValue());
-    FinishRecord(record, run.status < 0 ? kExitUsage : run.status, "done", error);
+    FinishRecord(record, status, "done", lastError);
     return record;
+}
+
+int RunCommand(const Arguments& args, CCliOutput& out) {
+    switch (args.command) {
+    case Command::Info:
+        return RunInfo(args, out);
+    case Command::Send:
+        return RunSend(args, out);
+    case Command::Compare:
+        return RunCompare(args, out);
+    default:
+        break;
+    }
+    return kExitUsage;
+}
+
+// One controller's run on this thread, as if pxcctl had been called for its port alone: its
+// own hold on the port, log, words, boxes and what it learns of the controller.
+JsonValue RunOne(const Arguments& args, const std::string& port, std::size_t index,
+                 CCliOutput::Collected& words) {
+    const Arguments one = OneControllerArguments(args, port);
+    const char* kind = CommandName(args.command);
+    CLogFile log;
+    log.OpenKeystrokeLog(InstallFolder(), "/pxcctl_%d%b%y_%H_%M_%S_" + std::to_string(ProcessId()) +
+                                              "_" + std::to_string(index + 1) + ".txt");
+    log.WriteText(OneLine(std::string("pxcctl ") + kind + " --port " + port));
+    CCliOutput out(one.quiet, &log, words);
+    out.ResultsAsJson();
+    CControllerContext context;
+    context.boxes = [&out](const BoxRequest& box) { out.Error(box.text); };
+    int status = kExitFile;
+    {
+        CContextBinding bound(context);
+        try {
+            status = RunCommand(one, out);
+        } catch (const std::bad_alloc&) {
+            out.Error("There is not enough memory to finish the command.");
+        }
+    }
+    log.WriteText("pxcctl exit status " + std::to_string(status));
+    log.FlushPending();
+    return RecordOf(words, status, out.LastError(), kind, port);
 }
 
 // The table of the runs' records: a header and one line per run, in columns.
 std::vector<std::string> RunsTable(const std::vector<JsonValue>& records) {
-    std::vector<std::vector<std::string>> rows = {{"PORT", "IDENTITY", "BACKUP", "VERDICT"}};
+    std::vector<std::vector<std::string>> rows = {
+        {"PORT", "IDENTITY", "BACKUP", "EXIT", "VERDICT"}};
     for (const JsonValue& record : records) {
         const JsonValue* identity = record.Find("identity");
+        const JsonValue* status = record.Find("exitStatus");
         rows.push_back({Text(record, "port", "-"), identity ? IdentityText(*identity) : "-",
-                        Text(record, "backup", "-"), Text(record, "verdict", "-")});
+                        Text(record, "backup", "-"),
+                        status ? std::to_string(status->AsInteger()) : "-",
+                        Text(record, "verdict", "-")});
     }
-    std::vector<std::size_t> widths(4, 0);
+    std::vector<std::size_t> widths(5, 0);
     for (const auto& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i)
             widths[i] = std::max(widths[i], row[i].size());
@@ -126,16 +165,11 @@ std::vector<std::string> AllFtdiPorts(const std::vector<SerialPortInfo>& ports) 
     return found;
 }
 
-std::vector<std::string> OneControllerArguments(const Arguments& args, const std::string& port) {
-    std::vector<std::string> one = {CommandName(args.command), "--port", port, "--json"};
-    if (args.timeout.count() > 0)
-        one.insert(one.end(), {"--timeout", SecondsText(args.timeout)});
-    if (args.verify)
-        one.push_back("--verify");
-    if (args.noBackup)
-        one.push_back("--no-backup");
-    one.push_back("--");
-    one.insert(one.end(), args.operands.begin(), args.operands.end());
+Arguments OneControllerArguments(const Arguments& args, const std::string& port) {
+    Arguments one = args;
+    one.ports = {port};
+    one.all = false;
+    one.json = true;
     return one;
 }
 
@@ -157,14 +191,21 @@ int RunOnMany(const Arguments& args, CCliOutput& out) {
     const std::size_t jobs =
         std::min(ports.size(), args.jobs > 0 ? static_cast<std::size_t>(args.jobs) : ports.size());
     CProgress progress(!args.quiet && StandardErrorIsTerminal(), ports);
-    std::vector<ChildRun> runs(ports.size());
+    std::vector<CCliOutput::Collected> words(ports.size());
     std::vector<JsonValue> records(ports.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&]() {
         for (std::size_t i = next++; i < ports.size(); i = next++) {
+            // Interrupted: the runs not started yet are not started.
+            if (RunsToStop()) {
+                words[i].err = "pxcctl: interrupted before this controller's run began\n";
+                records[i] =
+                    RecordOf(words[i], kExitNoAnswer,
+                             "interrupted before this controller's run began", kind, ports[i]);
+                continue;
+            }
             progress.Set(i, "working", ports);
-            runs[i] = RunThisProgram(OneControllerArguments(args, ports[i]));
-            records[i] = RecordOf(runs[i], kind, ports[i]);
+            records[i] = RunOne(args, ports[i], i, words[i]);
             progress.Set(i, Text(records[i], "verdict", "-"), ports);
         }
     };
@@ -179,7 +220,7 @@ int RunOnMany(const Arguments& args, CCliOutput& out) {
         const JsonValue* status = records[i].Find("exitStatus");
         worst = WorseStatus(worst, status ? static_cast<int>(status->AsInteger()) : kExitUsage);
         // Each controller's own error lines, named by its port.
-        std::istringstream lines(runs[i].err);
+        std::istringstream lines(words[i].err);
         for (std::string line; std::getline(lines, line);)
             out.Error(ports[i] + ": " + (line.rfind("pxcctl: ", 0) == 0 ? line.substr(8) : line));
     }

@@ -1,6 +1,7 @@
 #include "Pxcctl.h"
 
 #include "CliOutput.h"
+#include "CliPlatform.h"
 #include "Commands.h"
 #include "ExitCode.h"
 #include "LogFile.h"
@@ -80,11 +81,11 @@ int RunPxcctl(const std::vector<std::string>& argv) {
     Arguments args;
     std::string error;
     if (!ParseArguments(argv, &args, &error)) {
-        CCliOutput(false, false).Error(error);
+        CCliOutput(false, nullptr).Error(error);
         return kExitUsage;
     }
     const bool logged = KeepsALog(args);
-    CCliOutput output(args.quiet, logged);
+    CCliOutput output(args.quiet, logged ? &g_logFile : nullptr);
     if (args.json)
         output.ResultsAsJson();
     // A box the shared code raises (a failing write, the log's own trouble) is an error line
@@ -95,6 +96,10 @@ int RunPxcctl(const std::vector<std::string>& argv) {
     });
     if (logged)
         OpenRunLog(argv);
+    // A run that programs stops at its next safe step when pxcctl is interrupted, and so do
+    // runs side by side; a run that only asks ends with the signal.
+    if (args.command == Command::Send || args.command == Command::Restore || args.ManyControllers())
+        StopRunsWhenInterrupted();
     int status = kExitFile;
     try {
         status = Run(args, output);

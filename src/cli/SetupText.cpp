@@ -19,15 +19,20 @@ std::string Plural(int value, const char* unit) {
     return std::to_string(value) + " " + unit + (value == 1 ? "" : "s");
 }
 
-// The zones from first to last (1-based, inclusive) that get music, "zones 1, 3"; empty when
-// none does.
+// The zones from first to last (1-based, inclusive) that get music, "zone 1" or "zones 1, 3";
+// empty when none does.
 std::string MusicZones(const CPxcconfigDoc& doc, int first, int last) {
     std::string zones;
+    int count = 0;
     for (int zone = first; zone <= last; ++zone) {
-        if (doc.GetBgMusicZone(zone - 1) != 0)
-            zones += (zones.empty() ? "zones " : ", ") + std::to_string(zone);
+        if (doc.GetBgMusicZone(zone - 1) != 0) {
+            zones += (zones.empty() ? "" : ", ") + std::to_string(zone);
+            ++count;
+        }
     }
-    return zones;
+    if (count == 0)
+        return zones;
+    return (count == 1 ? "zone " : "zones ") + zones;
 }
 
 std::string VersionText(const CPxcconfigDoc& doc) {

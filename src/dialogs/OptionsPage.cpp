@@ -22,9 +22,11 @@ constexpr const char* kNoOptionsMessage =
 constexpr IntRange kTimeoutRange{kMinSilenceTimeout, kMaxSilenceTimeout};
 constexpr IntRange kDurationRange{kMinPagingDuration, kMaxPagingDuration};
 
-QLineEdit* MakeNumberBox(const QString& name, QWidget* parent) {
+// The unit is in the text beside the box; a screen reader hears it as the box's description.
+QLineEdit* MakeNumberBox(const QString& name, const QString& unit, QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setAccessibleName(name);
+    box->setAccessibleDescription(unit);
     box->setAlignment(Qt::AlignCenter);
     box->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
@@ -36,11 +38,13 @@ QLineEdit* MakeNumberBox(const QString& name, QWidget* parent) {
 CMyPropertyPage5::CMyPropertyPage5() : CPropertyPage(QStringLiteral("Options"), IDD_OPTIONS) {
     auto* timeoutText =
         new QLabel(QStringLiteral("Silence Detection Timeout (in seconds): "), this);
-    m_timeoutBox = MakeNumberBox(QStringLiteral("Silence Detection Timeout"), this);
+    m_timeoutBox = MakeNumberBox(QStringLiteral("Silence Detection Timeout"),
+                                 QStringLiteral("in seconds"), this);
     timeoutText->setBuddy(m_timeoutBox);
     m_maxPagingCheck = new QCheckBox(QStringLiteral("Maximum Paging Duration (in minutes):"), this);
     m_maxPagingCheck->setAccessibleName(QStringLiteral("Maximum Paging Duration in force"));
-    m_durationBox = MakeNumberBox(QStringLiteral("Maximum Paging Duration"), this);
+    m_durationBox = MakeNumberBox(QStringLiteral("Maximum Paging Duration"),
+                                  QStringLiteral("in minutes"), this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(timeoutText, 0, 0);

@@ -1,18 +1,21 @@
 #include "ControllerCommands.h"
 
 #include "CompareDialog.h"
+#include "ControllerFacts.h"
 #include "FileSystemName.h"
 #include "HeldConfiguration.h"
 #include "LogFile.h"
 #include "MessageBox.h"
+#include "PlatformFiles.h"
+#include "ProgramNames.h"
 #include "ProtocolCodes.h"
 #include "PxcconfigView.h"
 #include "RequestBodies.h"
 #include "ResponseOutput.h"
 #include "RestoreDialog.h"
-#include "SendVerifySession.h"
 #include "SetupBackups.h"
 #include "StepProgressDialog.h"
+#include "WindowRun.h"
 #include "pxcconfigDoc.h"
 
 #include <QStandardPaths>
@@ -36,7 +39,6 @@ CControllerCommands::CControllerCommands(CPxcconfigView& view, CPxcconfigDoc& se
       m_exchange(window, lostEvent) {}
 
 CControllerCommands::~CControllerCommands() {
-    delete m_reading;
     delete m_dialog;
 }
 
@@ -46,18 +48,18 @@ std::string CControllerCommands::DataFolder() {
 
 bool CControllerCommands::IsBusy() const {
     // A closed dialog goes away only once the event loop gets to it.
-    return m_session || m_reading || (m_dialog && m_dialog->isVisible()) || m_exchange.IsWaiting();
+    return m_run || (m_dialog && m_dialog->isVisible()) || m_exchange.IsWaiting();
 }
 
 CStepProgressDialog* CControllerCommands::Progress() const {
-    return m_session ? m_session->Progress() : m_reading.data();
+    return m_run ? m_run->Progress() : nullptr;
 }
 
 void CControllerCommands::OnControllerSendverify() {
     TRACE_ENTRY("OnControllerSendverify");
     if (IsBusy())
         return;
-    RunSession(kSendVerify, [this] { return m_view.ReadOutgoing(true); });
+    Start(NewRequest(RunKind::Program, kSendVerify, [this] { return m_view.ReadOutgoing(true); }));
 }
 
 void CControllerCommands::OnControllerCompare() {
@@ -66,17 +68,13 @@ void CControllerCommands::OnControllerCompare() {
         return;
     // What Send Configuration would send, without its resets: nothing changes here.
     const OutgoingConfiguration outgoing = m_view.ReadOutgoing(false);
-    ReadHeld(kCompare, [this, outgoing](const ControllerConfiguration* held) {
-        if (!held) {
-            g_logFile.WriteText(kNothingToCompareWords);
-            ShowMessageBox(kNothingToCompareWords, BoxIcon::Information);
-            return;
-        }
-        const QString note =
-            held->status == ZC_OK ? QString() : Text(ConfigStatusWords(held->status));
-        ShowDialog(new CCompareDialog(
-            CompareWithHeld(outgoing.settings, outgoing.activeZones, *held), note, m_window));
-    });
+    Start(NewRequest(RunKind::Compare, kCompare, [outgoing] { return outgoing; }),
+          [this](const RunResult& result) {
+              const QString note = result.held->status == ZC_OK
+                                       ? QString()
+                                       : Text(ConfigStatusWords(result.held->status));
+              ShowDialog(new CCompareDialog(result.comparison, note, m_window));
+          });
 }
 
 void CControllerCommands::OnControllerRestore() {
@@ -90,59 +88,56 @@ void CControllerCommands::OnControllerRestore() {
                        BoxIcon::Information);
         return;
     }
-    ReadHeld(kRestore, [this, backups](const ControllerConfiguration* held) {
-        auto* dialog = new CRestoreDialog(backups, held ? std::optional(*held) : std::nullopt,
-                                          m_identity(), m_window);
+    Start(NewRequest(RunKind::Read, kRestore, {}), [this, backups](const RunResult& result) {
+        const ControllerIdentity attached = m_identity();
+        auto* dialog = new CRestoreDialog(backups, result.held, attached, m_window);
         // Accepted once the dialog has closed.
-        connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        connect(dialog, &QDialog::accepted, this, [this, dialog, attached] {
             const ConfigSettings settings = dialog->ChosenSettings();
-            AppendSystemLine(std::string(kRestore) + ": " + dialog->Chosen().path);
-            RunSession(kRestore, [settings] {
+            AppendSystemLine(std::string(kRestore) + ": " + ShownPath(dialog->Chosen().path));
+            RunRequest request = NewRequest(RunKind::Restore, kRestore, [settings] {
                 return OutgoingConfiguration{settings, ActiveZoneCount(settings)};
             });
+            // The dialog asked about the controller identified on connect; the run asks
+            // again when it finds another there.
+            request.restore =
+                RestoreSource{dialog->Chosen().path, dialog->ChosenRecord(),
+                              attached.IsIdentified() ? std::optional<ControllerIdentity>(attached)
+                                                      : std::nullopt};
+            Start(std::move(request));
         });
         ShowDialog(dialog);
     });
 }
 
-void CControllerCommands::RunSession(const std::string& title,
-                                     std::function<OutgoingConfiguration()> prepare) {
-    m_session = std::make_unique<CSendVerifySession>(title, m_exchange, m_setup, DataFolder(),
-                                                     m_identity(), std::move(prepare), m_window);
-    connect(m_session.get(), &CSendVerifySession::finished, this, [this] {
-        // Not from inside the session's own call.
-        QTimer::singleShot(0, this, [this] { m_session.reset(); });
-    });
-    m_session->Start();
+RunRequest CControllerCommands::NewRequest(RunKind kind, const std::string& title,
+                                           std::function<OutgoingConfiguration()> prepare) {
+    RunRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.prepare = std::move(prepare);
+    request.setup = &m_setup;
+    request.setupName = m_setup.GetTitle();
+    request.dataFolder = DataFolder();
+    request.program = kProgramName;
+    request.known = m_identity();
+    request.facts = &LearnedFromController();
+    return request;
 }
 
-void CControllerCommands::ReadHeld(const std::string& title, Held then) {
-    const char* step = SendStepName(SendStep::ReadBefore);
-    m_reading = new CStepProgressDialog(Text(title), 1, m_window);
-    m_reading->SetStep(0, QString::fromLatin1(step));
-    m_reading->open();
-    m_exchange.Request(
-        ConfigQueryBody(), [this, title, step, then](auto outcome, const auto& message) {
-            const bool cancelled = m_reading && m_reading->IsCancelRequested();
-            delete m_reading;
-            if (cancelled)
-                return;
-            std::string reason;
-            if (outcome != CControllerExchange::Outcome::Answered) {
-                reason = NoAnswerReason(outcome);
-            } else {
-                const StepDecision decision =
-                    DecideStep(SendStep::ReadBefore, LinkMessageView{message.data()});
-                if (decision.action != StepAction::Stop) {
-                    then(decision.held ? &*decision.held : nullptr);
-                    return;
-                }
-                reason = decision.words;
-            }
-            const std::string text = title + " stopped at " + step + ":\n" + reason;
-            g_logFile.WriteText(text);
-            ShowMessageBox(text, BoxIcon::Stop);
-        });
+void CControllerCommands::Start(RunRequest request, Then then) {
+    m_run = std::make_unique<CWindowRun>(
+        std::move(request), m_exchange, m_window,
+        [this](const ControllerIdentity& identity) {
+            if (m_identified)
+                m_identified(identity);
+        },
+        std::move(then));
+    connect(m_run.get(), &CWindowRun::finished, this, [this] {
+        // Not from inside the run's own call.
+        QTimer::singleShot(0, this, [this] { m_run.reset(); });
+    });
+    m_run->Start();
 }
 
 void CControllerCommands::ShowDialog(QDialog* dialog) {

@@ -3,6 +3,7 @@
 #include "ControllerConfiguration.h"
 #include "ControllerExchange.h"
 #include "ControllerIdentity.h"
+#include "ProgrammingRun.h"
 #include "PxcconfigView.h"
 
 #include <QDialog>
@@ -16,8 +17,8 @@
 #include <string>
 
 class CPxcconfigDoc;
-class CSendVerifySession;
 class CStepProgressDialog;
+class CWindowRun;
 class QWidget;
 
 // The Controller menu's commands: Send and Verify, Compare with Zone Controller and Restore
@@ -35,15 +36,19 @@ public:
     // offered by it.
     using Identity = std::function<ControllerIdentity()>;
     void SetIdentity(Identity identity) { m_identity = std::move(identity); }
+    // A run identified a controller other than the one known (cable moved, controller swapped,
+    // identification cut short or off): the port pane and the log learn it.
+    using Identified = std::function<void(const ControllerIdentity& identity)>;
+    void SetIdentified(Identified identified) { m_identified = std::move(identified); }
 
     void OnControllerSendverify();
     void OnControllerCompare();
     void OnControllerRestore();
 
     bool IsBusy() const;
-    // What runs, for a look from outside (tests): the session, its or a read's progress,
-    // and the dialog of Compare or Restore.
-    CSendVerifySession* Session() const { return m_session.get(); }
+    // What runs, for a look from outside (tests): the run and its progress, and the dialog of
+    // Compare or Restore.
+    CWindowRun* Run() const { return m_run.get(); }
     CStepProgressDialog* Progress() const;
     QDialog* OpenDialog() const { return m_dialog; }
 
@@ -51,21 +56,20 @@ public:
     static std::string DataFolder();
 
 private:
-    using Held = std::function<void(const ControllerConfiguration* held)>;
+    using Then = std::function<void(const RunResult& result)>;
 
-    // Reads the controller's configuration with a progress of one step, then calls then with
-    // it, or with nullptr when the controller was never programmed. Anything else ends the
-    // command with a box.
-    void ReadHeld(const std::string& title, Held then);
-    void RunSession(const std::string& title, std::function<OutgoingConfiguration()> prepare);
+    // A run of the command; then takes a Compare's or a read's verdict, when it did not stop.
+    RunRequest NewRequest(RunKind kind, const std::string& title,
+                          std::function<OutgoingConfiguration()> prepare);
+    void Start(RunRequest request, Then then = {});
     void ShowDialog(QDialog* dialog);
 
     CPxcconfigView& m_view;
     CPxcconfigDoc& m_setup;
     QWidget* m_window;
     CControllerExchange m_exchange;
-    std::unique_ptr<CSendVerifySession> m_session;
-    QPointer<CStepProgressDialog> m_reading;
+    std::unique_ptr<CWindowRun> m_run;
     QPointer<QDialog> m_dialog;
     Identity m_identity = [] { return ControllerIdentity{}; };
+    Identified m_identified;
 };

@@ -51,13 +51,20 @@ void CControllerExchange::Request(const std::vector<std::uint8_t>& body, Done do
     m_timer.start();
 }
 
+void CControllerExchange::Ask(const std::vector<std::uint8_t>& body, Reply reply) {
+    Request(body, std::move(reply));
+}
+
 bool CControllerExchange::Offer(LinkMessageView message) {
     const bool earlier = m_earlier > 0;
     if (earlier)
         --m_earlier;
-    if (earlier && m_waiting && ResponseKindOf(message) == m_waiting) {
+    // Whatever it answers: a run that waits asks several kinds in turn, and none of them may
+    // reach the setup meanwhile.
+    const std::optional<RequestKind> answers = ResponseKindOf(message);
+    if (earlier && m_waiting && answers) {
         AppendLine(std::string("An earlier answer of the Zone Controller to ") +
-                   RequestName(*m_waiting) + " was not used.");
+                   RequestName(*answers) + " was not used.");
         return true;
     }
     if (m_waiting && m_timeouts.Received(message)) {

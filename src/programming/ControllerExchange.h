@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProgrammingRun.h"
 #include "RequestTimeouts.h"
 
 #include <QEvent>
@@ -17,10 +18,10 @@
 // before the request went out is taken for its answer. An answer that comes
 // after its time is dropped with a line in the output list, so that it cannot reach the setup
 // either, until another command asks the controller again.
-class CControllerExchange : public QObject {
+class CControllerExchange : public QObject, public IControllerChannel {
     Q_OBJECT
 public:
-    enum class Outcome { Answered, NotDetected, NotWritten, TimedOut, Lost };
+    using Outcome = AskOutcome;
     // The answer as the link queued it (length byte, then the body); empty unless Answered.
     using Done = std::function<void(Outcome, const std::vector<std::uint8_t>& message)>;
 
@@ -32,6 +33,10 @@ public:
     // dispatch of a message). A body that asks for nothing the controller answers is not sent.
     void Request(const std::vector<std::uint8_t>& body, Done done);
     bool IsWaiting() const { return m_waiting.has_value(); }
+
+    // The programming run's channel: Request.
+    void Ask(const std::vector<std::uint8_t>& body, Reply reply) override;
+    std::chrono::milliseconds AnswerTime() const override { return ::AnswerTime(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

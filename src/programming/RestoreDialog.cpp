@@ -4,6 +4,7 @@
 #include "FileSystemName.h"
 #include "HeldConfiguration.h"
 #include "MessageBox.h"
+#include "ProgrammingRun.h"
 #include "SetupBackups.h"
 
 #include <QDialogButtonBox>
@@ -31,7 +32,7 @@ CRestoreDialog::CRestoreDialog(std::vector<SetupBackup> backups,
     const bool known = attached.IsIdentified();
     for (SetupBackup& backup : backups) {
         std::optional<BackupRecord> record = ReadBackupRecord(backup.path);
-        const bool other = known && !(record && record->identity.SameController(attached));
+        const bool other = known && OwnerOfBackup(record, attached) != BackupOwner::Same;
         m_backups.push_back({std::move(backup), std::move(record), other});
     }
     // The attached controller's first; the order within each stays newest first.
@@ -133,11 +134,7 @@ void CRestoreDialog::OnRestore() {
     const Listed& chosen = m_backups[static_cast<std::size_t>(m_chosen)];
     std::string warning;
     if (chosen.other)
-        warning = "This backup was read from " +
-                  (chosen.record
-                       ? "another Zone Controller (" + chosen.record->identity.Fingerprint() + ")"
-                       : std::string("a Zone Controller that is not known")) +
-                  ", not from the one attached (" + m_attached.Fingerprint() + ").\n";
+        warning = BackupOwnerWarning(chosen.record, m_attached) + "\n";
     const std::string question = warning + "Send the backup of " + Chosen().DisplayTime() +
                                  " to the Zone Controller?\nWhat the controller holds now is "
                                  "backed up first, and the backup is read back after sending.";

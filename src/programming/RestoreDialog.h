@@ -34,6 +34,9 @@ public:
     // After Restore: the backup chosen and its configuration.
     const SetupBackup& Chosen() const { return m_backups[static_cast<std::size_t>(m_chosen)].file; }
     const ConfigSettings& ChosenSettings() const { return m_settings; }
+    const std::optional<BackupRecord>& ChosenRecord() const {
+        return m_backups[static_cast<std::size_t>(m_chosen)].record;
+    }
 
 private:
     struct Listed {

@@ -64,10 +64,14 @@ int ProcessConfigResp(LinkMessageView message) {
         if (!configuration)
             return 0;
         // A refused byte leaves the setup mixing its own values with the controller's.
-        if (configuration->refused.empty())
+        // The verdict also in the output list, so that a saved output and the log keep it.
+        if (configuration->refused.empty()) {
+            AppendLine(kDownloaded);
             ShowMessageBox(kDownloaded, BoxIcon::Information);
-        else
+        } else {
+            AppendLine("The configuration downloaded from the Zone Controller is incomplete.");
             ShowMessageBox(kDownloadIncomplete, BoxIcon::Exclamation);
+        }
         return configuration->GroupsAndMusicAccepted() ? 1 : 0;
     }
     case ZC_NO_DEVICES:

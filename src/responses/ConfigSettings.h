@@ -22,6 +22,13 @@ struct ConfigSettings {
     bool operator==(const ConfigSettings&) const = default;
 };
 
+// The configuration a send puts in its command, and the active zone count (taken from the setup
+// before the form is read) up to which background music is listed.
+struct OutgoingConfiguration {
+    ConfigSettings settings;
+    int activeZones = 0;
+};
+
 // The setup's configuration, for callers that have no form (the form sends its own class,
 // splitters, paging and zone codes).
 ConfigSettings SettingsFromSetup(const CPxcconfigDoc& setup);

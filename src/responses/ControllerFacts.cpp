@@ -1,5 +1,7 @@
 #include "ControllerFacts.h"
 
+#include "ControllerContext.h"
+
 std::string LearnedSerialNumber::Text() const {
     if (!IsValid())
         return "Invalid";
@@ -68,6 +70,5 @@ void CControllerFacts::ForgetSetup() {
 }
 
 CControllerFacts& LearnedFromController() {
-    static CControllerFacts facts;
-    return facts;
+    return CControllerContext::Current().facts;
 }

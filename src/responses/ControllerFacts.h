@@ -86,5 +86,6 @@ private:
     std::optional<ConfigSettings> m_sending;
 };
 
-// The run's one record.
+// The record of the controller's context (ControllerContext): the window's, or that of the
+// controller pxcctl handles on this thread.
 CControllerFacts& LearnedFromController();

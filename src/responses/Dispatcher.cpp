@@ -1,5 +1,7 @@
 #include "Dispatcher.h"
 
+#include "ControllerContext.h"
+
 #include <algorithm>
 #include <string>
 
@@ -50,16 +52,13 @@ constexpr Verdict kVerdicts[] = {
      "Controller."},
 };
 
-// Touched only on the user-interface thread.
 MessageConsumer& Consumer() {
-    static MessageConsumer consumer;
-    return consumer;
+    return CControllerContext::Current().consumer;
 }
 
-// The kinds whose next answer is quiet. User-interface thread only.
+// The kinds whose next answer is quiet.
 std::vector<RequestKind>& QuietKinds() {
-    static std::vector<RequestKind> kinds;
-    return kinds;
+    return CControllerContext::Current().quietKinds;
 }
 
 // Takes the quiet expectation of the message's kind; true when there was one.
@@ -78,21 +77,16 @@ bool TakeQuiet(LinkMessageView message) {
 // No view and boxes that nobody sees, for one dispatch.
 class CSilence {
 public:
-    CSilence() : m_view(GetActiveView()) {
+    CSilence() : m_view(GetActiveView()), m_boxes([](const BoxRequest&) {}) {
         SetActiveView(nullptr);
-        m_boxes =
-            SetMessageBoxHandler([](const BoxRequest& box) { return FirstButton(box.buttons); });
     }
-    ~CSilence() {
-        SetMessageBoxHandler(m_boxes);
-        SetActiveView(m_view);
-    }
+    ~CSilence() { SetActiveView(m_view); }
     CSilence(const CSilence&) = delete;
     CSilence& operator=(const CSilence&) = delete;
 
 private:
     COutputSink* m_view;
-    BoxHandler m_boxes;
+    CBoxesInstead m_boxes;
 };
 
 // The output list for the handling of a late answer: each line says what it answers.

@@ -1,16 +1,11 @@
 #include "OutputSink.h"
 
-namespace {
-
-// Touched only on the user-interface thread.
-COutputSink* g_activeView = nullptr;
-
-} // namespace
+#include "ControllerContext.h"
 
 COutputSink* GetActiveView() {
-    return g_activeView;
+    return CControllerContext::Current().view;
 }
 
 void SetActiveView(COutputSink* view) {
-    g_activeView = view;
+    CControllerContext::Current().view = view;
 }

@@ -14,6 +14,7 @@ public:
     virtual int AppendSystemOutput(const std::string& text) { return AppendOutput(text); }
 };
 
-// The active view, or nullptr: then lines meant for the output list are dropped.
+// The active view of the controller's context (ControllerContext), or nullptr: then lines meant
+// for the output list are dropped.
 COutputSink* GetActiveView();
 void SetActiveView(COutputSink* view);

@@ -14,14 +14,13 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(QIcon(QStringLiteral(":/res/pxcconfig.png")).pixmap(32, 32));
     icon->setAccessibleName(QStringLiteral("Program icon"));
 
+    // The texts read as they stand: a name of their own would be read in their place.
     auto* version = new QLabel(QString::fromLatin1(kVersionText), this);
-    version->setAccessibleName(QStringLiteral("Version"));
 
     auto* notice = new QLabel(QStringLiteral("Copyright (C) Vornakel. All rights reserved.\n"
                                              "Programs the QR7 Paxmere Zone Controller and\n"
                                              "its splitters for telephone zone paging."),
                               this);
-    notice->setAccessibleName(QStringLiteral("Notice"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Vertical, this);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);

@@ -61,6 +61,18 @@ void CConnectIdentification::OnLost() {
     Update(State{});
 }
 
+void CConnectIdentification::Learned(const ControllerIdentity& identity) {
+    if (IsIdentifying()) {
+        m_timer.stop();
+        m_step = kSteps;
+        CancelQuietAnswers();
+    }
+    g_logFile.WriteEntry("Zone Controller on %s: %s (%s), as identified by a programming run",
+                         m_port().c_str(), identity.Description().c_str(),
+                         identity.Fingerprint().c_str());
+    Update(State{identity, false});
+}
+
 void CConnectIdentification::Ask() {
     const std::vector<std::uint8_t> body = QueryBody(kAsked[m_step]);
     const RequestKind kind = KindAsked(m_step);

@@ -34,6 +34,9 @@ public:
     void OnConnected();
     // The port has closed or gone.
     void OnLost();
+    // A programming run identified the controller anew, and found it other than known (the
+    // cable moved, the controller swapped, identification cut short or off).
+    void Learned(const ControllerIdentity& identity);
     // Takes CMessageReceivedEvent.
     bool event(QEvent* event) override;
 

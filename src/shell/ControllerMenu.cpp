@@ -23,6 +23,10 @@ void CMainFrame::CreateControllerMenu() {
     m_controller->SetIdentity([this] {
         return m_identification ? m_identification->Current().identity : ControllerIdentity{};
     });
+    m_controller->SetIdentified([this](const ControllerIdentity& identity) {
+        if (m_identification)
+            m_identification->Learned(identity);
+    });
     QMenu* menu = menuBar()->addMenu(QStringLiteral("&Controller"));
     m_topMenus.append(menu);
     AddCommand(menu, ID_CONTROLLER_SENDVERIFY, "Send and &Verify\tCtrl+Alt+V",

@@ -82,6 +82,9 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setAccessibleName(QStringLiteral("Setup form"));
+    // Not a Tab stop of its own: it would take the focus with nothing to show for it, and the
+    // form's fields scroll themselves into view when they get the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(scroll);
 
     CreateMenus();

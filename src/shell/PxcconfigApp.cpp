@@ -1,5 +1,6 @@
 #include "PxcconfigApp.h"
 
+#include "ControllerContext.h"
 #include "ControllerLink.h"
 #include "CurrentSetup.h"
 #include "Dispatcher.h"
@@ -47,7 +48,9 @@ static void InitResources() {
     Q_INIT_RESOURCE(pxcconfig);
 }
 
-CPxcconfigApp::CPxcconfigApp() {
+CPxcconfigApp::CPxcconfigApp()
+    : m_controller(std::make_unique<CControllerContext>()),
+      m_bound(std::make_unique<CContextBinding>(*m_controller)) {
     InitResources();
 }
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class CContextBinding;
+class CControllerContext;
 class CControllerLink;
 class CFocusFrames;
 class CFrameLinkNotify;
@@ -16,7 +18,9 @@ class CRecentFileList;
 class CRequestWatch;
 
 // The application object: starts the program, dispatches received messages in idle time and
-// stops the link at the end. It owns the link, the one setup and the main window.
+// stops the link at the end. It owns the link, the one setup, the main window and the session
+// of the controller on the link (its output list, boxes, quiet answers and what was learned of
+// it), bound to the user-interface thread for the dispatch to find.
 class CPxcconfigApp : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +55,9 @@ private:
     // Without a file on the command line: setup.pxc of the current folder, when there is one.
     void OpenDefaultSetup();
 
+    // Made first and gone last: everything below may reach it.
+    std::unique_ptr<CControllerContext> m_controller;
+    std::unique_ptr<CContextBinding> m_bound;
     std::unique_ptr<CFocusFrames> m_focusFrames;
     std::unique_ptr<CPxcconfigDoc> m_doc;
     std::unique_ptr<CRecentFileList> m_recent;

@@ -58,6 +58,8 @@ StepDecision ReadBack(LinkMessageView answer) {
 
 const char* SendStepName(SendStep step) {
     switch (step) {
+    case SendStep::Identify:
+        return "Identifying the Zone Controller";
     case SendStep::ReadBefore:
         return "Reading the Zone Controller's configuration";
     case SendStep::Backup:
@@ -80,6 +82,7 @@ StepDecision DecideStep(SendStep step, LinkMessageView answer) {
         return OnSend(answer);
     case SendStep::ReadBack:
         return ReadBack(answer);
+    case SendStep::Identify:
     case SendStep::Backup:
     case SendStep::Check:
         break;

@@ -6,11 +6,10 @@
 #include "ControllerConfiguration.h"
 #include "LinkMessage.h"
 
-// Send and Verify's steps, and what the Zone Controller's answer at each one means. The window
-// and pxcctl both walk these steps and both ask the decisions below, so one answer gets one
-// verdict whichever of them sent the request.
-enum class SendStep { ReadBefore, Backup, Check, Send, ReadBack };
-inline constexpr int kSendStepCount = 5;
+// The steps of a programming run (ProgrammingRun takes them in its one order), and what the Zone
+// Controller's answer at each one means: one answer gets one verdict whichever front end sent
+// the request.
+enum class SendStep { Check, Identify, ReadBefore, Backup, Send, ReadBack };
 
 // "Reading the Zone Controller's configuration", ...: the step as the progress shows it.
 const char* SendStepName(SendStep step);
@@ -30,7 +29,8 @@ struct StepDecision {
 };
 
 // The answer at a step that asks the controller: ReadBefore and ReadBack (the configuration
-// query), Send (the configuration command). The other steps do not ask it.
+// query), Send (the configuration command). Identify takes its answers whatever they say; the
+// other steps do not ask the controller.
 StepDecision DecideStep(SendStep step, LinkMessageView answer);
 
 inline constexpr const char* kVerifiedWords =
@@ -40,7 +40,7 @@ inline constexpr const char* kNotHeldWords =
 // After a configuration command that got no answer.
 inline constexpr const char* kSendUnknownWords =
     "Whether the Zone Controller took the configuration is not known: Compare with Zone "
-    "Controller shows what it holds.";
+    "Controller (pxcctl compare) shows what it holds.";
 // After the controller accepted the configuration and the read-back did not come or failed.
 inline constexpr const char* kAcceptedNotReadBackWords =
     "The Zone Controller accepted the configuration; it was not read back.";

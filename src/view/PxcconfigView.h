@@ -15,13 +15,6 @@
 
 class CPxcconfigDoc;
 
-// The configuration Send Configuration puts in its command, and the active zone count (taken
-// from the setup before the form is read) up to which background music is listed.
-struct OutgoingConfiguration {
-    ConfigSettings settings;
-    int activeZones = 0;
-};
-
 // Shared state of the form (one form exists in the program).
 extern int g_lastEditedGroup;     // 91..99: group of the zone-code field changed last
 extern int g_lastEditedComponent; // 1..5: its component

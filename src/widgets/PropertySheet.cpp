@@ -107,6 +107,10 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
     m_stack->addWidget(page);
     const QSignalBlocker block(m_tabs);
     m_tabs->addTab(page->Title());
+    // A sheet without a caption of its own shows the platform's name for the program in its
+    // title bar; a screen reader would announce it as a window without a name.
+    if (accessibleName().isEmpty())
+        setAccessibleName(page->Title());
 }
 
 void CPropertySheet::SetWizardMode() {

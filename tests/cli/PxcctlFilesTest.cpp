@@ -370,7 +370,7 @@ TEST_F(PxcctlFilesTest, TwoSendsAtOnceKeepBothBackups) {
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(ended[i].status, 0) << ended[i].err;
             const std::string out = Slurp(Path(i == 0 ? "first.txt" : "second.txt"));
-            const std::string line = "Backup of the Zone Controller's configuration: ";
+            const std::string line = "Backup of the Zone Controller's configuration written: ";
             const std::size_t at = out.find(line);
             ASSERT_NE(at, std::string::npos) << out;
             written[i] = out.substr(at + line.size(), out.find('\n', at) - at - line.size());

@@ -7,12 +7,15 @@
 #include "ZcsimProcess.h"
 #include "pxcconfigDoc.h"
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -81,11 +84,11 @@ protected:
 
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
 
-    PxcctlResult Run(const Strings& args) {
+    PxcctlResult Run(const Strings& args, const std::function<void(int pid)>& started = {}) {
         return RunPxcctl(args,
                          {"PXCCONFIG_LOG_DIR=" + Path("logs"), "PXCCONFIG_PORT=",
                           "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")},
-                         m_folder);
+                         m_folder, started);
     }
 
     std::vector<std::unique_ptr<CZcsimProcess>> sims;
@@ -127,8 +130,9 @@ TEST_F(PxcctlMany, SendsToEachControllerWithItsOwnLogAndVerdict) {
     // Each failure once, named by its port; nothing drawn on a standard error that is a file.
     EXPECT_EQ(Lines(result.err),
               (Strings{"pxcctl: " + ports[1] +
-                           ": Sending the configuration: Detected Number of Splitters mismatch. "
-                           "Unable to program the Zone Controller.",
+                           ": pxcctl send stopped at step 5 of 6, Sending the configuration: "
+                           "Detected Number of Splitters mismatch. Unable to program the Zone "
+                           "Controller. Nothing further was sent to the Zone Controller.",
                        "pxcctl: " + missing + ": Cannot open the Zone Controller port " + missing +
                            ": not found. Check --port: pxcctl ports lists the converters found."}));
     // Every controller was asked by a run of its own, each with its own log.
@@ -173,6 +177,56 @@ TEST_F(PxcctlMany, InfoAndCompareGiveOneDocumentOfEveryRecord) {
                                       "--port PATH."});
 }
 
+// SIGTERM while both configurations are out: each run stops at its next safe step, nothing is
+// read back, and each controller's row and backup record say whether it took the
+// configuration is not known.
+TEST_F(PxcctlMany, AnInterruptedRunStopsEveryControllerAtItsNextSafeStep) {
+    const Strings ports = StartSims({{"--programmed"}, {"--programmed"}});
+    for (auto& sim : sims)
+        ASSERT_TRUE(sim->Command("ignore 5"));
+    Strings args = {"send", "workshop.pxc", "--verify", "--timeout", "30"};
+    for (const std::string& port : ports)
+        args.insert(args.end(), {"--port", port});
+    std::thread interrupter;
+    const PxcctlResult result = Run(args, [&](int pid) {
+        interrupter = std::thread([this, pid] {
+            for (auto& sim : sims)
+                EXPECT_TRUE(sim->WaitForLine("request 00 FD 05 05"));
+            ::kill(pid, SIGTERM);
+        });
+    });
+    interrupter.join();
+    EXPECT_EQ(result.status, 4) << result.err;
+    EXPECT_LT(result.took, std::chrono::seconds(20));
+    const Strings table = Lines(result.out);
+    ASSERT_EQ(table.size(), 3u) << result.out;
+    for (std::size_t row = 1; row < table.size(); ++row) {
+        std::istringstream columns(table[row]);
+        std::string port, identity, backup, status;
+        columns >> port >> identity >> backup >> status;
+        EXPECT_EQ(status, "4") << table[row];
+        ASSERT_TRUE(fs::exists(backup + ".json")) << table[row];
+        std::ifstream in(backup + ".json");
+        const std::string record((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(record.find("\"result\": \"not known\""), std::string::npos) << record;
+    }
+    for (const std::string& line : Lines(result.err))
+        EXPECT_NE(line.find("Whether the Zone Controller took the configuration is not known"),
+                  std::string::npos)
+            << line;
+    // Nothing was asked after the configuration command.
+    for (auto& sim : sims) {
+        ASSERT_TRUE(sim->Command("plug"));
+        const Strings lines = sim->Lines();
+        const auto sent = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("request 00 FD 05 05", 0) == 0;
+        });
+        EXPECT_TRUE(std::none_of(sent, lines.end(), [](const std::string& line) {
+            return line.rfind("request 00 FD 06 02", 0) == 0;
+        }));
+    }
+}
+
 TEST(ManyControllers, TheWorstStatusIsAFailureBeforeDifferencesBeforeDone) {
     const struct {
         int a, b, worst;
@@ -189,16 +243,16 @@ TEST(ManyControllers, EachRunGetsTheCommandForItsPortAlone) {
                                 "--no-backup", "-q", "--", "-odd name.pxc"},
                                &args, &error))
         << error;
-    EXPECT_EQ(OneControllerArguments(args, "/dev/ttyUSB3"),
-              (Strings{"send", "--port", "/dev/ttyUSB3", "--json", "--timeout", "1.500", "--verify",
-                       "--no-backup", "--", "-odd name.pxc"}));
-    // What a run is given parses back to the same command for one controller.
-    Arguments one;
-    ASSERT_TRUE(ParseArguments(OneControllerArguments(args, "/dev/ttyUSB3"), &one, &error))
-        << error;
+    // Each run is the command for its port alone, with its record as JSON.
+    const Arguments one = OneControllerArguments(args, "/dev/ttyUSB3");
     EXPECT_FALSE(one.ManyControllers());
+    EXPECT_EQ(one.Port(), "/dev/ttyUSB3");
+    EXPECT_TRUE(one.json);
+    EXPECT_EQ(one.command, Command::Send);
     EXPECT_EQ(one.operands, Strings{"-odd name.pxc"});
     EXPECT_EQ(one.timeout, args.timeout);
+    EXPECT_TRUE(one.verify);
+    EXPECT_TRUE(one.noBackup);
 
     SerialPortInfo ftdi;
     ftdi.device = "/dev/ttyUSB1";

@@ -69,9 +69,7 @@ TEST_F(PxcctlNetworkTest, ServerKilledMidSendLeavesTheOutcomeNotKnown) {
     ExpectOneErrorLine(
         sent, 2,
         "The connection to the Zone Controller at 127.0.0.1:" + std::to_string(server.Port()) +
-            " was dropped while waiting for Send Configuration. This was the "
-            "send: whether the Zone Controller took the configuration is not "
-            "known (pxcctl compare tells).");
+            " was dropped. Whether the Zone Controller took the configuration is not known");
     const fs::path backups = Path("data") + "/pxcconfig/backups/site/" + kSimController;
     fs::path backup;
     for (const auto& entry : fs::directory_iterator(backups))

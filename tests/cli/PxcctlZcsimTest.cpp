@@ -2,6 +2,9 @@
 // exit status, and the port taken from and by the window.
 #include "PxcctlZcsimFixture.h"
 
+#include "RecordedResults.h"
+#include "SetupBackups.h"
+
 namespace {
 
 using namespace pxcctl_zcsim;
@@ -82,8 +85,8 @@ TEST_F(PxcctlZcsimTest, SendChecksBacksUpSendsAndVerifies) {
     const std::string before = Read(setup);
     const PxcctlResult sent = Run({"send", setup, "--verify"});
     EXPECT_EQ(sent.status, 0) << sent.err;
-    EXPECT_TRUE(Has(sent.out, "Backup of the Zone Controller's configuration: " + Path("data") +
-                                  "/pxcconfig/backups/north wing/"))
+    EXPECT_TRUE(Has(sent.out, "Backup of the Zone Controller's configuration written: " +
+                                  Path("data") + "/pxcconfig/backups/north wing/"))
         << sent.out;
     EXPECT_TRUE(Has(sent.out, "Zone Controller was successfully programmed.\n")) << sent.out;
     EXPECT_TRUE(Has(sent.out, "Verified: the Zone Controller holds the configuration sent.\n"))
@@ -118,7 +121,7 @@ TEST_F(PxcctlZcsimTest, BackupsOfTwoControllersAreKeptApartAndRestoredOnlyWhereT
     const std::string otherController = "410001-QR-101_";
     const std::string setup = WriteSetup("workshop.pxc");
     const auto backupOf = [&](const PxcctlResult& sent) {
-        const std::string line = "Backup of the Zone Controller's configuration: ";
+        const std::string line = "Backup of the Zone Controller's configuration written: ";
         const std::size_t at = sent.out.find(line);
         return at == std::string::npos
                    ? std::string()
@@ -214,7 +217,7 @@ TEST_F(PxcctlZcsimTest, ARecordsSetupNameNeverPlacesFilesOutsideTheBackups) {
         const Strings before = files();
         const PxcctlResult restored = Run({"restore", backup.string()});
         EXPECT_EQ(restored.status, 6) << hostile << ": " << restored.err;
-        EXPECT_TRUE(Has(restored.err, "cannot be a folder's name. Nothing was sent."))
+        EXPECT_TRUE(Has(restored.err, "cannot be a folder's name. Nothing further was sent"))
             << hostile << ": " << restored.err;
         EXPECT_EQ(files(), before) << hostile;
     }
@@ -286,8 +289,8 @@ TEST_F(PxcctlZcsimTest, EachStepsStatusIsDecidedAsTheWindowDecidesIt) {
         const char* compareSaid = "";
     } cases[] = {
         {"status 4 11", 3,
-         "Reading the Zone Controller's configuration: The Zone Controller failed to read its "
-         "stored configuration. Nothing was sent; --no-backup sends without a backup.",
+         "pxcctl send stopped at step 3 of 6, Reading the Zone Controller's configuration: The "
+         "Zone Controller failed to read its stored configuration. Nothing further was sent",
          false, false, 3,
          "Reading the Zone Controller's configuration: The Zone Controller failed to read its "
          "stored configuration."},
@@ -346,6 +349,31 @@ TEST_F(PxcctlZcsimTest, EachStepsStatusIsDecidedAsTheWindowDecidesIt) {
             ExpectOneErrorLine(compared, c.compareStatus, c.compareSaid);
         else
             EXPECT_TRUE(Has(compared.out, c.compareSaid)) << compared.out << compared.err;
+    }
+}
+
+// The same answers give the backup's record the same result as the window's Send and Verify.
+TEST_F(PxcctlZcsimTest, TheBackupsRecordSaysWhatTheWindowsSays) {
+    StartSim({"--splitters", "2", "--programmed"});
+    const std::string setup = WriteSetup("site.pxc");
+    for (const RecordedResult& row : kRecordedResults) {
+        SCOPED_TRACE(row.command);
+        ASSERT_TRUE(sim.Command(row.command));
+        const PxcctlResult sent = Run({"send", setup, "--verify", "--timeout", "0.2", "--json"});
+        ASSERT_TRUE(sim.Command("plug"));
+        JsonValue record;
+        JsonError error;
+        ASSERT_TRUE(ParseJson(sent.out, &record, &error)) << sent.out << sent.err;
+        const JsonValue* backup = record.Find("backup");
+        ASSERT_NE(backup, nullptr);
+        if (!*row.recorded) {
+            EXPECT_EQ(backup->GetType(), JsonValue::Type::Null) << sent.out;
+            continue;
+        }
+        ASSERT_EQ(backup->GetType(), JsonValue::Type::String) << sent.out;
+        const std::optional<BackupRecord> written = ReadBackupRecord(backup->AsText());
+        ASSERT_TRUE(written) << backup->AsText();
+        EXPECT_EQ(BackupResultWord(written->result), std::string(row.recorded));
     }
 }
 
@@ -451,25 +479,27 @@ TEST_F(PxcctlZcsimTest, ATimeOutSaysWhichStepOfTheSendItWas) {
     } cases[] = {
         {"ignore 1",
          {},
-         "Firmware Versions within 0.2 s. This was the backup step, before the "
-         "send: nothing was sent."},
+         "pxcctl send stopped at step 2 of 5, Identifying the Zone Controller: No answer from "
+         "the Zone Controller to Firmware Versions within 0.2 s. Nothing further was sent to "
+         "the Zone Controller."},
         {"ignore 4",
          {},
-         "Get Configuration within 0.2 s. This was the backup step, before the "
-         "send: nothing was sent."},
+         "step 3 of 5, Reading the Zone Controller's configuration: No answer from the Zone "
+         "Controller to Get Configuration within 0.2 s. Nothing further"},
         {"ignore 5",
          {},
-         "Send Configuration within 0.2 s. This was the send: whether the Zone "
-         "Controller took the configuration is not known (pxcctl compare tells)."},
+         "step 5 of 5, Sending the configuration: No answer from the Zone Controller to Send "
+         "Configuration within 0.2 s. Whether the Zone Controller took the configuration is "
+         "not known: Compare with Zone Controller (pxcctl compare) shows what it holds."},
         {"ignore 1",
          {"--no-backup", "--verify"},
-         "Send Configuration within 0.2 s. This was the "
-         "send"},
+         "step 2 of 3, Sending the configuration: No answer from the Zone Controller to Send "
+         "Configuration within 0.2 s."},
         {"ignore 2",
          {"--no-backup", "--verify"},
-         "Get Configuration within 0.2 s. This was the "
-         "read-back after the send, which the Zone "
-         "Controller had accepted."},
+         "step 3 of 3, Reading the configuration back: No answer from the Zone Controller to "
+         "Get Configuration within 0.2 s. The Zone Controller accepted the configuration; it "
+         "was not read back."},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(sim.Command(c.ignore));

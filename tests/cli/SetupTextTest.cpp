@@ -28,14 +28,14 @@ TEST(SetupText, ShowsMusicOnTheInstallationsZonesAndMarksTheRest) {
         {5,
          0,
          {2, 11, 68},
-         "Background music: zones 2\n"
+         "Background music: zone 2\n"
          "Background music outside the installation's 10 zones: zones 11, 68 (not sent to the "
          "controller)\n"},
         {1,
          1,
          {5},
          "Background music: none\n"
-         "Background music outside the installation's 4 zones: zones 5 (not sent to "
+         "Background music outside the installation's 4 zones: zone 5 (not sent to "
          "the controller)\n"},
         {17, 1, {1, 68}, "Background music: zones 1, 68\n"},
     };

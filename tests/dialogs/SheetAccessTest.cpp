@@ -165,6 +165,30 @@ TEST_P(SheetAccessTest, F1AsksForThePagesHelp) {
     EXPECT_EQ(asked, std::vector<unsigned>{HID_BASE_RESOURCE + GetParam().templateId});
 }
 
+// The wizard is read by its caption; a sheet of one page, which has none, by its page.
+TEST_P(SheetAccessTest, TheSheetReadsAsItsCaptionOrItsPage) {
+    CPropertySheet* sheet = Open(GetParam());
+    const QString name = QAccessible::queryAccessibleInterface(sheet)->text(QAccessible::Name);
+    EXPECT_EQ(name, GetParam().wizard ? sheet->windowTitle() : sheet->GetActivePage()->Title());
+    EXPECT_FALSE(name.isEmpty());
+}
+
+// The Options boxes take numbers in the units their texts name; a screen reader hears them too.
+TEST_F(DialogsFixture, OptionsBoxesReadWithTheirUnits) {
+    CPropertySheet sheet;
+    CMyPropertyPage5 options;
+    sheet.AddPage(&options);
+    sheet.Open();
+    QStringList read;
+    for (QLineEdit* box : options.findChildren<QLineEdit*>()) {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(box);
+        read << access->text(QAccessible::Name) + ", " + access->text(QAccessible::Description);
+    }
+    read.sort();
+    EXPECT_EQ(read, QStringList({"Maximum Paging Duration, in minutes",
+                                 "Silence Detection Timeout, in seconds"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, SheetAccessTest, ::testing::ValuesIn(kPages),
                          [](const auto& info) { return std::string(info.param.name); });
 

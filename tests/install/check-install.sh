@@ -277,7 +277,7 @@ check_package() {
     [[ -x "$work/control/postinst" ]] || fail "postinst is not executable"
 
     # The dependencies resolve against this system's packages as they would on installing.
-    apt-get install -s -q "$deb" | grep -q "^Inst pxcconfig " ||
+    apt-get install -s -q "$deb" | grep "^Inst pxcconfig " >/dev/null ||
         fail "apt-get would not install $deb"
 
     local root="$work/root"

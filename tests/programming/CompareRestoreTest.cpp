@@ -140,9 +140,13 @@ TEST_F(CompareRestoreTest, RestoreSendsTheChosenBackupBackWithTheStepsOfSendAndV
     }
     EXPECT_EQ(restored, sample);
     EXPECT_EQ(BackupFiles().size(), 2u);
-    EXPECT_EQ(RequestsBefore(),
-              (std::vector<std::string>{kConfigQuery, kConfigCommand, kConfigQuery, kConfigQuery,
-                                        kConfigQuery, kConfigCommand, kConfigQuery}));
+    // Send and Verify, the read for the list, then the restore's own run.
+    std::vector<std::string> requests = AfterIdentify({kConfigQuery, kConfigCommand, kConfigQuery});
+    requests.push_back(kConfigQuery);
+    const std::vector<std::string> restore =
+        AfterIdentify({kConfigQuery, kConfigCommand, kConfigQuery});
+    requests.insert(requests.end(), restore.begin(), restore.end());
+    EXPECT_EQ(RequestsBefore(), requests);
 }
 
 TEST_F(CompareRestoreTest, RestoreAnsweredNoSendsNothing) {
@@ -157,7 +161,7 @@ TEST_F(CompareRestoreTest, RestoreAnsweredNoSendsNothing) {
     EXPECT_TRUE(dialog->isVisible());
     dialog->reject();
     EXPECT_EQ(RequestsBefore(),
-              (std::vector<std::string>{kConfigQuery, kConfigCommand, kConfigQuery, kConfigQuery}));
+              AfterIdentify({kConfigQuery, kConfigCommand, kConfigQuery, kConfigQuery}));
 }
 
 // With the controller identified on connect: its own backups first, then another
@@ -239,7 +243,10 @@ TEST_F(CompareRestoreTest, RestoreWithoutBackupsSaysHowToMakeOne) {
 }
 
 TEST_F(CompareRestoreTest, OnlyTheNewestFiftyBackupsOfTheSetupAreKept) {
+    CConnectIdentification::SetEnabled(true);
     StartOn({"--programmed"});
+    ASSERT_TRUE(
+        WaitUntil([this] { return Frame()->Identification()->Current().identity.IsIdentified(); }));
     std::filesystem::create_directories(BackupFolder());
     for (int i = 0; i < 50; ++i) {
         char name[64];
@@ -271,10 +278,67 @@ TEST_F(CompareRestoreTest, RestoreChecksTheBackupAgainstItsInstallationBeforeSen
     ASSERT_NE(dialog, nullptr);
     dialog->RestoreButton()->click();
     EXPECT_EQ(WaitForEndBox(),
-              "Restore Backup stopped at step 3 of 5, Checking the configuration:\n"
+              "Restore Backup stopped at step 1 of 6, Checking the configuration:\n"
               "The configuration cannot be sent:\n"
               "Logical Zone Group 92, component 1: Zone Code 9 is out of range.\n"
               "Logical Zone Group 92, component 2: Zone Code 9 is out of range.\n"
               "Nothing further was sent to the Zone Controller.");
-    EXPECT_EQ(RequestsBefore(), (std::vector<std::string>{kConfigQuery, kConfigQuery}));
+    EXPECT_EQ(RequestsBefore(), std::vector<std::string>{kConfigQuery});
+}
+
+// The cable moved from controller A to controller C behind the same converter (zcsim's
+// serial-base): the port pane still names A, and Restore offers A's backup as this
+// controller's. The restore's run identifies C, says so in the port pane and the log, and asks
+// before sending A's backup onto C (default No, naming both); Send and Verify then backs C up
+// under C's name.
+TEST_F(CompareRestoreTest, ACableMovedToAnotherControllerIsFoundByTheRun) {
+    CConnectIdentification::SetEnabled(true);
+    StartOn({"--programmed"});
+    ASSERT_TRUE(
+        WaitUntil([this] { return Frame()->Identification()->Current().identity.IsIdentified(); }));
+    const ControllerIdentity a = Frame()->Identification()->Current().identity;
+    Run(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_EQ(WaitForEndBox(), kVerified);
+    ControllerIdentity c;
+    c.serials = {"410001-QR-101", "410002-QR-102"};
+    ASSERT_TRUE(m_sim.Command("serial-base 410000"));
+
+    m_boxes.SetAnswer([](const BoxRequest& box) {
+        return box.text.rfind("Send the backup of ", 0) == 0 ? BoxAnswer::Yes : BoxAnswer::No;
+    });
+    const auto commands = [this] {
+        const std::vector<std::string> lines = m_sim.Lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind(kConfigCommand, 0) == 0;
+        });
+    };
+    const auto sent = commands();
+    Run(ID_CONTROLLER_RESTORE);
+    auto* dialog = WaitForDialog<CRestoreDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->List()->count(), 1);
+    dialog->RestoreButton()->click();
+    const std::string warning = "This backup was read from another Zone Controller (" +
+                                a.Fingerprint() + "), not from the one attached (" +
+                                c.Fingerprint() + ").";
+    EXPECT_EQ(WaitForEndBox(), "Restore Backup stopped at step 2 of 6, Identifying the Zone "
+                               "Controller:\n" +
+                                   warning + "\nNothing further was sent to the Zone Controller.");
+    const std::vector<BoxRequest> boxes = m_boxes.Boxes();
+    ASSERT_GE(boxes.size(), 3u);
+    const BoxRequest& question = boxes[boxes.size() - 2];
+    EXPECT_EQ(question.text.rfind(warning, 0), 0u) << question.text;
+    EXPECT_EQ(question.buttons, BoxButtons::YesNo);
+    EXPECT_TRUE(question.defaultNo);
+    EXPECT_TRUE(Frame()->Identification()->Current().identity.SameController(c));
+    EXPECT_NE(ReadLog().find(c.serials[0]), std::string::npos);
+    ASSERT_TRUE(m_sim.Command("plug"));
+    EXPECT_EQ(commands(), sent);
+
+    Run(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_EQ(WaitForEndBox(), kVerified);
+    const std::vector<std::string> files = BackupFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(files[0].find("/" + c.Fingerprint() + "/"), std::string::npos) << files[0];
+    EXPECT_TRUE(ReadBackupRecord(files[0])->identity.SameController(c));
 }

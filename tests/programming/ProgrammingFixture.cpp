@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QListWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 void ProgrammingTest::SetUp() {
@@ -52,12 +53,20 @@ std::string ProgrammingTest::WaitForEndBox(int timeoutMs) {
 }
 
 std::vector<std::string> ProgrammingTest::RequestsBefore() {
+    // The runs identify the controller with a firmware query of their own: the marker is the
+    // one asked now.
+    const auto firmwareQueries = [this] {
+        const std::vector<std::string> lines = m_sim.Lines();
+        return std::count(lines.begin(), lines.end(), "request 00 FD 06 01");
+    };
+    const auto before = firmwareQueries();
     Frame()->Command(ID_SYSTEMINFO_FIRMWARE)->trigger();
-    std::vector<std::string> requests;
-    if (!m_sim.WaitForLine("request 00 FD 06 01"))
+    if (!WaitUntil([&] { return firmwareQueries() > before; }))
         return {"(the firmware query did not arrive)"};
+    std::vector<std::string> requests;
+    auto seen = before;
     for (const std::string& line : m_sim.Lines()) {
-        if (line == "request 00 FD 06 01")
+        if (line == "request 00 FD 06 01" && seen-- == 0)
             break;
         if (line.rfind("request ", 0) == 0)
             requests.push_back(line.substr(0, std::string(kConfigCommand).size()));

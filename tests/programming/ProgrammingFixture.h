@@ -44,3 +44,12 @@ inline constexpr const char* kVerified =
     "Verified: the Zone Controller holds the configuration sent.";
 inline constexpr const char* kConfigQuery = "request 00 FD 06 02";
 inline constexpr const char* kConfigCommand = "request 00 FD 05 05";
+// A run's identification at its start: Firmware Versions, Splitter Status, Serial Numbers.
+inline constexpr const char* kIdentifyQueries[] = {"request 00 FD 06 01", "request 00 FD 06 03",
+                                                   "request 00 FD 06 04"};
+
+// The requests of a run that identified the controller first, then asked these.
+inline std::vector<std::string> AfterIdentify(std::vector<std::string> requests) {
+    requests.insert(requests.begin(), std::begin(kIdentifyQueries), std::end(kIdentifyQueries));
+    return requests;
+}

@@ -1,16 +1,18 @@
 #include "ProgrammingFixture.h"
 
 #include "ConfigSettings.h"
+#include "ConnectIdentification.h"
 #include "ControllerConfiguration.h"
 #include "ControllerFacts.h"
 #include "ControllerLink.h"
 #include "HelpWindow.h"
 #include "LinkAccess.h"
 #include "PxcconfigView.h"
+#include "RecordedResults.h"
 #include "RequestBodies.h"
-#include "SendVerifySession.h"
 #include "SetupBackups.h"
 #include "StepProgressDialog.h"
+#include "WindowRun.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
@@ -60,9 +62,10 @@ TEST_F(ProgrammingTest, AnUnprogrammedControllerIsVerifiedWithoutABackup) {
     EXPECT_EQ(m_boxes.Boxes().back().icon, BoxIcon::Information);
     EXPECT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_TRUE(OutputLines().contains("No backup: the Zone Controller was never programmed."));
+    // The verdict is an output line too: a saved output keeps it.
+    EXPECT_EQ(OutputLines().back(), kVerified);
     EXPECT_TRUE(BackupFiles().empty());
-    EXPECT_EQ(RequestsBefore(),
-              (std::vector<std::string>{kConfigQuery, kConfigCommand, kConfigQuery}));
+    EXPECT_EQ(RequestsBefore(), AfterIdentify({kConfigQuery, kConfigCommand, kConfigQuery}));
     const std::string log = ReadLog();
     EXPECT_NE(log.find("OnControllerSendverify"), std::string::npos);
     EXPECT_NE(log.find(kVerified), std::string::npos);
@@ -98,8 +101,7 @@ TEST_F(ProgrammingTest, AProgrammedControllersConfigurationIsBackedUpAsItWasHeld
     CPxcconfigDoc backup;
     ASSERT_TRUE(backup.OnOpenDocument(files[0]));
     EXPECT_EQ(backup.GetGroupLabel(0), "Lobby");
-    EXPECT_EQ(RequestsBefore(),
-              (std::vector<std::string>{kConfigQuery, kConfigCommand, kConfigQuery}));
+    EXPECT_EQ(RequestsBefore(), AfterIdentify({kConfigQuery, kConfigCommand, kConfigQuery}));
 }
 
 TEST_F(ProgrammingTest, AControllerStoringSomethingElseGetsTheFieldListed) {
@@ -158,8 +160,8 @@ TEST_F(ProgrammingTest, AControllerGoneBeforeTheSendSaysNothingWasSent) {
         return BoxAnswer::Ok;
     });
     Run(ID_CONTROLLER_SENDVERIFY);
-    EXPECT_EQ(WaitForEndBox(), "Send and Verify stopped at step 4 of 5, Sending the "
-                               "configuration:\nThe Zone Controller was not detected.\nNothing "
+    EXPECT_EQ(WaitForEndBox(), "Send and Verify stopped at step 2 of 6, Identifying the Zone "
+                               "Controller:\nThe Zone Controller was not detected.\nNothing "
                                "further was sent to the Zone Controller.");
 }
 
@@ -169,9 +171,9 @@ TEST_F(ProgrammingTest, TheReportsVerdictIsTheLastOneOfTheOpenSetup) {
     StartOn({});
     Run(ID_CONTROLLER_SENDVERIFY);
     ASSERT_EQ(WaitForEndBox(), kVerified);
-    ASSERT_TRUE(m_sim.Command("status 2 3"));
+    ASSERT_TRUE(m_sim.Command("status 5 3"));
     Run(ID_CONTROLLER_SENDVERIFY);
-    ASSERT_NE(WaitForEndBox().find("step 4 of 5"), std::string::npos);
+    ASSERT_NE(WaitForEndBox().find("step 5 of 6"), std::string::npos);
     const LearnedSend& refused = LearnedFromController().lastSend;
     EXPECT_FALSE(refused.succeeded);
     EXPECT_EQ(refused.result, "Zone Controller received bad zone configuration data. Unable to "
@@ -183,7 +185,7 @@ TEST_F(ProgrammingTest, TheReportsVerdictIsTheLastOneOfTheOpenSetup) {
 
 struct StepFault {
     const char* command; // zcsim's, with the request it hits
-    int step;            // 1-based, of 5
+    int step;            // 1-based, of 6
     const char* stepName;
     const char* reason;
     std::vector<std::string> received;
@@ -193,19 +195,21 @@ class StepFaultTest : public ProgrammingTest, public ::testing::WithParamInterfa
 
 TEST_P(StepFaultTest, EndsWithOneBoxNamingTheStepAndSendsNothingAfter) {
     const StepFault& c = GetParam();
+    std::error_code ignored;
     StartOn({"--programmed"});
     ASSERT_TRUE(m_sim.Command(c.command));
     Run(ID_CONTROLLER_SENDVERIFY);
     const std::string box = WaitForEndBox();
-    EXPECT_EQ(box.rfind("Send and Verify stopped at step " + std::to_string(c.step) + " of 5, " +
+    EXPECT_EQ(box.rfind("Send and Verify stopped at step " + std::to_string(c.step) + " of 6, " +
                             c.stepName + ":\n" + c.reason,
                         0),
               0u)
         << box;
     EXPECT_NE(box.find("Nothing further was sent to the Zone Controller."), std::string::npos);
     EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(OutputLines().contains(QString::fromStdString(box.substr(0, box.find('\n')))));
     // Once the configuration went out, the report tells how it ended.
-    EXPECT_EQ(LearnedFromController().hasSend, c.step >= 4);
+    EXPECT_EQ(LearnedFromController().hasSend, c.step >= 5);
     EXPECT_FALSE(LearnedFromController().lastSend.succeeded);
     if (std::string(c.command).rfind("unplug", 0) == 0) {
         ASSERT_TRUE(m_sim.Command("plug"));
@@ -213,7 +217,19 @@ TEST_P(StepFaultTest, EndsWithOneBoxNamingTheStepAndSendsNothingAfter) {
             return Frame()->PaneText() == QStringLiteral("Zone Controller is connected.");
         }));
     }
-    EXPECT_EQ(RequestsBefore(), c.received);
+    EXPECT_EQ(RequestsBefore(), AfterIdentify(c.received));
+    // The backup's record says what pxcctl's says after the same answers.
+    std::vector<std::string> backups;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             CControllerCommands::DataFolder() + "/backups", std::filesystem::directory_options{},
+             ignored))
+        if (entry.path().extension() == ".pxc")
+            backups.push_back(entry.path().string());
+    const std::string recorded = RecordedAfter(c.command);
+    ASSERT_EQ(backups.size(), recorded.empty() ? 0u : 1u);
+    if (!recorded.empty()) {
+        EXPECT_EQ(BackupResultWord(ReadBackupRecord(backups[0])->result), recorded);
+    }
 }
 
 // "ignore_2" for the case made by "ignore 2".
@@ -228,54 +244,56 @@ std::string FaultName(const ::testing::TestParamInfo<StepFault>& info) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, StepFaultTest,
     ::testing::Values(
-        StepFault{"ignore 1",
-                  1,
+        StepFault{"ignore 4",
+                  3,
                   "Reading the Zone Controller's configuration",
-                  "No answer from the Zone Controller within 3 s.",
+                  "No answer from the Zone Controller to Get Configuration within 3 s.",
                   {kConfigQuery}},
-        StepFault{"ignore 2",
-                  4,
+        StepFault{"ignore 5",
+                  5,
                   "Sending the configuration",
-                  "No answer from the Zone Controller within 3 s.\nWhether the Zone Controller "
+                  "No answer from the Zone Controller to Send Configuration within 3 s.\nWhether "
+                  "the Zone Controller "
                   "took the configuration is not known",
                   {kConfigQuery, kConfigCommand}},
-        StepFault{"ignore 3",
-                  5,
+        StepFault{"ignore 6",
+                  6,
                   "Reading the configuration back",
-                  "No answer from the Zone Controller within 3 s.\nThe Zone Controller accepted "
+                  "No answer from the Zone Controller to Get Configuration within 3 s.\nThe Zone "
+                  "Controller accepted "
                   "the configuration; it was not read back.",
                   {kConfigQuery, kConfigCommand, kConfigQuery}},
-        StepFault{"unplug-at 1",
-                  1,
+        StepFault{"unplug-at 4",
+                  3,
                   "Reading the Zone Controller's configuration",
                   "The Zone Controller was disconnected.",
                   {kConfigQuery}},
-        StepFault{"unplug-at 2",
-                  4,
+        StepFault{"unplug-at 5",
+                  5,
                   "Sending the configuration",
                   "The Zone Controller was disconnected.\nWhether the Zone Controller took the "
                   "configuration is not known",
                   {kConfigQuery, kConfigCommand}},
-        StepFault{"unplug-at 3",
-                  5,
+        StepFault{"unplug-at 6",
+                  6,
                   "Reading the configuration back",
                   "The Zone Controller was disconnected.\nThe Zone Controller accepted the "
                   "configuration; it was not read back.",
                   {kConfigQuery, kConfigCommand, kConfigQuery}},
         // The controller's own status at each step, decided as pxcctl decides it.
-        StepFault{"status 1 11",
-                  1,
+        StepFault{"status 4 11",
+                  3,
                   "Reading the Zone Controller's configuration",
                   "The Zone Controller failed to read its stored configuration.",
                   {kConfigQuery}},
-        StepFault{"status 2 3",
-                  4,
+        StepFault{"status 5 3",
+                  5,
                   "Sending the configuration",
                   "Zone Controller received bad zone configuration data. Unable to program the "
                   "Zone Controller.",
                   {kConfigQuery, kConfigCommand}},
-        StepFault{"status 3 4",
-                  5,
+        StepFault{"status 6 4",
+                  6,
                   "Reading the configuration back",
                   "The Zone Controller detected an audio class of wiring mismatch with its "
                   "configuration.\nThe Zone Controller accepted the configuration; it was not "
@@ -285,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProgrammingTest, AConfigurationHeldWithAProblemIsBackedUpAsItIsAndTheSendGoesOn) {
     StartOn({"--programmed"});
-    ASSERT_TRUE(m_sim.Command("status 1 4"));
+    ASSERT_TRUE(m_sim.Command("status 4 4"));
     Run(ID_CONTROLLER_SENDVERIFY);
     EXPECT_EQ(WaitForEndBox(), kVerified);
     EXPECT_TRUE(OutputLines().contains("The Zone Controller detected an audio class of wiring "
@@ -300,13 +318,13 @@ TEST_F(ProgrammingTest, ABackupThatCannotBeWrittenStopsBeforeAnythingIsSent) {
     std::ofstream(CControllerCommands::DataFolder() + "/backups") << "not a folder";
     Run(ID_CONTROLLER_SENDVERIFY);
     const std::string box = WaitForEndBox();
-    EXPECT_EQ(box.rfind("Send and Verify stopped at step 2 of 5, Saving a backup:\nThe backup "
+    EXPECT_EQ(box.rfind("Send and Verify stopped at step 4 of 6, Saving a backup:\nThe backup "
                         "could not be written in " +
                             BackupFolder() + ": ",
                         0),
               0u)
         << box;
-    EXPECT_EQ(RequestsBefore(), std::vector<std::string>{kConfigQuery});
+    EXPECT_EQ(RequestsBefore(), AfterIdentify({kConfigQuery}));
 }
 
 TEST_F(ProgrammingTest, ANotDetectedControllerStopsTheFirstStep) {
@@ -317,9 +335,9 @@ TEST_F(ProgrammingTest, ANotDetectedControllerStopsTheFirstStep) {
     }));
     Run(ID_CONTROLLER_SENDVERIFY);
     EXPECT_EQ(WaitForEndBox(),
-              "Send and Verify stopped at step 1 of 5, Reading the Zone Controller's "
-              "configuration:\nThe Zone Controller was not detected.\nNothing further was sent "
-              "to the Zone Controller.");
+              "Send and Verify stopped at step 2 of 6, Identifying the Zone Controller:\nThe "
+              "Zone Controller was not detected.\nNothing further was sent to the Zone "
+              "Controller.");
     EXPECT_EQ(m_boxes.Boxes().size(), 1u);
 }
 
@@ -329,13 +347,15 @@ TEST_F(ProgrammingTest, CancelStopsBeforeTheNextStep) {
     CStepProgressDialog* progress = Commands()->Progress();
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
-    EXPECT_EQ(progress->StepText(), "Step 1 of 5: Reading the Zone Controller's configuration");
-    // Pressed while the first answer is awaited: the step ends, the next does not start.
+    ASSERT_TRUE(WaitUntil([progress] {
+        return progress->StepText() == "Step 3 of 6: Reading the Zone Controller's configuration";
+    }));
+    // Pressed while the read's answer is awaited: the step ends, the next does not start.
     progress->reject();
-    EXPECT_EQ(WaitForEndBox(), "Send and Verify was cancelled before step 2 of 5, Saving a "
+    EXPECT_EQ(WaitForEndBox(), "Send and Verify was cancelled before step 4 of 6, Saving a "
                                "backup.\nNothing was sent to the Zone Controller.");
     EXPECT_TRUE(BackupFiles().empty());
-    EXPECT_EQ(RequestsBefore(), std::vector<std::string>{kConfigQuery});
+    EXPECT_EQ(RequestsBefore(), AfterIdentify({kConfigQuery}));
 }
 
 // From the send on, a cancelled run could only leave the result unchecked.
@@ -343,8 +363,8 @@ TEST_F(ProgrammingTest, CancelIsRefusedFromTheSendOn) {
     const struct {
         const char* ignored;
         const char* step;
-    } cases[] = {{"ignore 2", "Sending the configuration"},
-                 {"ignore 3", "Reading the configuration back"}};
+    } cases[] = {{"ignore 5", "Sending the configuration"},
+                 {"ignore 6", "Reading the configuration back"}};
     StartOn({});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
@@ -357,16 +377,16 @@ TEST_F(ProgrammingTest, CancelIsRefusedFromTheSendOn) {
         progress->reject();
         EXPECT_FALSE(progress->IsCancelRequested());
         EXPECT_TRUE(progress->isVisible());
-        EXPECT_NE(WaitForEndBox().find("No answer from the Zone Controller within 3 s."),
-                  std::string::npos);
+        EXPECT_NE(WaitForEndBox().find("within 3 s."), std::string::npos);
     }
 }
 
 TEST_F(ProgrammingTest, AnAnswerAfterItsTimeReachesNeitherTheSetupNorGetConfiguration) {
     StartOn({"--programmed", "--split-delay", "3600"});
     ASSERT_TRUE(m_sim.Command("split 1"));
-    Run(ID_CONTROLLER_SENDVERIFY);
-    EXPECT_NE(WaitForEndBox().find("step 1 of 5"), std::string::npos);
+    // Compare's one request is the configuration query.
+    Run(ID_CONTROLLER_COMPARE);
+    EXPECT_NE(WaitForEndBox().find("step 1 of 1"), std::string::npos);
     ASSERT_TRUE(WaitUntil([this] {
         return OutputLines().contains(
             "A late answer of the Zone Controller to Get Configuration was not used.");
@@ -419,15 +439,17 @@ TEST_F(ProgrammingTest, AnAnswerToAnEarlierCommandDuringARunIsSaidAsALateOne) {
 
 TEST_F(ProgrammingTest, GetConfigurationAfterAStepRanOutOfTimeWorksAsBefore) {
     StartOn({"--programmed"});
-    ASSERT_TRUE(m_sim.Command("ignore 1"));
+    ASSERT_TRUE(m_sim.Command("ignore 4"));
     Run(ID_CONTROLLER_SENDVERIFY);
-    ASSERT_NE(WaitForEndBox().find("step 1 of 5"), std::string::npos);
+    ASSERT_NE(WaitForEndBox().find("step 3 of 6"), std::string::npos);
     // Its answer is Get Configuration's, not the late one of the step before.
     Frame()->Command(IDC_GET_CONFIG)->trigger();
     ASSERT_TRUE(WaitUntil([this] {
         return m_boxes.Count("Successfully downloaded configuration from the Zone Controller.") ==
                1;
     }));
+    EXPECT_EQ(OutputLines().back(),
+              "Successfully downloaded configuration from the Zone Controller.");
     EXPECT_EQ(m_app->Setup()->GetMaxPagingDuration(), 5);
 }
 
@@ -518,8 +540,10 @@ TEST_F(ProgrammingTest, OutputLinesShowNonAsciiNamesAndKeepTheControllersBytes) 
         [this] { return Frame()->PaneText() == QStringLiteral("Zone Controller is connected."); }));
     Run(ID_CONTROLLER_SENDVERIFY);
     EXPECT_EQ(WaitForEndBox(), kVerified);
+    // Filed under the controller the run identified.
     const std::string folder = CControllerCommands::DataFolder() + "/backups/" +
-                               QFile::encodeName(name).toStdString() + "/" + kUnidentified;
+                               QFile::encodeName(name).toStdString() + "/" +
+                               Frame()->Identification()->Current().identity.Fingerprint();
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     std::string backup;
     for (const auto& entry : std::filesystem::directory_iterator(folder))

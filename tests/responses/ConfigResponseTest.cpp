@@ -10,6 +10,8 @@ const char* const kSuccess = "Successfully downloaded configuration from the Zon
 // A status-0 download with any refused byte closes with this, with the exclamation icon.
 const char* const kIncomplete = "The configuration downloaded from the Zone Controller is "
                                 "incomplete.\nThe output list names the refused fields.";
+const char* const kIncompleteLine =
+    "The configuration downloaded from the Zone Controller is incomplete.";
 
 class ConfigResponseTest : public ResponsesTest {
 protected:
@@ -58,6 +60,14 @@ protected:
         EXPECT_EQ(updates, 0);
     }
     std::vector<std::string> BoxTexts() const { return boxRecorder.Texts(); }
+    // The output list's lines but the download's verdict, which closes every download.
+    std::vector<std::string> Refusals() const {
+        std::vector<std::string> lines = sink.lines;
+        std::erase_if(lines, [](const std::string& line) {
+            return line == kSuccess || line == kIncompleteLine;
+        });
+        return lines;
+    }
 
     int updates = 0;
 };
@@ -78,7 +88,8 @@ TEST_F(ConfigResponseTest, StatusZeroDecodesEverythingAndReportsSuccess) {
     EXPECT_EQ(doc.GetGroupLabel(0), "Lobby");
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(updates, 1);
-    EXPECT_TRUE(sink.lines.empty());
+    // The verdict is in the output list too, so that a saved output and the log keep it.
+    EXPECT_EQ(sink.lines, std::vector<std::string>{kSuccess});
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, kSuccess);
     EXPECT_EQ(Boxes()[0].icon, BoxIcon::Information);
@@ -118,7 +129,7 @@ TEST_F(ConfigResponseTest, RejectedOptionsAreReportedAndKeepTheirValues) {
         Response response;
         response.options[c.index] = c.value;
         EXPECT_EQ(Process(response.Body()), 1) << c.line;
-        EXPECT_EQ(sink.lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(Refusals(), std::vector<std::string>{c.line});
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{kIncomplete});
         EXPECT_EQ(Boxes()[0].icon, BoxIcon::Exclamation);
         EXPECT_EQ(Boxes()[0].buttons, BoxButtons::Ok);
@@ -135,7 +146,7 @@ TEST_F(ConfigResponseTest, OptionRangeEndsAreAccepted) {
     EXPECT_EQ(Process(response.Body()), 1);
     response.options = {0, 30, 1, 1};
     EXPECT_EQ(Process(response.Body()), 1);
-    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_TRUE(Refusals().empty());
     EXPECT_EQ(doc.GetZonePaging(), 0);
     EXPECT_EQ(doc.GetSilenceTimeout(), 30);
     EXPECT_EQ(doc.GetMaxPagingDuration(), 1);
@@ -145,7 +156,7 @@ TEST_F(ConfigResponseTest, InvalidMusicZoneIsReportedAndSpoilsTheResult) {
     Response response;
     response.music = {69, 0, 68, 1};
     EXPECT_EQ(Process(response.Body()), 0);
-    EXPECT_EQ(sink.lines,
+    EXPECT_EQ(Refusals(),
               (std::vector<std::string>{
                   "Get Configuration Result: Error. Received an invalid Background Music zone "
                   "data: 69.",
@@ -171,14 +182,14 @@ TEST_F(ConfigResponseTest, EveryByteIsJudgedAgainstTheFixedCodeSet) {
         Process(response.Body());
         if (accepted) {
             EXPECT_EQ(Zones(0), (Bytes{static_cast<std::uint8_t>(value), 1, 2, 3, 4}));
-            EXPECT_EQ(sink.lines,
+            EXPECT_EQ(Refusals(),
                       std::vector<std::string>{
                           "Get Configuration Result: Error. Expected Logical Zone Group ID, "
                           "received: 5"})
                 << value;
         } else {
             EXPECT_EQ(Zones(0), (Bytes{1, 2, 3, 4, 5})) << value;
-            EXPECT_TRUE(sink.lines.empty()) << value;
+            EXPECT_TRUE(Refusals().empty()) << value;
         }
         // Components the reader does not reach keep their codes.
         EXPECT_EQ(Zones(8), (Bytes{9, 9, 9, 9, 78}));
@@ -199,7 +210,7 @@ TEST_F(ConfigResponseTest, CodeSeventyShiftsTheRecordsThatFollow) {
     EXPECT_EQ(Zones(3), (Bytes{1, 2, 3, 4, 0}));
     const std::string expected = "Get Configuration Result: Error. Expected Logical Zone Group "
                                  "ID, received: ";
-    EXPECT_EQ(sink.lines,
+    EXPECT_EQ(Refusals(),
               (std::vector<std::string>{expected + "7", expected + "8", expected + "9"}));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kIncomplete});
 }
@@ -226,7 +237,7 @@ TEST_F(ConfigResponseTest, StatusesWithoutSentenceAreNamedOnly) {
         Response response;
         response.status = c.status;
         EXPECT_EQ(Process(response.Body()), 0);
-        EXPECT_EQ(sink.lines, std::vector<std::string>{
+        EXPECT_EQ(Refusals(), std::vector<std::string>{
                                   std::string("Get Configuration Result: Received Status code: ") +
                                   c.name + "."});
     }
@@ -248,7 +259,7 @@ TEST_F(ConfigResponseTest, NeverProgrammedControllerGivesTheStopBoxOnly) {
         EXPECT_EQ(Boxes()[0].icon, BoxIcon::Stop);
         EXPECT_EQ(Boxes()[0].buttons, BoxButtons::Ok);
     }
-    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_TRUE(Refusals().empty());
     ExpectUntouched();
 }
 
@@ -298,14 +309,14 @@ TEST_F(ConfigResponseTest, PromptsDecodeOnYesOnly) {
             EXPECT_EQ(Boxes()[0].buttons, BoxButtons::YesNo);
             if (answer == BoxAnswer::No) {
                 EXPECT_EQ(result, 0);
-                EXPECT_TRUE(sink.lines.empty());
+                EXPECT_TRUE(Refusals().empty());
                 ExpectUntouched();
             } else {
                 // Decoded, its error lines shown, and no success box after the prompt.
                 EXPECT_EQ(result, 1);
                 EXPECT_EQ(doc.GetSplitterCount(), 2);
                 EXPECT_EQ(doc.GetAudioClass(), c.audioClass);
-                EXPECT_EQ(sink.lines, std::vector<std::string>{
+                EXPECT_EQ(Refusals(), std::vector<std::string>{
                                           "Get Configuration Result: Error. Received an invalid "
                                           "Zone Paging Mode: 2."});
                 EXPECT_EQ(updates, 1);
@@ -343,7 +354,7 @@ TEST_F(ConfigResponseTest, ShortResponsesAreNotDecoded) {
     for (const auto& c : cases) {
         sink.lines.clear();
         EXPECT_EQ(Process(c.body), 0);
-        EXPECT_EQ(sink.lines,
+        EXPECT_EQ(Refusals(),
                   std::vector<std::string>{"ProcessConfigResp: Received message is too short (" +
                                            std::to_string(c.length) + " bytes)."});
     }
@@ -355,7 +366,7 @@ TEST_F(ConfigResponseTest, BytesAfterTheLastOptionAreIgnored) {
     Bytes body = Response().Body();
     body.insert(body.end(), {0xFF, 0xFF, 0xFF});
     EXPECT_EQ(Process(body), 1);
-    EXPECT_TRUE(sink.lines.empty());
+    EXPECT_TRUE(Refusals().empty());
     EXPECT_EQ(doc.GetMaxPagingDuration(), 5);
 }
 

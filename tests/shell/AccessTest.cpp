@@ -151,7 +151,7 @@ TEST_F(AccessTest, F1InASheetShowsThePagesTopicInAHelpWindowThatStaysUsable) {
     EXPECT_EQ(afterContents, "index.html");
 }
 
-TEST_F(AccessTest, EveryTabStopOfTheWindowHasAName) {
+TEST_F(AccessTest, EveryTabStopOfTheWindowIsAControlWithAName) {
     Frame()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
     QWidget* start = QApplication::focusWidget();
@@ -165,6 +165,8 @@ TEST_F(AccessTest, EveryTabStopOfTheWindowHasAName) {
             QAccessibleInterface* access = QAccessible::queryAccessibleInterface(widget);
             EXPECT_FALSE(access && access->text(QAccessible::Name).isEmpty())
                 << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+            // The form's frame shows no focus: a stop there is a key press lost.
+            EXPECT_NE(widget, Frame()->centralWidget());
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         stop = QApplication::focusWidget();

@@ -10,6 +10,7 @@
 #include "resource.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,17 +99,23 @@ TEST_F(SplashTest, CtrlAOpensAboutEvenInATextField) {
     bool seen = false;
     QString title;
     QStringList texts;
+    QStringList readTexts; // as a screen reader hears them
     OnNextModal(
         [&](QWidget* modal) {
             title = modal->windowTitle();
-            for (const QLabel* label : modal->findChildren<QLabel*>())
+            for (QLabel* label : modal->findChildren<QLabel*>()) {
                 texts << label->text();
+                readTexts << QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            }
         },
         &seen);
     QTest::keyClick(FirstLabel(), Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(WaitUntil([&] { return seen; }));
     EXPECT_EQ(title, "About QR7 Paxmere Programmer 2");
     EXPECT_TRUE(texts.contains("QR7 Paxmere Programmer Version 2.1.0.1"));
+    EXPECT_TRUE(readTexts.contains("QR7 Paxmere Programmer Version 2.1.0.1"))
+        << readTexts.join('|').toStdString();
+    EXPECT_FALSE(readTexts.filter("Copyright (C) Vornakel").isEmpty());
     EXPECT_FALSE(FirstLabel()->hasSelectedText());
 }
 

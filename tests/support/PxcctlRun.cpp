@@ -46,7 +46,8 @@ std::vector<std::string> PxcctlResult::ErrorLines() const {
 }
 
 PxcctlResult RunPxcctl(const std::vector<std::string>& args,
-                       const std::vector<std::string>& environment, const std::string& folder) {
+                       const std::vector<std::string>& environment, const std::string& folder,
+                       const std::function<void(int pid)>& started) {
     char outPath[] = "/tmp/pxcctl-out-XXXXXX";
     char errPath[] = "/tmp/pxcctl-err-XXXXXX";
     const int outFd = ::mkstemp(outPath);
@@ -73,6 +74,8 @@ PxcctlResult RunPxcctl(const std::vector<std::string>& args,
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = -1;
     if (::posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0) {
+        if (started)
+            started(static_cast<int>(pid));
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct PxcctlResult {
 
 // Runs the build's pxcctl with args in folder (the current one when empty), with the
 // environment of the test plus the settings given as NAME=VALUE ("NAME=" removes one).
+// started, when given, is called with the process id once it runs (to signal it meanwhile).
 PxcctlResult RunPxcctl(const std::vector<std::string>& args,
                        const std::vector<std::string>& environment = {},
-                       const std::string& folder = {});
+                       const std::string& folder = {},
+                       const std::function<void(int pid)>& started = {});

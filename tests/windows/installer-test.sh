@@ -52,12 +52,12 @@ run "$older" /S /CurrentUser
 [[ -f "$installed/retired.txt" ]] || fail "the older version was not installed in $installed"
 [[ "$(entries HKCU)" -eq 1 && "$(entries HKLM)" -eq 0 ]] || fail "the uninstall entry is not the user's alone"
 [[ -f "$shortcut" ]] || fail "no Start menu entry of the user"
-link_text "$shortcut" | grep -qx 'C:\\users\\[^\\]*\\Documents' ||
+link_text "$shortcut" | grep -x 'C:\\users\\[^\\]*\\Documents' >/dev/null ||
     fail "the Start menu entry does not start in Documents: $(link_text "$shortcut" | tr '\n' ' ')"
-"$wine" reg query 'HKCU\Software\Classes\.pxc' /ve | grep -q Vornakel.PxcconfigSetup ||
+"$wine" reg query 'HKCU\Software\Classes\.pxc' /ve | grep Vornakel.PxcconfigSetup >/dev/null ||
     fail "no .pxc file type of the user"
 "$wine" reg query 'HKCU\Software\Classes\Vornakel.PxcconfigSetup\shell\open\command' /ve |
-    grep -qiF "$program\\pxcconfig.exe" || fail ".pxc does not open in the program"
+    grep -iF "$program\\pxcconfig.exe" >/dev/null || fail ".pxc does not open in the program"
 ! "$wine" reg query 'HKLM\Software\Classes\Vornakel.PxcconfigSetup' >/dev/null 2>&1 ||
     fail "the file type went to the machine"
 [[ "$(value 'HKCU\Environment' Path)" == *"$program"* ]] || fail "pxcctl is not on the user's PATH"
@@ -79,7 +79,7 @@ version="$(basename "$setup" | grep -oP 'pxcconfig-\K[0-9.]+(?=-win64)')"
     fail "the uninstall entry does not name $version"
 [[ "$(value 'HKCU\Environment' Path | grep -o 'QR7 Paxmere' | wc -l)" -eq 1 ]] ||
     fail "pxcctl is on the PATH more than once"
-"$wine" cmd /c "pxcctl --version" 2>/dev/null | grep -q "pxcctl $version" ||
+"$wine" cmd /c "pxcctl --version" 2>/dev/null | grep "pxcctl $version" >/dev/null ||
     fail "a console does not find pxcctl"
 [[ -z "$(find "$start_menu" -iname 'Uninstall*')" ]] || fail "an uninstaller shortcut"
 size="$(stat -c %s "$installed/libstdc++-6.dll")"
@@ -135,7 +135,7 @@ machine="$prefix/drive_c/Program Files/QR7 Paxmere Programmer 2"
     fail "no install for all users"
 common_shortcut="$(find "$prefix/drive_c/ProgramData" -name 'QR7 Paxmere Programmer 2.lnk')"
 [[ -n "$common_shortcut" ]] || fail "no Start menu entry for all users"
-link_text "$common_shortcut" | grep -qxF '%USERPROFILE%\Documents' ||
+link_text "$common_shortcut" | grep -xF '%USERPROFILE%\Documents' >/dev/null ||
     fail "the Start menu entry for all users does not start in each user's Documents"
 "$wine" reg query 'HKLM\Software\Classes\Vornakel.PxcconfigSetup' >/dev/null 2>&1 ||
     fail "no .pxc file type for all users"

@@ -184,6 +184,8 @@ Commands on standard input or the control path, one per line; each is answered
   frame HEX...            send a frame with this body, e.g. "frame 00 FD 07 0C 00 41 00"
   raw HEX...              send these bytes as they are
   unprogram [blank]       forget the stored configuration
+  serial-base N           the splitters' serial numbers as --serial-base N gives them: the
+                          cable moved to another controller
   store-differs FIELD     as the option, for the configurations sent from now on
   ignore K                the K-th request from now (1: the next) gets no answer
   unplug-at K             unplug when the K-th request from now arrives, unanswered

@@ -244,6 +244,12 @@ std::string CSimulator::HandleCommand(const std::string& line) {
             m_statusIn = count;
             m_status = static_cast<std::uint8_t>(status);
         }
+    } else if (word == "serial-base") {
+        // The cable moved to another controller: other splitters answer from now on.
+        int base = 0;
+        ok = static_cast<bool>(args >> base) && base >= 1 && base <= 999000;
+        if (ok)
+            m_model.SetSerialBase(base);
     } else if (word == "unprogram") {
         ok = rest.empty() || rest == "blank";
         if (ok)

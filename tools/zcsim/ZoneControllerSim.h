@@ -45,6 +45,8 @@ public:
 
     // Forgets the stored configuration.
     void Unprogram(Unprogrammed mode);
+    // Another installation's splitters, as --serial-base gives them.
+    void SetSerialBase(int base) { m_installation.serialBase = base; }
     bool IsProgrammed() const { return !m_stored.empty(); }
 
     // A configuration command body valid for the installation, as a sample programming.
