@@ -228,6 +228,9 @@ private:
                         CommandsTaking(kOptAll) + ")");
         if (m_parsed->all && !m_parsed->ports.empty())
             return Fail("--all and --port both name the controllers; give one of them");
+        if (m_parsed->SeveralSetups() && !m_parsed->all && m_parsed->ports.empty())
+            return Fail("send takes several setups for the controllers named with --port or "
+                        "--all, each the setup last verified on it");
         if (m_entry->command == Command::Get && m_parsed->output.empty())
             return Fail("get needs -o OUT.pxc, the file to write");
         if (m_entry->command == Command::Help && count == 1) {

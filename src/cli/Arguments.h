@@ -33,6 +33,8 @@ struct Arguments {
     std::string Port() const { return ports.empty() ? std::string() : ports.front(); }
     // More than one controller: --port given again, or --all.
     bool ManyControllers() const { return all || ports.size() > 1; }
+    // send with more than one setup: each controller gets the one last verified on it.
+    bool SeveralSetups() const { return command == Command::Send && operands.size() > 1; }
 };
 
 // False with one line in error (what is wrong, in the user's terms) for anything but a

@@ -26,9 +26,12 @@ const std::vector<OptionEntry>& Options() {
         {kOptVerify, "--verify", nullptr, nullptr,
          "read the configuration back and list every difference"},
         {kOptNoBackup, "--no-backup", nullptr, nullptr,
-         "send without backing up the controller's configuration first"},
+         "send without backing up the controller's configuration first (nor asking who it "
+         "is: nothing is refused for being another controller's)"},
         {kOptForce, "--force", nullptr, nullptr,
-         "restore a backup read from another controller, or from one not known"},
+         "send a setup last verified on another controller, or with other splitters than "
+         "the controller reports, and restore a backup read from another controller or from "
+         "one not known (a controller replaced on site)"},
         {kOptInto, "--into", nullptr, "SETUP", "take the labels from this setup file"},
         {kOptOutput, "--output", "-o", "OUT", "the setup file to write"},
         {kOptPaths, "--paths", nullptr, nullptr,
@@ -52,11 +55,13 @@ const std::vector<ExitSpec>& ExitStatuses() {
          "No port, or it cannot be opened: in use by another program (named with its process "
          "id), permission denied, gone."},
         {kExitRefused,
-         "the controller refused (its status named) or answered what cannot be used; restore: "
-         "another controller's backup",
-         "The controller refused (its status named), or answered what cannot be used; restore "
-         "refuses a backup read from another controller (or from one not known) without "
-         "--force."},
+         "the controller refused (its status named) or answered what cannot be used; send: a "
+         "setup not meant for this controller; restore: another controller's backup",
+         "The controller refused (its status named), or answered what cannot be used; send "
+         "refuses a setup last verified on another controller, or with another number of "
+         "splitters than the controller reports, without --force, and with several setups one "
+         "was not sent; restore refuses a backup read from another controller (or from one not "
+         "known) without --force."},
         {kExitNoAnswer, "no answer in time", "No answer in time."},
         {kExitDifferent, "verify, compare or diff found differences",
          "verify, compare or diff found differences."},
@@ -114,11 +119,11 @@ const std::vector<CommandEntry>& Commands() {
          "pxcctl get --into site.pxc -o site.pxc"},
         {"send",
          Command::Send,
-         "SETUP",
+         "SETUP [SETUP]...",
          1,
-         1,
-         "one setup file",
-         kManyControllers | kOptJson | kOptVerify | kOptNoBackup,
+         kMostSetupsSent,
+         "one to 64 setup files",
+         kManyControllers | kOptJson | kOptVerify | kOptNoBackup | kOptForce,
          {kExitDone, kExitUsage, kExitPort, kExitRefused, kExitNoAnswer, kExitDifferent, kExitFile},
          "program the controller: checks, backup, send, verdict",
          "The form's checks first (zone codes against the number of splitters and the audio "
@@ -128,7 +133,15 @@ const std::vector<CommandEntry>& Commands() {
          "setup is sent and the controller's verdict shown. --verify reads the configuration "
          "back and lists every difference. With several controllers (--port given again, or "
          "--all), each is programmed at the same time with its own backup and log, and a table "
-         "gives each one's verdict.",
+         "gives each one's verdict. Nothing is sent, with exit status 3, to a controller other "
+         "than the one the setup was last verified on, or one that reports another number of "
+         "splitters than the setup has, unless --force is given (a controller replaced on "
+         "site); the first programming of a setup, and a controller that cannot be identified, "
+         "are not refused so. With several setups, each controller (--port given again, or "
+         "--all) gets the setup that was last verified on it: a controller none of them was "
+         "verified on, a setup whose controller is not attached or was never verified, and two "
+         "setups last verified on the same controller get nothing, and the table (port, "
+         "controller, setup, backup, result) says why.",
          "pxcctl send site.pxc --verify"},
         {"compare",
          Command::Compare,
@@ -337,10 +350,16 @@ std::string UsageLine(const CommandEntry& command, const UsageStyle& style) {
         std::size_t end = operands.find(' ', start);
         if (end == std::string::npos)
             end = operands.size();
-        const std::string word = operands.substr(start, end - start);
+        std::string word = operands.substr(start, end - start);
+        // "[SETUP]...": any number more.
+        const bool more = word.ends_with("...");
+        if (more)
+            word.resize(word.size() - 3);
         const bool optional = word.front() == '[';
-        line += " " + (optional ? "[" + placeholder(word.substr(1, word.size() - 2)) + "]"
-                                : placeholder(word));
+        line += " " +
+                (optional ? "[" + placeholder(word.substr(1, word.size() - 2)) + "]"
+                          : placeholder(word)) +
+                (more ? "..." : "");
         start = end + 1;
     }
     for (const OptionEntry& entry : Options()) {

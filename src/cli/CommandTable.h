@@ -71,10 +71,13 @@ enum class Operands {
     CommandNames,
 };
 
+// The most setups one send takes (a crate of controllers, each given its own).
+inline constexpr std::size_t kMostSetupsSent = 64;
+
 struct CommandEntry {
     const char* name;
     Command command;
-    const char* operands; // "SETUP", "A B", ...; "" for none
+    const char* operands; // "SETUP", "A B", "SETUP [SETUP]...", ...; "" for none
     std::size_t minOperands;
     std::size_t maxOperands;
     const char* operandNames; // "one setup file": what "takes ..., not 2" says

@@ -5,6 +5,7 @@
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
 #include "ControllerFacts.h"
+#include "ControllerFit.h"
 #include "ControllerIdentity.h"
 #include "ControllerSession.h"
 #include "Dispatcher.h"
@@ -36,6 +37,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -368,6 +370,12 @@ int RunOf(const Arguments& args, CCliOutput& out, RunRequest request, const std:
             out.Error("Nothing was sent; " + path + " is as it was.");
             break;
         case RunEnd::Declined: {
+            if (!result.fitProblems.empty()) {
+                std::istringstream lines(ControllerFitRefusal(result.fitProblems));
+                for (std::string line; std::getline(lines, line);)
+                    out.Error(line);
+                break;
+            }
             const ControllerIdentity& attached = *result.identity;
             const std::optional<BackupRecord>& record = run.Request().restore->record;
             const std::string from =

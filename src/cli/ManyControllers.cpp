@@ -4,6 +4,7 @@
 #include "CliPlatform.h"
 #include "Commands.h"
 #include "ControllerContext.h"
+#include "CrateSend.h"
 #include "ExitCode.h"
 #include "IdentityRecord.h"
 #include "LogFile.h"
@@ -26,11 +27,6 @@ const char* CommandName(Command command) {
             return entry.name;
     }
     return "";
-}
-
-std::string Text(const JsonValue& record, const char* name, const char* none) {
-    const JsonValue* value = record.Find(name);
-    return value && value->GetType() == JsonValue::Type::String ? value->AsText() : none;
 }
 
 // One line per controller on standard error, rewritten in place as each one moves on; nothing
@@ -97,14 +93,14 @@ int RunCommand(const Arguments& args, CCliOutput& out) {
 }
 
 // One controller's run on this thread, as if pxcctl had been called for its port alone: its
-// own hold on the port, log, words, boxes and what it learns of the controller.
-JsonValue RunOne(const Arguments& args, const std::string& port, std::size_t index,
-                 CCliOutput::Collected& words) {
-    const Arguments one = OneControllerArguments(args, port);
-    const char* kind = CommandName(args.command);
+// own hold on the port, log (numbered logNumber), words, boxes and what it learns of the
+// controller.
+JsonValue RunOne(const Arguments& one, std::size_t logNumber, CCliOutput::Collected& words) {
+    const std::string& port = one.ports.front();
+    const char* kind = CommandName(one.command);
     CLogFile log;
     log.OpenKeystrokeLog(InstallFolder(), "/pxcctl_%d%b%y_%H_%M_%S_" + std::to_string(ProcessId()) +
-                                              "_" + std::to_string(index + 1) + ".txt");
+                                              "_" + std::to_string(logNumber) + ".txt");
     log.WriteText(OneLine(std::string("pxcctl ") + kind + " --port " + port));
     CCliOutput out(one.quiet, &log, words);
     out.ResultsAsJson();
@@ -131,27 +127,12 @@ std::vector<std::string> RunsTable(const std::vector<JsonValue>& records) {
     for (const JsonValue& record : records) {
         const JsonValue* identity = record.Find("identity");
         const JsonValue* status = record.Find("exitStatus");
-        rows.push_back({Text(record, "port", "-"), identity ? IdentityText(*identity) : "-",
-                        Text(record, "backup", "-"),
+        rows.push_back({RecordText(record, "port", "-"), identity ? IdentityText(*identity) : "-",
+                        RecordText(record, "backup", "-"),
                         status ? std::to_string(status->AsInteger()) : "-",
-                        Text(record, "verdict", "-")});
+                        RecordText(record, "verdict", "-")});
     }
-    std::vector<std::size_t> widths(5, 0);
-    for (const auto& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], row[i].size());
-    }
-    std::vector<std::string> lines;
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            line += row[i];
-            if (i + 1 < row.size())
-                line += std::string(widths[i] - row[i].size() + 2, ' ');
-        }
-        lines.push_back(line);
-    }
-    return lines;
+    return TableLines(rows);
 }
 
 } // namespace
@@ -180,33 +161,53 @@ int WorseStatus(int a, int b) {
     return rank(a) >= rank(b) ? a : b;
 }
 
-int RunOnMany(const Arguments& args, CCliOutput& out) {
-    const std::vector<std::string> ports = args.all ? AllFtdiPorts(ListSystemPorts()) : args.ports;
-    if (ports.empty()) {
-        out.Error("--all found no FTDI converter (pxcctl ports lists the serial ports); name "
-                  "each controller's port with --port PATH.");
-        return kExitPort;
+std::vector<std::string> TableLines(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], row[i].size());
     }
-    const char* kind = CommandName(args.command);
+    std::vector<std::string> lines;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            line += row[i];
+            if (i + 1 < row.size())
+                line += std::string(widths[i] - row[i].size() + 2, ' ');
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<JsonValue> RunEachController(const std::vector<Arguments>& runs, const Arguments& args,
+                                         std::size_t firstLog,
+                                         std::vector<CCliOutput::Collected>& words) {
+    std::vector<std::string> ports;
+    for (const Arguments& one : runs)
+        ports.push_back(one.ports.front());
+    words.assign(runs.size(), {});
+    std::vector<JsonValue> records(runs.size());
+    if (runs.empty())
+        return records;
     const std::size_t jobs =
-        std::min(ports.size(), args.jobs > 0 ? static_cast<std::size_t>(args.jobs) : ports.size());
+        std::min(runs.size(), args.jobs > 0 ? static_cast<std::size_t>(args.jobs) : runs.size());
     CProgress progress(!args.quiet && StandardErrorIsTerminal(), ports);
-    std::vector<CCliOutput::Collected> words(ports.size());
-    std::vector<JsonValue> records(ports.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&]() {
-        for (std::size_t i = next++; i < ports.size(); i = next++) {
+        for (std::size_t i = next++; i < runs.size(); i = next++) {
             // Interrupted: the runs not started yet are not started.
             if (RunsToStop()) {
                 words[i].err = "pxcctl: interrupted before this controller's run began\n";
-                records[i] =
-                    RecordOf(words[i], kExitNoAnswer,
-                             "interrupted before this controller's run began", kind, ports[i]);
+                records[i] = RecordOf(words[i], kExitNoAnswer,
+                                      "interrupted before this controller's run began",
+                                      CommandName(runs[i].command), ports[i]);
                 continue;
             }
             progress.Set(i, "working", ports);
-            records[i] = RunOne(args, ports[i], i, words[i]);
-            progress.Set(i, Text(records[i], "verdict", "-"), ports);
+            records[i] = RunOne(runs[i], firstLog + i, words[i]);
+            progress.Set(i, RecordText(records[i], "verdict", "-"), ports);
         }
     };
     std::vector<std::thread> workers;
@@ -214,15 +215,51 @@ int RunOnMany(const Arguments& args, CCliOutput& out) {
         workers.emplace_back(work);
     for (std::thread& worker : workers)
         worker.join();
+    return records;
+}
+
+std::string RecordText(const JsonValue& record, const char* name, const char* none) {
+    const JsonValue* value = record.Find(name);
+    return value && value->GetType() == JsonValue::Type::String ? value->AsText() : none;
+}
+
+int ExitStatusOfRecord(const JsonValue& record) {
+    const JsonValue* status = record.Find("exitStatus");
+    return status ? static_cast<int>(status->AsInteger()) : kExitUsage;
+}
+
+void SayErrors(CCliOutput& out, const std::string& port, const CCliOutput::Collected& words) {
+    std::istringstream lines(words.err);
+    for (std::string line; std::getline(lines, line);)
+        out.Error(port + ": " + (line.rfind("pxcctl: ", 0) == 0 ? line.substr(8) : line));
+}
+
+std::vector<std::string> ControllerPorts(const Arguments& args, CCliOutput& out) {
+    const std::vector<std::string> ports = args.all ? AllFtdiPorts(ListSystemPorts()) : args.ports;
+    if (ports.empty())
+        out.Error("--all found no FTDI converter (pxcctl ports lists the serial ports); name "
+                  "each controller's port with --port PATH.");
+    return ports;
+}
+
+int RunOnMany(const Arguments& args, CCliOutput& out) {
+    if (args.SeveralSetups())
+        return RunCrateSend(args, out);
+    const std::vector<std::string> ports = ControllerPorts(args, out);
+    if (ports.empty())
+        return kExitPort;
+    const char* kind = CommandName(args.command);
+    std::vector<Arguments> runs;
+    for (const std::string& port : ports)
+        runs.push_back(OneControllerArguments(args, port));
+    std::vector<CCliOutput::Collected> words;
+    std::vector<JsonValue> records = RunEachController(runs, args, 1, words);
 
     int worst = kExitDone;
     for (std::size_t i = 0; i < ports.size(); ++i) {
-        const JsonValue* status = records[i].Find("exitStatus");
-        worst = WorseStatus(worst, status ? static_cast<int>(status->AsInteger()) : kExitUsage);
+        worst = WorseStatus(worst, ExitStatusOfRecord(records[i]));
         // Each controller's own error lines, named by its port.
-        std::istringstream lines(words[i].err);
-        for (std::string line; std::getline(lines, line);)
-            out.Error(ports[i] + ": " + (line.rfind("pxcctl: ", 0) == 0 ? line.substr(8) : line));
+        SayErrors(out, ports[i], words[i]);
     }
     if (args.json) {
         JsonValue json = SchemaObject("runs");

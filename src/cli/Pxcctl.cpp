@@ -37,7 +37,7 @@ void OpenRunLog(const std::vector<std::string>& args) {
 }
 
 int Run(const Arguments& args, CCliOutput& out) {
-    if (args.ManyControllers())
+    if (args.ManyControllers() || args.SeveralSetups())
         return RunOnMany(args, out);
     switch (args.command) {
     case Command::Ports:

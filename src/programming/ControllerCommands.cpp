@@ -2,6 +2,7 @@
 
 #include "CompareDialog.h"
 #include "ControllerFacts.h"
+#include "ControllerFit.h"
 #include "FileSystemName.h"
 #include "HeldConfiguration.h"
 #include "LogFile.h"
@@ -36,7 +37,10 @@ QString Text(const std::string& text) {
 CControllerCommands::CControllerCommands(CPxcconfigView& view, CPxcconfigDoc& setup,
                                          QWidget* window, QEvent::Type lostEvent)
     : QObject(window), m_view(view), m_setup(setup), m_window(window),
-      m_exchange(window, lostEvent) {}
+      m_exchange(window, lostEvent) {
+    m_view.SetSendApproval(
+        [this](const OutgoingConfiguration& outgoing) { return ApproveSend(outgoing); });
+}
 
 CControllerCommands::~CControllerCommands() {
     delete m_dialog;
@@ -138,6 +142,21 @@ void CControllerCommands::Start(RunRequest request, Then then) {
         QTimer::singleShot(0, this, [this] { m_run.reset(); });
     });
     m_run->Start();
+}
+
+// Send Configuration asks nothing of the controller: it goes by the controller identified on
+// connect, and asks nothing while that is not known.
+bool CControllerCommands::ApproveSend(const OutgoingConfiguration& outgoing) {
+    const std::vector<std::string> problems =
+        ControllerFitProblems(LastVerificationOf(DataFolder(), m_setup.GetTitle()),
+                              outgoing.settings.splitters, m_identity());
+    if (problems.empty())
+        return true;
+    const std::string question = ControllerFitQuestion(problems, "Send it to this Zone Controller");
+    if (AskDefaultNo(question, BoxIcon::Exclamation, BoxButtons::YesNo) == BoxAnswer::Yes)
+        return true;
+    AppendSystemLine("Send Configuration: nothing was sent.");
+    return false;
 }
 
 void CControllerCommands::ShowDialog(QDialog* dialog) {

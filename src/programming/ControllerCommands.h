@@ -63,6 +63,9 @@ private:
                           std::function<OutgoingConfiguration()> prepare);
     void Start(RunRequest request, Then then = {});
     void ShowDialog(QDialog* dialog);
+    // Send Configuration's question when the setup is not meant for the controller known
+    // (last verified on another, other splitters); true to send.
+    bool ApproveSend(const OutgoingConfiguration& outgoing);
 
     CPxcconfigView& m_view;
     CPxcconfigDoc& m_setup;

@@ -1,6 +1,7 @@
 #include "ProgrammingRun.h"
 
 #include "ControllerFacts.h"
+#include "ControllerFit.h"
 #include "Dispatcher.h"
 #include "PlatformFiles.h"
 #include "PortState.h"
@@ -204,7 +205,7 @@ void CProgrammingRun::Identified() {
     m_result.identityDiffers = !m_request.known || !(*m_request.known == identity);
     m_reporter.Identified(identity, m_result.identityDiffers);
     if (!m_request.restore) {
-        Next();
+        CheckFit();
         return;
     }
     // A backup goes back onto the controller it was read from; another's, or one whose
@@ -212,19 +213,49 @@ void CProgrammingRun::Identified() {
     const RestoreSource& source = *m_request.restore;
     const bool confirmed = source.confirmedFor && source.confirmedFor->SameController(identity);
     if (OwnerOfBackup(source.record, identity) == BackupOwner::Same || confirmed) {
-        Next();
+        CheckFit();
         return;
     }
     const std::string warning = BackupOwnerWarning(source.record, identity);
     m_reporter.Question(warning + "\nRestore it to this Zone Controller all the same?",
                         [this, warning](bool yes) {
                             if (yes) {
-                                Next();
+                                CheckFit();
                                 return;
                             }
                             m_result.result = BackupResult::NotSent;
                             Stop(RunEnd::Declined, warning);
                         });
+}
+
+// Before anything is read, backed up or sent: whether the configuration is meant for the
+// controller just identified. A backup's controller is the restore rule's (its own backup goes
+// back onto a controller whatever setup was verified there since), so a restore asks only of
+// the splitters.
+void CProgrammingRun::CheckFit() {
+    const std::optional<Verification> last =
+        m_request.restore ? std::nullopt
+                          : LastVerificationOf(m_request.dataFolder, m_request.setupName);
+    std::vector<std::string> problems =
+        ControllerFitProblems(last, m_result.outgoing.settings.splitters, *m_result.identity);
+    if (problems.empty()) {
+        Next();
+        return;
+    }
+    const char* what = m_request.restore ? "Restore it to this Zone Controller"
+                                         : "Send it to this Zone Controller";
+    m_reporter.Question(ControllerFitQuestion(problems, what), [this, problems](bool yes) {
+        if (yes) {
+            Next();
+            return;
+        }
+        std::string reason;
+        for (const std::string& problem : problems)
+            reason += (reason.empty() ? "" : "\n") + problem;
+        m_result.fitProblems = problems;
+        m_result.result = BackupResult::NotSent;
+        Stop(RunEnd::Declined, reason);
+    });
 }
 
 void CProgrammingRun::OnRead(const std::vector<std::uint8_t>& answer) {

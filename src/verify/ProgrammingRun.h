@@ -21,11 +21,12 @@ class CPxcconfigDoc;
 // One programming run, the same for the window and pxcctl: the checks, who the controller is,
 // what it holds, a backup of that (file and record), the send, the read-back and its
 // comparison, and the result recorded in the backup's record and in what was learned from the
-// controller. Restore takes the same steps with a backup's configuration, and first applies the
-// restore rule to the controller just identified; Compare reads and compares only. The run
-// reaches the controller through a channel and the user through a reporter; both may answer
-// later (the window, from its event loop) or at once (pxcctl). What each answer means is
-// DecideStep's.
+// controller. Once the controller is identified, a setup not meant for it (ControllerFit: last
+// verified on another, other splitters) is a question before anything is read or sent. Restore
+// takes the same steps with a backup's configuration, and first applies the restore rule to
+// the controller just identified; Compare reads and compares only. The run reaches the
+// controller through a channel and the user through a reporter; both may answer later (the
+// window, from its event loop) or at once (pxcctl). What each answer means is DecideStep's.
 
 // How a request ended.
 enum class AskOutcome {
@@ -125,7 +126,7 @@ enum class RunEnd {
     NoAnswer,
     Refused,   // the controller refused, or answered what cannot be used
     File,      // the backup or its record could not be written
-    Declined,  // the restore rule's question was answered No
+    Declined,  // the restore rule's question, or the one whether the setup fits, answered No
     Cancelled, // stopped before the send by the user (or pxcctl interrupted)
 };
 
@@ -139,6 +140,9 @@ struct RunResult {
     SendStep stoppedStep = SendStep::Check;
     std::string reason;
     std::vector<std::string> checkFailures;
+    // Why the configuration is not meant for the controller identified (last verified on
+    // another, other splitters), when the run was not to go on for them.
+    std::vector<std::string> fitProblems;
 
     std::optional<ControllerIdentity> identity; // as identified at the run's start
     bool identityDiffers = false;
@@ -187,6 +191,7 @@ private:
              std::function<void(const std::vector<std::uint8_t>&)> answered);
     void Identify(std::size_t query);
     void Identified();
+    void CheckFit();
     void OnRead(const std::vector<std::uint8_t>& answer);
     void BackUp();
     void Check();

@@ -419,6 +419,8 @@ void CPxcconfigView::OnSendConfig() {
     // No count, no installation to configure: the prompt has said which field to mend.
     if (!SplitterCountTaken())
         return;
+    if (m_sendApproval && !m_sendApproval(outgoing))
+        return;
     LearnedFromController().NoteSending(outgoing.settings);
     SendConfigCommand(BuildConfigCommand(outgoing.settings, outgoing.activeZones));
 }

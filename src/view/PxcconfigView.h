@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class CPxcconfigDoc;
@@ -54,6 +55,12 @@ public:
     // every code out of the installation's range, then every duplicate, is reset first, with
     // its box, as Send does.
     OutgoingConfiguration ReadOutgoing(bool checkCodes);
+
+    // Asked by Send Configuration once the form's checks are done, before anything is sent:
+    // false sends nothing (the setup is not meant for the controller attached, and the user
+    // said No). Without one, Send Configuration sends.
+    using SendApproval = std::function<bool(const OutgoingConfiguration& outgoing)>;
+    void SetSendApproval(SendApproval approval) { m_sendApproval = std::move(approval); }
 
     // The checks on the form; each returns 1 when nothing was reset, else 0. The duplicate
     // check of one field takes its group (91..99) and component (1..5).
@@ -138,4 +145,5 @@ private:
     int m_pagingIndex = -1;
     std::array<QString, kGroupCount> m_groupLabels;
     ZoneCodeGrid m_zoneCodeFields{};
+    SendApproval m_sendApproval;
 };

@@ -69,6 +69,12 @@ TEST(Arguments, HelpNamesItsCommand) {
 // What a script, a typo or a hostile caller may hand over; each gets one line saying what is
 // wrong, and nothing runs.
 TEST(Arguments, HostileCommandLinesAreRefusedWithOneLine) {
+    // send with that many setups.
+    const auto SendWith = [](std::size_t setups) {
+        Args args(setups + 1, "a.pxc");
+        args.front() = "send";
+        return args;
+    };
     const struct {
         Args args;
         std::string error;
@@ -87,6 +93,11 @@ TEST(Arguments, HostileCommandLinesAreRefusedWithOneLine) {
         {{"show", "a.pxc", "b.pxc"}, "show takes one setup file, not 2"},
         {{"show", ""}, "an empty file name was given"},
         {{"diff", "a.pxc"}, "diff takes two setup files, not 1"},
+        {{"send", "a.pxc", "b.pxc"},
+         "send takes several setups for the controllers named with --port or --all, each the "
+         "setup last verified on it"},
+        {SendWith(65), "send takes one to 64 setup files, not 65"},
+        {{"compare", "a.pxc", "b.pxc", "--all"}, "compare takes one setup file, not 2"},
         {{"convert", "a.pxc", "b.json", "c"}, "convert takes an input and an output file, not 3"},
         {{"info", "extra"}, "info takes no file, not 1"},
         {{"get"}, "get needs -o OUT.pxc, the file to write"},

@@ -262,6 +262,8 @@ TEST_F(PxcctlJsonSchema, EveryOutputFitsTheSchema) {
         int status;
     } cases[] = {
         // Never programmed: refused, and no backup.
+        {{"send", three, "--force"}, 3},
+        // Three splitters for a controller of two: refused before anything is read.
         {{"send", three}, 3},
         {{"get", "-o", Path("never.pxc")}, 3},
         {{"compare", two}, 3},
@@ -275,6 +277,8 @@ TEST_F(PxcctlJsonSchema, EveryOutputFitsTheSchema) {
         {{"ports"}, 0},
         // Several controllers: each run's record in one document.
         {{"compare", two, "--port", Path("none")}, 2},
+        // Several setups, none verified anywhere: a record for each controller and each setup.
+        {{"send", two, three, "--port", Path("none")}, 3},
     };
     for (const auto& c : cases) {
         const PxcctlResult result = Run(c.args);

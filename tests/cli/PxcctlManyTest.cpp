@@ -96,11 +96,12 @@ protected:
 };
 
 TEST_F(PxcctlMany, SendsToEachControllerWithItsOwnLogAndVerdict) {
-    // The second controller has three splitters and refuses the setup.
+    // The second controller has three splitters and refuses the setup (sent to it all the
+    // same with --force).
     const Strings ports =
         StartSims({{"--programmed"}, {"--splitters", "3", "--programmed"}, {"--programmed"}});
     const std::string missing = Path("no-such-port");
-    Strings args = {"send", "workshop.pxc", "-j", "2", "--verify"};
+    Strings args = {"send", "workshop.pxc", "-j", "2", "--verify", "--force"};
     for (const std::string& port : {ports[0], ports[1], missing, ports[2]})
         args.insert(args.end(), {"--port", port});
     const PxcctlResult result = Run(args);
@@ -225,6 +226,97 @@ TEST_F(PxcctlMany, AnInterruptedRunStopsEveryControllerAtItsNextSafeStep) {
             return line.rfind("request 00 FD 06 02", 0) == 0;
         }));
     }
+}
+
+// A crate of three installations, each setup verified once on its own controller: one send of
+// all three, the ports in another order, gives each controller its own setup. A controller
+// none of the setups belongs to, and a setup never verified, get nothing.
+TEST_F(PxcctlMany, ACrateSendGivesEachControllerTheSetupLastVerifiedOnIt) {
+    const Strings ports = StartSims({{"--programmed"},
+                                     {"--programmed", "--serial-base", "310000"},
+                                     {"--programmed", "--serial-base", "420000"}});
+    const Strings names = {"north.pxc", "south.pxc", "east.pxc"};
+    // Each setup its own silence timeout, so that compare tells them apart.
+    const auto write = [&](std::size_t i, int timeout) {
+        CPxcconfigDoc doc;
+        doc.SetSplitterCount(2);
+        doc.SetSilenceTimeout(timeout);
+        doc.SetMaxPagingDuration(5);
+        doc.SetZoneCode(0, 0, 1);
+        std::string error;
+        ASSERT_TRUE(SaveSetup(Path(names[i]), doc, &error)) << error;
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        write(i, 10 + static_cast<int>(i));
+        const PxcctlResult verified = Run({"send", names[i], "--port", ports[i], "--verify", "-q"});
+        ASSERT_EQ(verified.status, 0) << verified.err;
+    }
+    // Changed since, each to be sent again.
+    for (std::size_t i = 0; i < 3; ++i)
+        write(i, 20 + static_cast<int>(i));
+    const PxcctlResult crate = Run({"send", names[0], names[1], names[2], "--verify", "--port",
+                                    ports[2], "--port", ports[0], "--port", ports[1]});
+    EXPECT_EQ(crate.status, 0) << crate.err;
+    EXPECT_TRUE(crate.err.empty()) << crate.err;
+    const Strings table = Lines(crate.out);
+    ASSERT_EQ(table.size(), 4u) << crate.out;
+    EXPECT_EQ(table[0].rfind("PORT ", 0), 0u) << table[0];
+    for (const char* column : {"CONTROLLER", "SETUP", "BACKUP", "RESULT"})
+        EXPECT_NE(table[0].find(column), std::string::npos) << table[0];
+    const std::size_t order[] = {2, 0, 1};
+    for (std::size_t row = 0; row < 3; ++row) {
+        const std::size_t i = order[row];
+        std::istringstream columns(table[row + 1]);
+        std::string port, controller, setup, backup, result;
+        columns >> port >> controller >> setup >> backup >> result;
+        EXPECT_EQ(port, ports[i]) << table[row + 1];
+        EXPECT_EQ(setup, names[i]) << table[row + 1];
+        EXPECT_EQ(backup.rfind(Path("data") + "/pxcconfig/backups/" +
+                                   fs::path(names[i]).stem().string() + "/" + controller + "/",
+                               0),
+                  0u)
+            << table[row + 1];
+        EXPECT_EQ(result, "verified") << table[row + 1];
+    }
+    // Each controller holds its own, read back by compare.
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Run({"compare", names[i], "--port", ports[i], "-q"}).status, 0) << names[i];
+        EXPECT_EQ(Run({"compare", names[i], "--port", ports[(i + 1) % 3], "-q"}).status, 5)
+            << names[i];
+    }
+
+    // A setup never verified, and a controller none of those given was verified on.
+    CPxcconfigDoc fresh;
+    fresh.SetSplitterCount(2);
+    fresh.SetSilenceTimeout(10);
+    fresh.SetMaxPagingDuration(5);
+    std::string error;
+    ASSERT_TRUE(SaveSetup(Path("fresh.pxc"), fresh, &error)) << error;
+    const auto commands = [](CZcsimProcess& sim) {
+        EXPECT_TRUE(sim.Command("plug"));
+        const Strings lines = sim.Lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("request 00 FD 05 05", 0) == 0;
+        });
+    };
+    const auto sentToSecond = commands(*sims[1]);
+    const PxcctlResult partial =
+        Run({"send", names[0], "fresh.pxc", "--port", ports[0], "--port", ports[1]});
+    EXPECT_EQ(partial.status, 3) << partial.err;
+    const Strings rows = Lines(partial.out);
+    ASSERT_EQ(rows.size(), 4u) << partial.out;
+    EXPECT_TRUE(rows[1].ends_with("  programmed")) << rows[1];
+    EXPECT_EQ(rows[2].rfind(ports[1] + " ", 0), 0u) << rows[2];
+    EXPECT_TRUE(rows[2].ends_with(
+        "not sent: none of the setups given was last verified on this controller"))
+        << rows[2];
+    EXPECT_EQ(rows[3].rfind("- ", 0), 0u) << rows[3];
+    EXPECT_TRUE(rows[3].ends_with("not sent: the setup has not been verified on any controller"))
+        << rows[3];
+    EXPECT_EQ(Lines(partial.err),
+              Strings{"pxcctl: fresh.pxc was not sent: the setup has not been verified on any "
+                      "controller."});
+    EXPECT_EQ(commands(*sims[1]), sentToSecond);
 }
 
 TEST(ManyControllers, TheWorstStatusIsAFailureBeforeDifferencesBeforeDone) {

@@ -128,7 +128,8 @@ TEST_F(PxcctlZcsimTest, BackupsOfTwoControllersAreKeptApartAndRestoredOnlyWhereT
                    : sent.out.substr(at + line.size(), sent.out.find('\n', at) - at - line.size());
     };
     const PxcctlResult first = Run({"send", setup, "--verify"});
-    const PxcctlResult second = Offline({"send", setup, "--port", other.LinkPath()});
+    // Verified on the first controller: the other one takes it only with --force.
+    const PxcctlResult second = Offline({"send", setup, "--port", other.LinkPath(), "--force"});
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_EQ(second.status, 0) << second.err;
     const std::string mine = backupOf(first);
@@ -184,6 +185,71 @@ TEST_F(PxcctlZcsimTest, BackupsOfTwoControllersAreKeptApartAndRestoredOnlyWhereT
         Offline({"restore", theirs, "--port", other.LinkPath(), "--json"});
     EXPECT_EQ(restored.status, 0) << restored.err;
     EXPECT_TRUE(Has(restored.out, "\"backup\": \"" + folder + otherController)) << restored.out;
+}
+
+// The setup was last verified on this controller; the cable moved to another one since: send
+// refuses with exit 3 before anything is read or sent, naming both, until --force (a
+// controller replaced on site), after which the setup is the new controller's.
+TEST_F(PxcctlZcsimTest, ASetupVerifiedOnAnotherControllerIsRefusedUnlessForced) {
+    StartSim({"--splitters", "2", "--programmed"});
+    const std::string setup = WriteSetup("workshop.pxc");
+    ASSERT_EQ(Run({"send", setup, "--verify", "-q"}).status, 0);
+    ASSERT_TRUE(sim.Command("serial-base 410000"));
+    const std::size_t requests = sim.Lines().size();
+    const PxcctlResult refused = Run({"send", setup, "--verify"});
+    EXPECT_EQ(refused.status, 3);
+    const Strings lines = Lines(refused.err);
+    ASSERT_EQ(lines.size(), 2u) << refused.err;
+    EXPECT_EQ(lines[0].rfind(std::string("pxcctl: This setup was last verified on another Zone "
+                                         "Controller, ") +
+                                 kSimController + ", on ",
+                             0),
+              0u)
+        << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("; the one attached is 410001-QR-101_a22dda4b.")) << lines[0];
+    EXPECT_EQ(lines[1], "pxcctl: Nothing was sent. Give --force to send it all the same (a "
+                        "controller replaced on site).");
+    EXPECT_FALSE(Has(refused.out, "Backup")) << refused.out;
+    // Only who it is was asked.
+    ASSERT_TRUE(sim.Command("plug"));
+    const Strings asked = sim.Lines();
+    Strings requested;
+    for (auto line = asked.begin() + static_cast<std::ptrdiff_t>(requests); line != asked.end();
+         ++line) {
+        if (line->rfind("request ", 0) == 0)
+            requested.push_back(line->substr(0, 19));
+    }
+    EXPECT_EQ(requested,
+              (Strings{"request 00 FD 06 01", "request 00 FD 06 03", "request 00 FD 06 04"}));
+
+    const PxcctlResult forced = Run({"send", setup, "--verify", "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_TRUE(Has(forced.out, "Verified: the Zone Controller holds the configuration sent."))
+        << forced.out;
+    EXPECT_EQ(Run({"send", setup, "--verify", "-q"}).status, 0);
+}
+
+// A setup of two splitters for a controller that reports three: refused before anything is
+// read or sent, naming both numbers; --force sends it, and the controller's own refusal
+// follows.
+TEST_F(PxcctlZcsimTest, ASplitterMismatchIsRefusedBeforeAnythingIsSent) {
+    StartSim({"--splitters", "3", "--programmed"});
+    const std::string setup = WriteSetup("workshop.pxc", 2);
+    const PxcctlResult refused = Run({"send", setup});
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_EQ(
+        Lines(refused.err),
+        (Strings{"pxcctl: This setup has 2 splitters; the Zone Controller attached reports 3.",
+                 "pxcctl: Nothing was sent. Give --force to send it all the same (a "
+                 "controller replaced on site)."}));
+    ASSERT_TRUE(sim.Command("plug"));
+    for (const std::string& line : sim.Lines()) {
+        EXPECT_NE(line.rfind("request 00 FD 05", 0), 0u) << line;
+        EXPECT_NE(line.rfind("request 00 FD 06 02", 0), 0u) << line;
+    }
+    const PxcctlResult forced = Run({"send", setup, "--force"});
+    EXPECT_EQ(forced.status, 3);
+    EXPECT_TRUE(Has(forced.err, "Detected Number of Splitters mismatch")) << forced.err;
 }
 
 // A record's setup name that is no folder's name (a separator, a control character) places
@@ -596,7 +662,7 @@ TEST_F(PxcctlZcsimTest, SendChecksEveryFieldBeforeTheBackup) {
 
 TEST_F(PxcctlZcsimTest, WrongCommandLinesAreExitOne) {
     ExpectOneErrorLine(Offline({}), 1, "no command given");
-    ExpectOneErrorLine(Offline({"send"}), 1, "send takes one setup file, not 0");
+    ExpectOneErrorLine(Offline({"send"}), 1, "send takes one to 64 setup files, not 0");
     ExpectOneErrorLine(Offline({"convert", "a.pxc", "b.pxc"}), 1,
                        "convert takes a .pxc file and a .json or .csv file, one of each");
     const PxcctlResult help = Offline({"--help"});

@@ -335,6 +335,12 @@ TEST_F(CompareRestoreTest, ACableMovedToAnotherControllerIsFoundByTheRun) {
     ASSERT_TRUE(m_sim.Command("plug"));
     EXPECT_EQ(commands(), sent);
 
+    // The setup was last verified on the other controller: Send and Verify asks first.
+    m_boxes.SetAnswer([](const BoxRequest& box) {
+        return box.text.rfind("This setup was last verified on another Zone Controller", 0) == 0
+                   ? BoxAnswer::Yes
+                   : BoxAnswer::No;
+    });
     Run(ID_CONTROLLER_SENDVERIFY);
     ASSERT_EQ(WaitForEndBox(), kVerified);
     const std::vector<std::string> files = BackupFiles();

@@ -104,6 +104,68 @@ TEST_F(ProgrammingTest, AProgrammedControllersConfigurationIsBackedUpAsItWasHeld
     EXPECT_EQ(RequestsBefore(), AfterIdentify({kConfigQuery, kConfigCommand, kConfigQuery}));
 }
 
+// The setup was verified on one controller and the cable moved to another: Send and Verify
+// and Send Configuration ask first, naming both (default No), and No sends nothing; after a
+// Yes the setup is the new controller's and nothing more is asked.
+TEST_F(ProgrammingTest, ASetupVerifiedOnAnotherControllerIsAskedAboutBeforeItIsSent) {
+    CConnectIdentification::SetEnabled(true);
+    StartOn({"--programmed"});
+    ASSERT_TRUE(
+        WaitUntil([this] { return Frame()->Identification()->Current().identity.IsIdentified(); }));
+    const std::string first = Frame()->Identification()->Current().identity.Fingerprint();
+    Run(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_EQ(WaitForEndBox(), kVerified);
+    ASSERT_TRUE(m_sim.Command("serial-base 410000"));
+    const std::string other = "410001-QR-101_a22dda4b";
+    const std::string problem =
+        "This setup was last verified on another Zone Controller, " + first + ", on ";
+    const std::string attached = "; the one attached is " + other + ".";
+    m_boxes.SetAnswer([](const BoxRequest&) { return BoxAnswer::No; });
+
+    Run(ID_CONTROLLER_SENDVERIFY);
+    const std::string stopped = WaitForEndBox();
+    EXPECT_EQ(stopped.rfind("Send and Verify stopped at step 2 of 6, Identifying the Zone "
+                            "Controller:\n" +
+                                problem,
+                            0),
+              0u)
+        << stopped;
+    const std::vector<BoxRequest> boxes = m_boxes.Boxes();
+    ASSERT_GE(boxes.size(), 2u);
+    const BoxRequest& question = boxes[boxes.size() - 2];
+    EXPECT_EQ(question.text.rfind(problem, 0), 0u) << question.text;
+    EXPECT_TRUE(
+        question.text.ends_with(attached + "\nSend it to this Zone Controller all the same?"))
+        << question.text;
+    EXPECT_EQ(question.buttons, BoxButtons::YesNo);
+    EXPECT_TRUE(question.defaultNo);
+    // The run told the window who is attached now: Send Configuration asks by it.
+    ASSERT_EQ(Frame()->Identification()->Current().identity.Fingerprint(), other);
+    const std::size_t before = m_boxes.Boxes().size();
+    Frame()->Command(IDC_SEND_CONFIG)->trigger();
+    ASSERT_EQ(m_boxes.Boxes().size(), before + 1);
+    EXPECT_EQ(m_boxes.Boxes().back().text, question.text);
+    EXPECT_TRUE(m_boxes.Boxes().back().defaultNo);
+    EXPECT_EQ(OutputLines().back(), "Send Configuration: nothing was sent.");
+    // Neither sent anything after the first run's command: identification on connect, the
+    // first run, then only the second run's identification.
+    std::vector<std::string> expected = AfterIdentify(
+        AfterIdentify({kConfigQuery, kConfigCommand, kConfigQuery, kIdentifyQueries[0],
+                       kIdentifyQueries[1], kIdentifyQueries[2]}));
+    EXPECT_EQ(RequestsBefore(), expected);
+
+    // A controller replaced on site: Yes.
+    m_boxes.SetAnswer([](const BoxRequest& box) {
+        return box.text.rfind("This setup was last verified on another", 0) == 0 ? BoxAnswer::Yes
+                                                                                 : BoxAnswer::No;
+    });
+    Run(ID_CONTROLLER_SENDVERIFY);
+    EXPECT_EQ(WaitForEndBox(), kVerified);
+    const std::size_t verified = m_boxes.Boxes().size();
+    Frame()->Command(IDC_SEND_CONFIG)->trigger();
+    EXPECT_EQ(m_boxes.Boxes().size(), verified);
+}
+
 TEST_F(ProgrammingTest, AControllerStoringSomethingElseGetsTheFieldListed) {
     StartOn({"--store-differs", "silence"});
     Run(ID_CONTROLLER_SENDVERIFY);

@@ -2,6 +2,7 @@
 
 #include "ConfigResponseBody.h"
 #include "ControllerFacts.h"
+#include "LastVerified.h"
 #include "ProgrammingRun.h"
 #include "ProtocolCodes.h"
 #include "SetupBackups.h"
@@ -442,6 +443,93 @@ TEST_F(ProgrammingRunTest, TheRestoreRuleNamesBothControllers) {
               "This backup was read from a Zone Controller that is not known, not from the one "
               "attached (" +
                   kA.Fingerprint() + ").");
+}
+
+// Before anything is read or sent: a setup last verified on another controller, or with
+// other splitters than the controller reports, goes on only once the user says so; the first
+// programming of a setup, and a restore of the controller's own backup, are not asked about
+// the controller.
+TEST_F(ProgrammingRunTest, ASetupOfAnotherControllerOrOtherSplittersIsAskedAboutFirst) {
+    enum class Verified { Never, OnA, OnC };
+    const struct {
+        const char* name;
+        Verified verified;
+        int splitters;
+        Restoring restoring;
+        bool yes;
+        const char* question; // a part of it; null: none asked
+        RunEnd end;
+        int sent;
+    } cases[] = {
+        {"first programming", Verified::Never, 2, Restoring::No, false, nullptr, RunEnd::Done, 1},
+        {"verified on this one", Verified::OnA, 2, Restoring::No, false, nullptr, RunEnd::Done, 1},
+        {"verified on another, No", Verified::OnC, 2, Restoring::No, false,
+         "last verified on another Zone Controller", RunEnd::Declined, 0},
+        {"verified on another, Yes", Verified::OnC, 2, Restoring::No, true,
+         "last verified on another Zone Controller", RunEnd::Done, 1},
+        {"three splitters for two, No", Verified::Never, 3, Restoring::No, false,
+         "This setup has 3 splitters; the Zone Controller attached reports 2.", RunEnd::Declined,
+         0},
+        {"its own backup back, the setup verified on another since", Verified::OnC, 2,
+         Restoring::Own, false, nullptr, RunEnd::Done, 1},
+        {"its own backup back, of three splitters", Verified::Never, 3, Restoring::Own, false,
+         "This setup has 3 splitters", RunEnd::Declined, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CDataFolder folder;
+        if (c.verified != Verified::Never) {
+            const ControllerIdentity& on = c.verified == Verified::OnA ? kA : kC;
+            std::string reason;
+            const std::string path = CSetupBackups(folder.Path(), "site")
+                                         .Write({}, 1714558830, on.Fingerprint(), reason);
+            ASSERT_FALSE(path.empty()) << reason;
+            BackupRecord record = NewBackupRecord(on, "site", "test", 1714558830);
+            record.result = BackupResult::Verified;
+            ASSERT_TRUE(WriteBackupRecord(path, record, reason)) << reason;
+        }
+        m_sim = CFakeController();
+        m_user = CNotedReporter();
+        m_user.answer = c.yes;
+        m_settings.splitters = c.splitters;
+        RunRequest request =
+            Request(c.restoring == Restoring::No ? RunKind::Program : RunKind::Restore);
+        request.dataFolder = folder.Path();
+        request.known = kA;
+        if (c.restoring == Restoring::Own)
+            request.restore =
+                RestoreSource{"backup.pxc", NewBackupRecord(kA, "site", "test", 0), {}};
+        CProgrammingRun run(request, m_sim, m_user);
+        run.Start();
+        ASSERT_TRUE(m_user.verdict);
+        const RunResult& result = *m_user.verdict;
+        EXPECT_EQ(result.end, c.end) << result.text;
+        EXPECT_EQ(m_sim.Sent(), c.sent);
+        if (!c.question) {
+            EXPECT_TRUE(m_user.questions.empty()) << m_user.questions.front();
+            continue;
+        }
+        ASSERT_EQ(m_user.questions.size(), 1u);
+        const std::string& question = m_user.questions.front();
+        EXPECT_NE(question.find(c.question), std::string::npos) << question;
+        if (c.verified == Verified::OnC) {
+            EXPECT_NE(question.find(kC.Fingerprint()), std::string::npos) << question;
+            EXPECT_NE(question.find(kA.Fingerprint()), std::string::npos) << question;
+        }
+        if (c.end == RunEnd::Declined) {
+            // Asked before anything was read: nothing backed up, and the refusal is the run's.
+            EXPECT_EQ(m_sim.asked.size(), 3u);
+            EXPECT_TRUE(result.backupPath.empty());
+            EXPECT_EQ(result.fitProblems.size(), 1u);
+            EXPECT_EQ(SendStepName(result.stoppedStep),
+                      std::string("Identifying the Zone Controller"));
+        } else {
+            // Verified on this one now: the next run asks nothing.
+            const std::optional<Verification> last = LastVerificationOf(folder.Path(), "site");
+            ASSERT_TRUE(last);
+            EXPECT_TRUE(last->identity.SameController(kA));
+        }
+    }
 }
 
 // Nothing is asked of the controller for a configuration that fails the checks.
