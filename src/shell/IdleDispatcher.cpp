@@ -19,6 +19,9 @@ CIdleDispatcher::CIdleDispatcher(Pop pop, Dispatch dispatch, Dispatch duringRun,
 
 void CIdleDispatcher::Kick() {
     m_cycleDue = true;
+    // Not only once the event loop is about to wait: on a machine too busy for it ever to run
+    // dry (a timer is always due by the time it looks), that moment never comes.
+    OnIdle();
 }
 
 // Never from inside a handler. While a run waits, always: its answer must not wait behind a
@@ -61,4 +64,6 @@ void CIdleDispatcher::OnPumpElapsed() {
         } busy(m_dispatching);
         (runWaits ? m_duringRun : m_dispatch)(LinkMessageView{message.get()});
     } while (pass.elapsed() < kPassMilliseconds);
+    // Out of time with messages left: the next pass after another pump, idle or not.
+    OnIdle();
 }

@@ -8,10 +8,11 @@
 #include <functional>
 
 // Idle-time dispatch of received messages. When the event loop is about to wait and a cycle
-// is due, the window is kept responsive for the pump time, then every queued message is taken
-// and handed on, in order, for at most the pass time. A cycle is due after the link has
-// queued a message, and stays due while messages wait that a pass did not take (its time ran
-// out, a handler's box or a menu opened meanwhile).
+// is due (or as the cycle becomes due, for a loop too busy ever to wait), the window is kept
+// responsive for the pump time, then every queued message is taken and handed on, in order,
+// for at most the pass time. A cycle is due after the link has queued a message, and stays
+// due while messages wait that a pass did not take (its time ran out, a handler's box or a
+// menu opened meanwhile).
 //
 // A box or dialog runs an event loop of its own; one opened by a handler would hold the next
 // messages up behind it, and whatever ends in that loop would end under it. So the messages

@@ -15,12 +15,15 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -95,6 +98,30 @@ protected:
         const std::string outPath =
             conditions.stdoutPath.empty() ? run + ".out" : conditions.stdoutPath;
         const std::string errPath = run + ".err";
+        // Everything the child needs is made before the fork: a test may run two at once from
+        // two threads, and a child that allocated (setenv, a string) could wait for good on a
+        // lock the other thread held at the fork.
+        std::vector<std::string> argv = {PxcctlProgram()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (std::string& arg : argv)
+            pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+        std::vector<std::string> env = {
+            "PXCCONFIG_LOG_DIR=" + Path("logs"), "PXCCONFIG_PORT=" + conditions.port,
+            "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")};
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string_view text(*entry);
+            const bool replaced = std::any_of(env.begin(), env.begin() + 4, [&](const auto& e) {
+                return text.substr(0, e.find('=') + 1) == e.substr(0, e.find('=') + 1);
+            });
+            if (!replaced)
+                env.emplace_back(text);
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
             const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -113,17 +140,7 @@ protected:
                 if (::setrlimit(RLIMIT_AS, &limit) != 0)
                     ::_exit(122);
             }
-            ::setenv("PXCCONFIG_LOG_DIR", Path("logs").c_str(), 1);
-            ::setenv("PXCCONFIG_PORT", conditions.port.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
-            std::vector<std::string> argv = {PxcctlProgram()};
-            argv.insert(argv.end(), args.begin(), args.end());
-            std::vector<char*> pointers;
-            for (std::string& arg : argv)
-                pointers.push_back(arg.data());
-            pointers.push_back(nullptr);
-            ::execv(pointers[0], pointers.data());
+            ::execve(pointers[0], pointers.data(), envp.data());
             ::_exit(123);
         }
         Ended ended;

@@ -4,7 +4,9 @@
 #include "ConnectIdentification.h"
 #include "ControllerConfiguration.h"
 #include "ControllerFacts.h"
+#include "ControllerLink.h"
 #include "HelpWindow.h"
+#include "LinkAccess.h"
 #include "PxcconfigView.h"
 #include "RecordedResults.h"
 #include "RequestBodies.h"
@@ -574,9 +576,13 @@ TEST_F(ProgrammingTest, AnAnswerReceivedBeforeTheRequestIsNotTaken) {
     std::string earlier;
     ASSERT_TRUE(m_sim.WaitForLine("response 00 FD 06 02", CZcsimProcess::kTimeout, &earlier));
     ASSERT_TRUE(m_sim.Command("unprogram"));
+    const std::size_t queued = GetLink()->QueuedCount();
     ASSERT_TRUE(m_sim.Command("frame " + earlier.substr(std::string("response ").size())));
-    // The link queues it within a few periods; the event loop does not run to dispatch it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Once the link has queued it; the event loop does not run to dispatch it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (GetLink()->QueuedCount() == queued && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(GetLink()->QueuedCount(), queued);
 
     Run(ID_CONTROLLER_SENDVERIFY);
     EXPECT_EQ(WaitForEndBox(), kVerified);

@@ -86,6 +86,25 @@ TEST(IdleDispatch, APassThatRanOutOfTimeLeavesTheRestForTheNext) {
     EXPECT_GE(h.times[2] - h.times[1], CIdleDispatcher::kPumpMilliseconds);
 }
 
+// A loop kept busy never comes to wait (on a slow machine a timer is always due by the time it
+// looks); the messages are dispatched all the same, also those that a pass left for the next.
+TEST(IdleDispatch, AnEventLoopThatNeverWaitsStillHasItsMessagesDispatched) {
+    Harness h;
+    h.onDispatch = [](std::uint8_t) {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < CIdleDispatcher::kPassMilliseconds + 5) {
+        }
+    };
+    h.Receive(1);
+    h.Receive(2);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (h.dispatched.size() < 2 && elapsed.elapsed() < 10000)
+        QCoreApplication::processEvents(); // without WaitForMoreEvents: it never waits
+    EXPECT_EQ(h.dispatched, (std::vector<std::uint8_t>{1, 2}));
+}
+
 TEST(IdleDispatch, WaitsWhileAModalDialogRuns) {
     Harness h;
     h.clock.start();
