@@ -58,6 +58,7 @@ inline constexpr int ID_CONTROLLER_RESTORE = 32832;
 
 // Knowing which controller is attached (32870 to 32879).
 inline constexpr int ID_SYSTEMINFO_IDENTIFY = 32870;
+inline constexpr int ID_SYSTEMINFO_NAME = 32871;
 
 // Setups to and from a spreadsheet's table: File > Import from Spreadsheet... and Export to
 // Spreadsheet... (32880 to 32889).

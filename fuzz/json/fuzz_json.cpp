@@ -1,7 +1,8 @@
-// Arbitrary bytes as a JSON setup (pxcctl's .json files): the reader must stay inside the
-// input, keep its nesting bounded, and every setup it accepts must write back to JSON that
-// reads as the same setup.
+// Arbitrary bytes as a JSON setup (pxcctl's .json files) and as the controllers' names file:
+// the reader must stay inside the input, keep its nesting bounded, and every setup or list of
+// names it accepts must write back to JSON that reads as the same.
 
+#include "ControllerNames.h"
 #include "Json.h"
 #include "SetupJson.h"
 #include "pxcconfigDoc.h"
@@ -28,8 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         return 0;
     }
-    CPxcconfigDoc doc;
     std::string reason;
+    if (const std::optional<ControllerNameMap> names = ParseControllerNames(text, reason)) {
+        std::string again;
+        if (ParseControllerNames(ControllerNamesText(*names), again) != names)
+            __builtin_trap();
+    } else if (reason.empty()) {
+        __builtin_trap();
+    }
+    CPxcconfigDoc doc;
     if (!SetupFromJson(json, doc, &reason)) {
         if (reason.empty())
             __builtin_trap();

@@ -88,7 +88,8 @@ private:
             m_parsed->command = m_entry->command;
             return true;
         }
-        if (arg.empty())
+        // An empty name clears a controller's; an empty file name is a mistake.
+        if (arg.empty() && m_entry->command != Command::Name)
             return Fail("an empty file name was given");
         m_parsed->operands.push_back(arg);
         return true;

@@ -1,6 +1,7 @@
 // pxcctl backups: the backups in the window's data folder, by setup and controller.
 #include "CliOutput.h"
 #include "Commands.h"
+#include "ControllerNames.h"
 #include "ExitCode.h"
 #include "SetupBackups.h"
 #include "SetupJson.h"
@@ -41,24 +42,32 @@ std::vector<Listed> ListBackups(const std::vector<std::string>& setups) {
     return listed;
 }
 
-// "230001-QR-101_0252497f: controller 02.05, 3 splitters (230001-QR-101 …)".
-std::string ControllerHeading(const Listed& listed) {
+// "Controller 230001-QR-101_0252497f: North wing, controller 02.05, 3 splitters (230001-QR-101
+// …)": the name it has now, else the one its record gives.
+std::string ControllerHeading(const Listed& listed, const CControllerNames& names) {
     if (listed.backup.controller.empty())
         return "Controller not known (backups of an earlier version):";
     std::string heading = "Controller " + listed.backup.controller;
-    if (listed.record)
-        heading += ": " + listed.record->identity.Summary();
+    if (listed.record) {
+        std::string name = names.NameOf(listed.backup.controller);
+        if (name.empty())
+            name = listed.record->controllerName;
+        heading += ": " + NamedSummary(name, listed.record->identity);
+    }
     return heading + ":";
 }
 
 void ShowText(CCliOutput& out, const std::vector<Listed>& listed) {
+    CControllerNames names(WindowDataFolder());
+    if (std::string reason; !names.Load(reason))
+        out.Error("The controllers' names in " + names.Path() + " are not used: " + reason + ".");
     const Listed* previous = nullptr;
     for (const Listed& each : listed) {
         if (!previous || previous->setup != each.setup)
             out.Message("Setup " + each.setup + ":");
         if (!previous || previous->setup != each.setup ||
             previous->backup.controller != each.backup.controller)
-            out.Message("  " + ControllerHeading(each));
+            out.Message("  " + ControllerHeading(each, names));
         std::string result = each.record ? BackupResultWord(each.record->result) : "no record";
         result.resize(std::max<std::size_t>(result.size(), 13), ' ');
         std::string program = each.record ? each.record->program : "-";

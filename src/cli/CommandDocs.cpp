@@ -138,6 +138,8 @@ const char* OperandsWord(Operands operands) {
         return "backup-files";
     case Operands::CommandNames:
         return "commands";
+    case Operands::Text:
+        return "text";
     }
     return "setup-files";
 }

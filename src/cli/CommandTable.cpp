@@ -22,7 +22,8 @@ const std::vector<OptionEntry>& Options() {
          "how long the controller has to answer each request (default 3, at most 600)"},
         {kOptJson, "--json", nullptr, nullptr, "the result as JSON on standard output"},
         {kOptCsv, "--csv", nullptr, nullptr,
-         "the setup as a spreadsheet's table (CSV) on standard output"},
+         "a spreadsheet's table (CSV) on standard output: the setup (show), the controllers "
+         "(info)"},
         {kOptVerify, "--verify", nullptr, nullptr,
          "read the configuration back and list every difference"},
         {kOptNoBackup, "--no-backup", nullptr, nullptr,
@@ -96,14 +97,17 @@ const std::vector<CommandEntry>& Commands() {
          0,
          0,
          "no file",
-         kManyControllers | kOptJson,
+         kManyControllers | kOptJson | kOptCsv,
          {kExitDone, kExitUsage, kExitPort, kExitRefused, kExitNoAnswer},
          "firmware versions, splitter status and serial numbers",
          "Which controller answered (its firmware and its splitters' serial numbers, as the "
          "window's port pane names it; the log records its fingerprint), then firmware "
          "versions, splitter status and serial numbers, in the window's words; with "
-         "--json as a record of fields. With several controllers, a table of them; --json gives "
-         "each one's record.",
+         "--json as a record of fields, with the setup last verified on it (from the backups' "
+         "records). With several controllers (--port given again, or --all), an inventory: one "
+         "row per controller with its port, name, fingerprint, controller and splitter "
+         "firmware, number of splitters and their states in short, and the setup last verified "
+         "on it and when; --csv gives it as a spreadsheet's table, --json each one's record.",
          "pxcctl info --json > site-record.json"},
         {"get",
          Command::Get,
@@ -188,6 +192,24 @@ const std::vector<CommandEntry>& Commands() {
          "send, the controller's verdict and the read-back with every difference.",
          "pxcctl restore 2026-05-14_09-30-00Z.pxc --port /dev/ttyUSB0",
          Operands::BackupFiles},
+        {"name",
+         Command::Name,
+         "[NAME]",
+         0,
+         1,
+         "at most one name",
+         kOneController | kOptJson,
+         {kExitDone, kExitUsage, kExitPort, kExitRefused, kExitNoAnswer, kExitFile},
+         "the attached controller's name, or give it one",
+         "Asks the controller who it is and prints the name it was given (in the window, System "
+         "Info > Name This Controller..., or here), or gives it the name NAME; an empty NAME "
+         "(\"\") clears it. A name has at most 60 characters of those a label may hold, and "
+         "names the controller, not the port: it shows in pxcctl's tables and records, the "
+         "backups' records, the window's port pane, Restore Backup and the report. The names "
+         "are kept in controller-names.json in the window's data folder. A controller none of "
+         "whose splitters gives a serial number cannot be named (exit 3).",
+         "pxcctl name \"North wing cabinet\" --port /dev/ttyUSB0",
+         Operands::Text},
         {"diff",
          Command::Diff,
          "A B",
@@ -196,8 +218,11 @@ const std::vector<CommandEntry>& Commands() {
          "two setup files",
          kOptJson,
          {kExitDone, kExitUsage, kExitDifferent, kExitFile},
-         "the differences between two setup files",
-         "The differences between two setup files, field by field.",
+         "the differences between two setup files or backups",
+         "The differences between two setup files, field by field. Either may be a backup "
+         "(pxcctl backups lists them): a line before the differences says which setup and "
+         "controller it is of, when it was taken and how the programming after it ended, and "
+         "--json gives its record.",
          "pxcctl diff old.pxc new.pxc"},
         {"show",
          Command::Show,

@@ -20,6 +20,7 @@ enum class Command {
     Compare,
     Backups,
     Restore,
+    Name,
     Diff,
     Show,
     Convert
@@ -69,6 +70,7 @@ enum class Operands {
     BackedUpSetups, // the names of the setups with backups, and setup files
     BackupFiles,    // the backups' paths, and .pxc files
     CommandNames,
+    Text, // words of the user's own (a name): nothing to complete
 };
 
 // The most setups one send takes (a crate of controllers, each given its own).

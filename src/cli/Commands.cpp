@@ -1,9 +1,12 @@
 #include "Commands.h"
 
 #include "CliOutput.h"
+#include "ControllerNames.h"
 #include "ExitCode.h"
 #include "Json.h"
 #include "Latin1.h"
+#include "PlatformFiles.h"
+#include "SetupBackups.h"
 #include "SetupCsvStores.h"
 #include "SetupJson.h"
 #include "SetupStore.h"
@@ -40,6 +43,22 @@ int RunShow(const Arguments& args, CCliOutput& out) {
     return kExitDone;
 }
 
+namespace {
+
+// A backup (a setup file with its record beside it) is named by what its record says:
+// "<path> is the backup of site taken 2026-05-14 11:30:00 from North wing
+// (230001-QR-101_0252497f); the programming after it: verified".
+std::string BackupLine(const std::string& path, const BackupRecord& record) {
+    SetupBackup backup;
+    const std::string when =
+        CSetupBackups::ParseName(FileNameOf(path), backup) ? backup.DisplayTime() : record.time;
+    return path + " is the backup of " + record.setup + " taken " + when + " from " +
+           Latin1ToUtf8(NamedController(record.controllerName, record.identity)) +
+           "; the programming after it: " + BackupResultWord(record.result);
+}
+
+} // namespace
+
 int RunDiff(const Arguments& args, CCliOutput& out) {
     CPxcconfigDoc a;
     CPxcconfigDoc b;
@@ -49,14 +68,22 @@ int RunDiff(const Arguments& args, CCliOutput& out) {
         return kExitFile;
     }
     const std::vector<ConfigDifference> differences = CompareSetups(a, b);
+    const std::optional<BackupRecord> records[] = {ReadBackupRecord(args.operands[0]),
+                                                   ReadBackupRecord(args.operands[1])};
     if (args.json) {
         JsonValue json = SchemaObject("differences");
         json.Set("a", JsonValue::Text(args.operands[0]));
         json.Set("b", JsonValue::Text(args.operands[1]));
+        json.Set("aBackup", records[0] ? BackupRecordJson(*records[0]) : JsonValue());
+        json.Set("bBackup", records[1] ? BackupRecordJson(*records[1]) : JsonValue());
         json.Set("differences", DifferenceList(differences, "a", "b"));
         json.Set("verdict", JsonValue::Text(differences.empty() ? "same" : "different"));
         out.Block(WriteJson(json));
     } else {
+        for (int side = 0; side < 2; ++side) {
+            if (records[side])
+                out.Message(BackupLine(args.operands[side], *records[side]));
+        }
         // Values are UTF-8 already (labels quoted); the names are file-system names.
         for (const ConfigDifference& d : differences)
             out.Message(d.field + ": " + d.expected + " in " + args.operands[0] + ", " + d.held +

@@ -1,10 +1,12 @@
 #include "CrateSend.h"
 
 #include "CliOutput.h"
+#include "ControllerNames.h"
 #include "CrateMatching.h"
 #include "ExitCode.h"
 #include "IdentityJson.h"
 #include "IdentityRecord.h"
+#include "Latin1.h"
 #include "ManyControllers.h"
 #include "RunRecord.h"
 #include "SetupJson.h"
@@ -23,12 +25,22 @@ ControllerIdentity IdentityOfRecord(const JsonValue& record) {
     return read.value_or(ControllerIdentity{});
 }
 
+// The controller as the table names it: "North wing (230001-QR-101_0252497f)" where it has a
+// name, else its fingerprint; "-" when it is not known.
+std::string ControllerCell(const ControllerIdentity* identity) {
+    if (!identity)
+        return "-";
+    return Latin1ToUtf8(NamedController(ControllerNameOf(*identity), *identity));
+}
+
 // The record of a setup that was not sent, of send's shape: nothing was backed up or sent.
 JsonValue NotSentRecord(const std::string& setup, const std::string& port,
                         const ControllerIdentity* identity, const std::string& reason) {
     JsonValue record = RecordHead("send", port);
     record.Set("setup", JsonValue::Text(setup));
     record.Set("identity", identity ? IdentityJson(*identity) : JsonValue());
+    const std::string name = identity ? ControllerNameOf(*identity) : std::string();
+    record.Set("controllerName", name.empty() ? JsonValue() : JsonValue::Text(Latin1ToUtf8(name)));
     record.Set("backup", JsonValue());
     record.Set("backupReason", JsonValue::Text(reason));
     record.Set("programmed", JsonValue::Bool(false));
@@ -87,8 +99,7 @@ int RunCrateSend(const Arguments& args, CCliOutput& out) {
             const std::size_t run = next++;
             SayErrors(out, port, sentWords[run]);
             worst = WorseStatus(worst, ExitStatusOfRecord(sent[run]));
-            const JsonValue* identity = sent[run].Find("identity");
-            table.push_back({port, identity ? IdentityText(*identity) : "-", setup,
+            table.push_back({port, ControllerCell(&controllers[*row.controller].identity), setup,
                              RecordText(sent[run], "backup", "-"),
                              RecordText(sent[run], "verdict", "-")});
             records.Add(std::move(sent[run]));
@@ -96,7 +107,7 @@ int RunCrateSend(const Arguments& args, CCliOutput& out) {
         }
         const ControllerIdentity* identity =
             row.controller ? &controllers[*row.controller].identity : nullptr;
-        std::string controller = identity ? identity->Fingerprint() : "-";
+        std::string controller = ControllerCell(identity);
         // A controller whose identification failed: that failure is its result.
         if (!row.setup && ExitStatusOfRecord(infos[*row.controller]) != kExitDone) {
             SayErrors(out, port, askedWords[*row.controller]);
@@ -109,7 +120,7 @@ int RunCrateSend(const Arguments& args, CCliOutput& out) {
         const std::string reason = CrateMatchWords(row.match, OtherClaims(rows, r, setups));
         if (row.setup) {
             if (!identity && setups[*row.setup].last)
-                controller = setups[*row.setup].last->identity.Fingerprint();
+                controller = ControllerCell(&setups[*row.setup].last->identity);
             worst = WorseStatus(worst, kExitRefused);
             out.Error((row.controller ? port + ": " : std::string()) + setup +
                       " was not sent: " + reason + ".");

@@ -7,6 +7,7 @@
 #include "ControllerFacts.h"
 #include "ControllerFit.h"
 #include "ControllerIdentity.h"
+#include "ControllerNames.h"
 #include "ControllerSession.h"
 #include "Dispatcher.h"
 #include "ExitCode.h"
@@ -15,6 +16,7 @@
 #include "IdentityJson.h"
 #include "IdentityRecord.h"
 #include "InfoRecord.h"
+#include "Inventory.h"
 #include "Json.h"
 #include "Latin1.h"
 #include "MessageBox.h"
@@ -137,6 +139,7 @@ int Finish(const Arguments& args, CCliOutput& out, const CControllerSession& ses
     for (auto& [name, value] : fields.Members())
         record.Set(name, value);
     record.Set("identity", ControllerIdentityJson(session));
+    record.Set("controllerName", ControllerNameJson(session));
     FinishRecord(record, status, doneWord, out.LastError());
     out.Block(WriteJson(record));
     return status;
@@ -190,7 +193,8 @@ int InfoSteps(CControllerSession& session, CCliOutput& out, InfoNotes& notes) {
             *report.note = words.lines.back();
     }
     session.SetIdentity(identity.Identity());
-    out.Message(session.Port() + " \u2013 " + session.Identity()->Summary());
+    out.Message(session.Port() + " \u2013 " +
+                NamedSummary(ControllerNameOf(*session.Identity(), &out), *session.Identity()));
     for (const std::string& line : lines)
         out.Line(line);
     return kExitDone;
@@ -237,6 +241,8 @@ int RunInfo(const Arguments& args, CCliOutput& out) {
     // What the reports gave before a failure is kept; the verdict says the run failed.
     JsonValue fields = JsonValue::Object();
     AddInfoFields(fields, LearnedFromController(), notes);
+    fields.Set("lastVerified",
+               LastVerifiedJson(WindowDataFolder(), ControllerIdentityJson(session)));
     return Finish(args, out, session, "info", started, std::move(fields), status, "reported");
 }
 

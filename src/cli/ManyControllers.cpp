@@ -7,6 +7,7 @@
 #include "CrateSend.h"
 #include "ExitCode.h"
 #include "IdentityRecord.h"
+#include "Inventory.h"
 #include "LogFile.h"
 #include "PlatformFiles.h"
 #include "RunRecord.h"
@@ -121,7 +122,11 @@ JsonValue RunOne(const Arguments& one, std::size_t logNumber, CCliOutput::Collec
 }
 
 // The table of the runs' records: a header and one line per run, in columns.
+// A NAME column after the port when any of the controllers has a name.
 std::vector<std::string> RunsTable(const std::vector<JsonValue>& records) {
+    const bool named = std::any_of(records.begin(), records.end(), [](const JsonValue& record) {
+        return ControllerNameText(record) != "-";
+    });
     std::vector<std::vector<std::string>> rows = {
         {"PORT", "IDENTITY", "BACKUP", "EXIT", "VERDICT"}};
     for (const JsonValue& record : records) {
@@ -131,6 +136,11 @@ std::vector<std::string> RunsTable(const std::vector<JsonValue>& records) {
                         RecordText(record, "backup", "-"),
                         status ? std::to_string(status->AsInteger()) : "-",
                         RecordText(record, "verdict", "-")});
+    }
+    if (named) {
+        rows[0].insert(rows[0].begin() + 1, "NAME");
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            rows[i].insert(rows[i].begin() + 1, ControllerNameText(records[i - 1]));
     }
     return TableLines(rows);
 }
@@ -270,8 +280,11 @@ int RunOnMany(const Arguments& args, CCliOutput& out) {
             list.Add(std::move(record));
         json.Set("runs", std::move(list));
         out.Block(WriteJson(json));
+    } else if (args.command == Command::Info && args.csv) {
+        out.Block(InventoryCsv(records));
     } else {
-        for (const std::string& line : RunsTable(records))
+        for (const std::string& line :
+             args.command == Command::Info ? InventoryTable(records) : RunsTable(records))
             out.Message(line);
     }
     return worst;

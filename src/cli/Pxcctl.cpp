@@ -8,6 +8,7 @@
 #include "ManyControllers.h"
 #include "MessageBox.h"
 #include "PlatformFiles.h"
+#include "WindowSettings.h"
 
 #include <new>
 #include <string>
@@ -16,11 +17,16 @@ namespace {
 
 constexpr const char* kVersion = "pxcctl 2.1.0.1";
 
+// info's table of controllers, for one controller as for several.
+bool IsInventory(const Arguments& args) {
+    return args.command == Command::Info && (args.ManyControllers() || args.csv);
+}
+
 // One controller's run keeps a log; a run over many leaves that to each controller's own.
 bool KeepsALog(const Arguments& args) {
     for (const CommandEntry& entry : Commands()) {
         if (entry.command == args.command)
-            return (entry.options & kOptTimeout) && !args.ManyControllers();
+            return (entry.options & kOptTimeout) && !args.ManyControllers() && !IsInventory(args);
     }
     return false;
 }
@@ -37,8 +43,23 @@ void OpenRunLog(const std::vector<std::string>& args) {
 }
 
 int Run(const Arguments& args, CCliOutput& out) {
+    if (args.command == Command::Info && args.json && args.csv) {
+        out.Error("info gives JSON or CSV, not both");
+        return kExitUsage;
+    }
     if (args.ManyControllers() || args.SeveralSetups())
         return RunOnMany(args, out);
+    // The inventory's table of one controller is the table of several, of one row.
+    if (IsInventory(args)) {
+        Arguments one = args;
+        one.ports = {PortToUse(args.Port())};
+        if (one.ports.front().empty()) {
+            out.Error("No serial converter found: name the controller's port with --port PATH "
+                      "(pxcctl ports lists the serial ports).");
+            return kExitPort;
+        }
+        return RunOnMany(one, out);
+    }
     switch (args.command) {
     case Command::Ports:
         return RunPorts(args, out);
@@ -54,6 +75,8 @@ int Run(const Arguments& args, CCliOutput& out) {
         return RunBackups(args, out);
     case Command::Restore:
         return RunRestore(args, out);
+    case Command::Name:
+        return RunName(args, out);
     case Command::Diff:
         return RunDiff(args, out);
     case Command::Show:

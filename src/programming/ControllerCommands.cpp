@@ -3,6 +3,7 @@
 #include "CompareDialog.h"
 #include "ControllerFacts.h"
 #include "ControllerFit.h"
+#include "ControllerNames.h"
 #include "FileSystemName.h"
 #include "HeldConfiguration.h"
 #include "LogFile.h"
@@ -94,7 +95,7 @@ void CControllerCommands::OnControllerRestore() {
     }
     Start(NewRequest(RunKind::Read, kRestore, {}), [this, backups](const RunResult& result) {
         const ControllerIdentity attached = m_identity();
-        auto* dialog = new CRestoreDialog(backups, result.held, attached, m_window);
+        auto* dialog = new CRestoreDialog(backups, result.held, attached, DataFolder(), m_window);
         // Accepted once the dialog has closed.
         connect(dialog, &QDialog::accepted, this, [this, dialog, attached] {
             const ConfigSettings settings = dialog->ChosenSettings();
@@ -149,7 +150,7 @@ void CControllerCommands::Start(RunRequest request, Then then) {
 bool CControllerCommands::ApproveSend(const OutgoingConfiguration& outgoing) {
     const std::vector<std::string> problems =
         ControllerFitProblems(LastVerificationOf(DataFolder(), m_setup.GetTitle()),
-                              outgoing.settings.splitters, m_identity());
+                              outgoing.settings.splitters, m_identity(), NamesFrom(DataFolder()));
     if (problems.empty())
         return true;
     const std::string question = ControllerFitQuestion(problems, "Send it to this Zone Controller");

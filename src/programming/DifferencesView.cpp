@@ -73,6 +73,10 @@ void CDifferencesView::ShowMessage(const QString& text) {
     m_summary->setText(text);
 }
 
+void CDifferencesView::SetHeldHeading(const QString& heading) {
+    m_table->headerItem()->setText(2, heading);
+}
+
 QString CDifferencesView::Summary() const {
     return m_summary->text();
 }

@@ -22,6 +22,9 @@ public:
     // Only a sentence, no table (nothing to compare, or the file could not be read).
     void ShowMessage(const QString& text);
 
+    // Names the right column of values ("Zone Controller" unless told).
+    void SetHeldHeading(const QString& heading);
+
     QTreeWidget* Table() const { return m_table; }
     QString Summary() const;
 

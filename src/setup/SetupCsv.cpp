@@ -503,6 +503,10 @@ bool ReadSetupCsv(std::string_view text, CsvSetup& setup, CsvProblems& problems)
     return true;
 }
 
+std::string CsvCell(const std::string& text) {
+    return Field(LabelCell(text));
+}
+
 std::string WriteSetupCsv(const CsvSetup& setup) {
     std::string out;
     Row(out, {"group", "label", "zone1", "zone2", "zone3", "zone4", "zone5"});

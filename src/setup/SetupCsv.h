@@ -80,3 +80,8 @@ std::string WriteSetupCsv(const CsvSetup& setup);
 // The table as a .csv file holds it: after a UTF-8 byte order mark, without which spreadsheet
 // programs read the file in the system's 8-bit character set and garble every non-ASCII label.
 std::string WriteSetupCsvFile(const CsvSetup& setup);
+
+// One cell of another table this program writes (UTF-8 or 8-bit as given), as a field of a
+// comma-separated row: behind a quote mark where a spreadsheet would run it as a formula, and
+// quoted where it must be.
+std::string CsvCell(const std::string& text);

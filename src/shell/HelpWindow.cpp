@@ -46,6 +46,7 @@ constexpr Topic kTopics[] = {
     {HID_BASE_COMMAND + ID_PORT_PANE, "connecting.html"},
     {HID_BASE_COMMAND + ID_PORT_NETWORK, "connecting.html"},
     {HID_BASE_COMMAND + ID_SYSTEMINFO_IDENTIFY, "connecting.html"},
+    {HID_BASE_COMMAND + ID_SYSTEMINFO_NAME, "connecting.html"},
     {HID_BASE_COMMAND + ID_FILE_EXPORT_REPORT, "report.html"},
     {HID_BASE_COMMAND + ID_FILE_PRINT_REPORT, "report.html"},
     {HID_BASE_COMMAND + ID_FILE_OPEN_REPORT, "report.html"},

@@ -6,6 +6,7 @@
 #include "CommPropertyPage.h"
 #include "ControllerFacts.h"
 #include "ControllerLink.h"
+#include "ControllerNaming.h"
 #include "FrameLinkNotify.h"
 #include "HtmlHelp.h"
 #include "LinkAccess.h"
@@ -302,6 +303,10 @@ void CMainFrame::CreateSetupMenus() {
         if (on && link && link->IsDetected())
             m_identification->OnConnected();
     });
+    AddCommand(info, ID_SYSTEMINFO_NAME, "Name This &Controller...",
+               "Gives the attached Zone Controller a name, shown beside it in the port pane, "
+               "Restore Backup and the report",
+               {}, [this] { m_naming->OnSysteminfoName(); });
     m_portMenu = new CPortMenu(info, this);
     WatchMenu(m_portMenu->Menu(), static_cast<int>(info->actions().size()) - 1);
 }
@@ -352,10 +357,17 @@ void CMainFrame::CreateStatusBar() {
     m_portPane = new CPortPane(bar);
     bar->addPermanentWidget(m_portPane);
     m_identification = new CConnectIdentification(
-        [pane = m_portPane](const CConnectIdentification::State& state) {
-            pane->SetIdentification(state);
+        [this](const CConnectIdentification::State& state) {
+            m_portPane->SetIdentification(state, m_naming->NameOf(state.identity));
         },
         [pane = m_portPane] { return pane->State().port; }, this);
+    m_naming = new CControllerNaming(
+        [this] { return m_identification->Current().identity; },
+        [this](const std::string& line) { m_view->AppendOutput(line); }, this);
+    connect(m_naming, &CControllerNaming::nameChanged, this, [this] {
+        const CConnectIdentification::State& state = m_identification->Current();
+        m_portPane->SetIdentification(state, m_naming->NameOf(state.identity));
+    });
     connect(m_portPane, &CPortPane::helpRequested, this,
             [this] { WinHelp(HID_BASE_COMMAND + ID_PORT_PANE, HELP_CONTEXT); });
     m_indicators = new CStatusIndicators(bar);

@@ -12,6 +12,7 @@
 
 class CConnectIdentification;
 class CControllerCommands;
+class CControllerNaming;
 class CMenuBarKeyboard;
 class CPortMenu;
 class CPortPane;
@@ -45,6 +46,7 @@ public:
     CPortMenu* PortMenu() const { return m_portMenu; }
     CConnectIdentification* Identification() const { return m_identification; }
     CControllerCommands* Controller() const { return m_controller; }
+    CControllerNaming* Naming() const { return m_naming; }
     // Called for the message-queued notification.
     void SetMessageQueuedHook(std::function<void()> hook) { m_messageQueued = std::move(hook); }
 
@@ -112,6 +114,7 @@ private:
     CPortMenu* m_portMenu = nullptr;
     CConnectIdentification* m_identification = nullptr;
     CControllerCommands* m_controller = nullptr;
+    CControllerNaming* m_naming = nullptr;
     std::map<int, QAction*> m_commands;
     QList<QMenu*> m_topMenus;
     QMenu* m_fileMenu = nullptr;

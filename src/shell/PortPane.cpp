@@ -1,5 +1,6 @@
 #include "PortPane.h"
 
+#include "ControllerNames.h"
 #include "FileSystemName.h"
 #include "FrameLinkNotify.h"
 #include "PortDiscovery.h"
@@ -41,7 +42,8 @@ CPortPane::CPortPane(QWidget* parent) : QLabel(parent) {
 }
 
 QString CPortPane::TextFor(const PortState& state,
-                           const CConnectIdentification::State& identification) {
+                           const CConnectIdentification::State& identification,
+                           const std::string& name) {
     // A server on the network is named by its address, HOST:PORT.
     const QString port = FromFileSystemName(PortName(state));
     if (state.condition == PortCondition::Connecting)
@@ -50,7 +52,8 @@ QString CPortPane::TextFor(const PortState& state,
     if (state.condition == PortCondition::Opened) {
         const bool learned = identification.identity != ControllerIdentity{};
         const QString who =
-            learned ? QString::fromStdString(identification.identity.Summary()) + ' ' : QString();
+            learned ? QString::fromStdString(NamedSummary(name, identification.identity)) + ' '
+                    : QString();
         if (identification.silent)
             words = who + QString::fromLatin1(SilentControllerWords(state.port));
         else if (learned)
@@ -61,14 +64,16 @@ QString CPortPane::TextFor(const PortState& state,
     return port + QStringLiteral(" \u2013 ") + words;
 }
 
-void CPortPane::SetIdentification(const CConnectIdentification::State& identification) {
+void CPortPane::SetIdentification(const CConnectIdentification::State& identification,
+                                  const std::string& name) {
     m_identification = identification;
-    setText(TextFor(m_state, m_identification));
+    m_name = name;
+    setText(TextFor(m_state, m_identification, m_name));
 }
 
 void CPortPane::SetState(const PortState& state) {
     m_state = state;
-    setText(TextFor(state, m_identification));
+    setText(TextFor(state, m_identification, m_name));
     if (!IsOpenFailure(state.condition) || m_failureReported)
         return;
     m_failureReported = true;

@@ -18,10 +18,13 @@ public:
 
     void SetState(const PortState& state);
     const PortState& State() const { return m_state; }
-    void SetIdentification(const CConnectIdentification::State& identification);
+    // name: the controller's (8-bit text), "" for none.
+    void SetIdentification(const CConnectIdentification::State& identification,
+                           const std::string& name = {});
     // The pane's text for a state.
     static QString TextFor(const PortState& state,
-                           const CConnectIdentification::State& identification = {});
+                           const CConnectIdentification::State& identification = {},
+                           const std::string& name = {});
     // The text as drawn: when the pane is narrower than it, the port is shortened in its
     // middle so the state after it stays in sight. The accessible name stays whole.
     QString ShownText() const;
@@ -39,5 +42,6 @@ protected:
 private:
     PortState m_state;
     CConnectIdentification::State m_identification;
+    std::string m_name;
     bool m_failureReported = false;
 };

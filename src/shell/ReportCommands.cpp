@@ -1,6 +1,8 @@
 #include "ReportCommands.h"
 
+#include "ControllerCommands.h"
 #include "ControllerFacts.h"
+#include "ControllerNames.h"
 #include "FileSystemName.h"
 #include "InstallationPicture.h"
 #include "InstallationReport.h"
@@ -56,7 +58,10 @@ void CReportCommands::TakeFormValues() {
 }
 
 InstallationReport CReportCommands::Report() const {
-    return BuildInstallationReport(m_doc, LearnedFromController(), std::time(nullptr));
+    const CControllerFacts& learned = LearnedFromController();
+    return BuildInstallationReport(
+        m_doc, learned, std::time(nullptr),
+        SavedControllerName(CControllerCommands::DataFolder(), IdentityFromFacts(learned)));
 }
 
 void CReportCommands::OnFileExportReport() {

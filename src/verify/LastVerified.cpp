@@ -3,6 +3,7 @@
 #include "PlatformFiles.h"
 #include "UtcTime.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -51,6 +52,33 @@ std::optional<Verification> LastVerificationOf(const std::string& dataFolder,
             records.push_back(std::move(*record));
     }
     return LastVerification(records);
+}
+
+std::optional<VerifiedSetup> LastSetupVerifiedOn(const std::string& dataFolder,
+                                                 const ControllerIdentity& identity) {
+    if (!identity.IsIdentified())
+        return std::nullopt;
+    std::optional<VerifiedSetup> last;
+    for (const std::string& setup : CSetupBackups::SetupNames(dataFolder)) {
+        std::vector<BackupRecord> records;
+        // Only the controller's own folder holds its backups.
+        for (const SetupBackup& backup : CSetupBackups(dataFolder, setup).List()) {
+            if (backup.controller != identity.Fingerprint())
+                continue;
+            std::optional<BackupRecord> record = ReadBackupRecord(backup.path);
+            if (record && record->identity.SameController(identity))
+                records.push_back(std::move(*record));
+        }
+        const std::optional<Verification> verified = LastVerification(records);
+        if (!verified || (last && verified->time <= last->time))
+            continue;
+        // The setup as that record names it, which its folder's name may not.
+        const auto record = std::find_if(records.begin(), records.end(), [&](const auto& r) {
+            return r.result == BackupResult::Verified && r.time == verified->time;
+        });
+        last = VerifiedSetup{record->setup, verified->time};
+    }
+    return last;
 }
 
 std::string LocalTimeOfRecord(const std::string& time) {

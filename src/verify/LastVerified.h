@@ -26,6 +26,15 @@ std::optional<Verification> LastVerification(const std::vector<BackupRecord>& re
 std::optional<Verification> LastVerificationOf(const std::string& dataFolder,
                                                const std::string& setupName);
 
+// The other way round, for an inventory: of every setup with backups in the data folder, the
+// one last verified on the controller, and when; none when none was, or it is not identified.
+struct VerifiedSetup {
+    std::string setup; // the setup's name
+    std::string time;  // UTC, as the records write it
+};
+std::optional<VerifiedSetup> LastSetupVerifiedOn(const std::string& dataFolder,
+                                                 const ControllerIdentity& identity);
+
 // "2026-05-14T09:30:00Z": that shape, with a month, day, hour, minute and second a clock writes.
 bool IsRecordTime(const std::string& time);
 

@@ -2,6 +2,7 @@
 
 #include "ControllerFacts.h"
 #include "ControllerFit.h"
+#include "ControllerNames.h"
 #include "Dispatcher.h"
 #include "PlatformFiles.h"
 #include "PortState.h"
@@ -86,20 +87,19 @@ BackupOwner OwnerOfBackup(const std::optional<BackupRecord>& record,
 }
 
 std::string BackupOwnerWarning(const std::optional<BackupRecord>& record,
-                               const ControllerIdentity& attached) {
+                               const ControllerIdentity& attached, const ControllerNaming& named) {
     switch (OwnerOfBackup(record, attached)) {
     case BackupOwner::Same:
         return {};
     case BackupOwner::Other:
-        return "This backup was read from another Zone Controller (" +
-               record->identity.Fingerprint() + "), not from the one attached (" +
-               attached.Fingerprint() + ").";
+        return "This backup was read from another Zone Controller (" + named(record->identity) +
+               "), not from the one attached (" + named(attached) + ").";
     case BackupOwner::Unknown:
         break;
     }
     return "This backup was read from a Zone Controller that is not known, not from the one "
            "attached (" +
-           attached.Fingerprint() + ").";
+           named(attached) + ").";
 }
 
 CProgrammingRun::CProgrammingRun(RunRequest request, IControllerChannel& channel,
@@ -217,7 +217,8 @@ void CProgrammingRun::Identified() {
         CheckFit();
         return;
     }
-    const std::string warning = BackupOwnerWarning(source.record, identity);
+    const std::string warning =
+        BackupOwnerWarning(source.record, identity, NamesFrom(m_request.dataFolder));
     m_reporter.Question(warning + "\nRestore it to this Zone Controller all the same?",
                         [this, warning](bool yes) {
                             if (yes) {
@@ -238,7 +239,8 @@ void CProgrammingRun::CheckFit() {
         m_request.restore ? std::nullopt
                           : LastVerificationOf(m_request.dataFolder, m_request.setupName);
     std::vector<std::string> problems =
-        ControllerFitProblems(last, m_result.outgoing.settings.splitters, *m_result.identity);
+        ControllerFitProblems(last, m_result.outgoing.settings.splitters, *m_result.identity,
+                              NamesFrom(m_request.dataFolder));
     if (problems.empty()) {
         Next();
         return;
@@ -309,6 +311,7 @@ void CProgrammingRun::BackUp() {
         return;
     }
     m_record = NewBackupRecord(identity, m_request.setupName, m_request.program, now);
+    m_record.controllerName = SavedControllerName(m_request.dataFolder, identity);
     if (!WriteBackupRecord(path, m_record, reason)) {
         Stop(RunEnd::File,
              "The backup's record could not be written beside " + path + ": " + reason + ".");

@@ -2,6 +2,7 @@
 
 #include "ConfigSettings.h"
 #include "ControllerConfiguration.h"
+#include "ControllerFit.h"
 #include "ControllerIdentity.h"
 #include "HeldConfiguration.h"
 #include "SendVerifySteps.h"
@@ -168,9 +169,11 @@ enum class BackupOwner { Same, Other, Unknown };
 BackupOwner OwnerOfBackup(const std::optional<BackupRecord>& record,
                           const ControllerIdentity& attached);
 // "This backup was read from another Zone Controller (X), not from the one attached (Y)." or
-// "... from a Zone Controller that is not known, ...". Empty for Same.
+// "... from a Zone Controller that is not known, ...". Empty for Same. The controllers are
+// named as named says (by their names: NamesFrom).
 std::string BackupOwnerWarning(const std::optional<BackupRecord>& record,
-                               const ControllerIdentity& attached);
+                               const ControllerIdentity& attached,
+                               const ControllerNaming& named = FingerprintOf);
 
 class CProgrammingRun {
 public:

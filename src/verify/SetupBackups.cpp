@@ -1,9 +1,11 @@
 #include "SetupBackups.h"
 
 #include "ConfigComparison.h"
+#include "ControllerNames.h"
 #include "FileNames.h"
 #include "HeldConfiguration.h"
 #include "IdentityJson.h"
+#include "Latin1.h"
 #include "PlatformFiles.h"
 #include "ProgramNames.h"
 #include "ProtocolCodes.h"
@@ -250,7 +252,7 @@ const char* BackupResultWord(BackupResult result) {
 
 BackupRecord NewBackupRecord(const ControllerIdentity& identity, const std::string& setup,
                              const std::string& program, std::time_t when) {
-    return BackupRecord{identity, UtcTimeText(when), setup, program, BackupResult::NotKnown};
+    return BackupRecord{identity, UtcTimeText(when), setup, program, BackupResult::NotKnown, {}};
 }
 
 std::string BackupRecordPath(const std::string& backupPath) {
@@ -265,6 +267,9 @@ JsonValue BackupRecordJson(const BackupRecord& record) {
     json.Set("setup", JsonValue::Text(record.setup));
     json.Set("program", JsonValue::Text(record.program));
     json.Set("identity", IdentityJson(record.identity));
+    json.Set("controllerName", record.controllerName.empty()
+                                   ? JsonValue()
+                                   : JsonValue::Text(Latin1ToUtf8(record.controllerName)));
     json.Set("result", JsonValue::Text(BackupResultWord(record.result)));
     return json;
 }
@@ -291,14 +296,22 @@ std::optional<BackupRecord> ParseBackupRecord(const std::string& text) {
     std::optional<ControllerIdentity> identity = IdentityFromJson(*identityJson);
     if (!identity)
         return std::nullopt;
-    BackupRecord record{std::move(*identity), time->AsText(), setup->AsText(), program->AsText(),
-                        BackupResult::NotKnown};
+    BackupRecord record{std::move(*identity), time->AsText(),         setup->AsText(),
+                        program->AsText(),    BackupResult::NotKnown, {}};
     const auto found = std::find_if(std::begin(kResults), std::end(kResults), [&](auto known) {
         return result->AsText() == BackupResultWord(known);
     });
     if (found == std::end(kResults))
         return std::nullopt;
     record.result = *found;
+    // An added member: absent from older records, and null for a controller without a name.
+    if (const JsonValue* name = json.Find("controllerName");
+        name && name->GetType() != JsonValue::Type::Null) {
+        if (name->GetType() != JsonValue::Type::String ||
+            !Utf8ToLatin1(name->AsText(), &record.controllerName) ||
+            !ControllerNameProblem(record.controllerName).empty())
+            return std::nullopt;
+    }
     return record;
 }
 

@@ -106,6 +106,9 @@ struct BackupRecord {
     std::string setup;   // the setup's name
     std::string program; // the program that wrote it: "pxcconfig" or "pxcctl"
     BackupResult result = BackupResult::NotKnown;
+    // The name the controller had then (8-bit text, see ControllerNames.h); "" for none.
+    // Records of earlier versions have none.
+    std::string controllerName;
 };
 
 // The record of a backup taken now.

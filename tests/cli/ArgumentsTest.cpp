@@ -127,11 +127,12 @@ TEST(Arguments, HostileCommandLinesAreRefusedWithOneLine) {
         {{"info", "-q", "--quiet"}, "--quiet is given twice"},
         {{"info", "--json=yes"}, "--json takes no value"},
         {{"show", "a.pxc", "--port", "/dev/ttyUSB0"},
-         "--port is for ports, info, get, send, compare and restore, not show"},
+         "--port is for ports, info, get, send, compare, restore and name, not show"},
         {{"ports", "--timeout", "2"},
-         "--timeout is for info, get, send, compare and restore, not ports"},
+         "--timeout is for info, get, send, compare, restore and name, not ports"},
         {{"convert", "a.pxc", "a.json", "--json"},
-         "--json is for ports, info, get, send, compare, backups, restore, diff and show, not "
+         "--json is for ports, info, get, send, compare, backups, restore, name, diff and show, "
+         "not "
          "convert"},
         {{"compare", "a.pxc", "--verify"}, "--verify is for send, not compare"},
         {{"get", "-o", "x", "--no-backup"}, "--no-backup is for send and restore, not get"},

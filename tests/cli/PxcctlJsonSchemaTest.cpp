@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -41,6 +42,7 @@ const Shape kHead = {{"schema", kText, ""}, {"kind", kText, ""}};
 const Shape kRecord = Joined(kHead, {{"time", kText, ""},
                                      {"port", kText | kNull, ""},
                                      {"identity", kObject | kNull, "identity"},
+                                     {"controllerName", kText | kNull, ""},
                                      {"verdict", kText, ""},
                                      {"exitStatus", kInteger, ""},
                                      {"error", kText | kNull, ""}});
@@ -52,7 +54,9 @@ const std::map<std::string, Shape> kShapes = {
     {"info", Joined(kRecord, {{"controllerFirmware", kObject | kNull, "version"},
                               {"controllerFirmwareReason", kText | kNull, ""},
                               {"splitters", kArray, "splitter"},
-                              {"splitterNote", kText | kNull, ""}})},
+                              {"splitterNote", kText | kNull, ""},
+                              {"lastVerified", kObject | kNull, "lastVerified"}})},
+    {"lastVerified", {{"setup", kText, ""}, {"time", kText, ""}}},
     {"version", {{"major", kInteger, ""}, {"minor", kInteger, ""}, {"text", kText, ""}}},
     {"splitter",
      {{"splitter", kInteger, ""},
@@ -88,6 +92,7 @@ const std::map<std::string, Shape> kShapes = {
                               {"setup", kText, ""},
                               {"program", kText, ""},
                               {"identity", kObject, "identity"},
+                              {"controllerName", kText | kNull, ""},
                               {"result", kText, ""}})},
     {"backups", Joined(kHead, {{"backups", kArray, "listedBackup"}})},
     {"listedBackup",
@@ -98,9 +103,14 @@ const std::map<std::string, Shape> kShapes = {
       {"record", kObject | kNull, "backup"},
       {"recordReason", kText | kNull, ""}}},
     {"compare", Joined(kRecord, kCompared)},
+    {"name", kRecord},
+    {"controllerNames", Joined(kHead, {{"names", kArray, "controllerName"}})},
+    {"controllerName", {{"fingerprint", kText, ""}, {"name", kText, ""}}},
     {"difference", {{"field", kText, ""}, {"sent", kText, ""}, {"held", kText, ""}}},
     {"differences", Joined(kHead, {{"a", kText, ""},
                                    {"b", kText, ""},
+                                   {"aBackup", kObject | kNull, "backup"},
+                                   {"bBackup", kObject | kNull, "backup"},
                                    {"differences", kArray, "fileDifference"},
                                    {"verdict", kText, ""}})},
     {"fileDifference", {{"field", kText, ""}, {"a", kText, ""}, {"b", kText, ""}}},
@@ -273,6 +283,8 @@ TEST_F(PxcctlJsonSchema, EveryOutputFitsTheSchema) {
         {{"compare", two}, 5},
         {{"get", "-o", Path("got.json")}, 0},
         {{"info"}, 0}, // splitter 2 unreachable
+        {{"name", "North wing"}, 0},
+        {{"name"}, 0},
         {{"send", Path("missing.pxc")}, 6},
         {{"ports"}, 0},
         // Several controllers: each run's record in one document.
@@ -292,8 +304,11 @@ TEST_F(PxcctlJsonSchema, EveryOutputFitsTheSchema) {
         if (entry.path().extension() == ".pxc")
             backup = entry.path().string();
     ASSERT_FALSE(backup.empty());
-    std::ifstream record(backup + ".json");
-    EXPECT_EQ(Faults(std::string(std::istreambuf_iterator<char>(record), {})), Strings{});
+    for (const std::string& file :
+         {backup + ".json", Path("data/pxcconfig/controller-names.json")}) {
+        std::ifstream in(file);
+        EXPECT_EQ(Faults(std::string(std::istreambuf_iterator<char>(in), {})), Strings{}) << file;
+    }
     const PxcctlResult listed =
         RunPxcctl({"backups", "--json"},
                   {"PXCCONFIG_LOG_DIR=" + Path("logs"), "XDG_DATA_HOME=" + Path("data")}, m_folder);
@@ -317,6 +332,91 @@ TEST_F(PxcctlJsonSchema, EveryOutputFitsTheSchema) {
             RunPxcctl(args, {"PXCCONFIG_LOG_DIR=" + Path("logs")}, m_folder);
         EXPECT_EQ(Faults(result.out), Strings{}) << args[0] << "\n" << result.out;
     }
+}
+
+// The inventory of three controllers (each its own serial numbers): one row each, with the
+// name given to one and the setup last verified on two; as a table, a spreadsheet's table and
+// one document of their records.
+TEST_F(PxcctlJsonSchema, TheInventoryOfSeveralControllers) {
+    CZcsimProcess second;
+    CZcsimProcess third;
+    ASSERT_TRUE(sim.Start({"--programmed"}));
+    ASSERT_TRUE(second.Start({"--programmed", "--serial-base", "410000", "--unreachable", "2"}));
+    ASSERT_TRUE(third.Start({"--programmed", "--serial-base", "520000", "--splitters", "3"}));
+    const std::string two = Setup(2);
+    const auto plain = [this](const Strings& args) {
+        return RunPxcctl(args,
+                         {"PXCCONFIG_LOG_DIR=" + Path("logs"), "PXCCONFIG_PORT=",
+                          "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data")},
+                         m_folder);
+    };
+    ASSERT_EQ(plain({"send", two, "--verify", "--port", sim.LinkPath()}).status, 0);
+    ASSERT_EQ(plain({"send", two, "--verify", "--port", second.LinkPath(), "--force"}).status, 0);
+    ASSERT_EQ(plain({"name", "North, \"old\" wing", "--port", sim.LinkPath()}).status, 0);
+    const Strings ports = {"info",   "--port",        sim.LinkPath(), "--port", second.LinkPath(),
+                           "--port", third.LinkPath()};
+
+    PxcctlResult result = plain(ports);
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream lines(result.out);
+    Strings table;
+    for (std::string line; std::getline(lines, line);)
+        table.push_back(line);
+    ASSERT_EQ(table.size(), 4u) << result.out;
+    EXPECT_EQ(table[0].rfind("PORT ", 0), 0u) << table[0];
+    EXPECT_NE(table[0].find("SPLITTER FIRMWARE"), std::string::npos) << table[0];
+    // The cells of a row: its columns stand two spaces or more apart.
+    const auto cells = [](const std::string& row) {
+        Strings found;
+        for (std::size_t at = 0; at < row.size();) {
+            std::size_t end = row.find("  ", at);
+            found.push_back(row.substr(at, end == std::string::npos ? end : end - at));
+            at = end == std::string::npos ? row.size() : row.find_first_not_of(' ', end);
+        }
+        return found;
+    };
+    const std::string stamp = "20"; // the UTC stamp of the verification
+    Strings row = cells(table[1]);
+    ASSERT_EQ(row.size(), 9u) << table[1];
+    EXPECT_EQ(Strings(row.begin(), row.begin() + 8),
+              (Strings{sim.LinkPath(), "North, \"old\" wing", "230001-QR-101_0252497f", "02.05",
+                       "01.03", "2", "2 normal", "site2.json"}));
+    EXPECT_EQ(row[8].rfind(stamp, 0), 0u) << row[8];
+    row = cells(table[2]);
+    ASSERT_EQ(row.size(), 9u) << table[2];
+    EXPECT_EQ(Strings(row.begin() + 1, row.begin() + 8),
+              (Strings{"-", "410001-QR-101_a22dda4b", "02.05", "01.03", "2",
+                       "1 normal, 1 not reached", "site2.json"}));
+    EXPECT_EQ(cells(table[3]), (Strings{third.LinkPath(), "-", "520001-QR-101_3f1ec502", "02.05",
+                                        "01.03", "3", "3 normal", "-", "-"}));
+
+    Strings csv = ports;
+    csv.push_back("--csv");
+    result = plain(csv);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string heading = "port,name,fingerprint,controller firmware,splitter firmware,"
+                                "splitters,states,last verified setup,last verified (UTC)\r\n";
+    ASSERT_EQ(result.out.rfind(heading, 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("\r\n" + sim.LinkPath() +
+                              ",\"North, \"\"old\"\" wing\","
+                              "230001-QR-101_"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(",02.05,01.03,3,3 normal,,\r\n"), std::string::npos) << result.out;
+    // One controller's row alone, as a spreadsheet takes it.
+    result = plain({"info", "--csv", "--port", third.LinkPath()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2) << result.out;
+
+    result = Run({"info", "--port", second.LinkPath(), "--port", third.LinkPath()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Faults(result.out), Strings{}) << result.out;
+    EXPECT_NE(result.out.find("\"lastVerified\": {\"setup\": \"site2.json\", \"time\": \"20"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(plain({"info", "--csv", "--json", "--port", third.LinkPath()}).status, 1);
+    second.Stop();
+    third.Stop();
 }
 
 } // namespace

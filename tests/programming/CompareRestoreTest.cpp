@@ -1,6 +1,7 @@
 #include "ProgrammingFixture.h"
 
 #include "ConnectIdentification.h"
+#include "ControllerNames.h"
 #include "SetupBackups.h"
 
 #include "CompareDialog.h"
@@ -10,8 +11,10 @@
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
+#include <QAccessible>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -119,8 +122,11 @@ TEST_F(CompareRestoreTest, RestoreSendsTheChosenBackupBackWithTheStepsOfSendAndV
     Run(ID_CONTROLLER_RESTORE);
     auto* dialog = WaitForDialog<CRestoreDialog>();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->List()->count(), 1);
-    EXPECT_EQ(dialog->List()->currentRow(), 0);
+    // One backup, its row chosen (under this controller's group when it was identified).
+    QTreeWidgetItem* row = dialog->Table()->currentItem();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(CRestoreDialog::kSetup), "site");
+    EXPECT_EQ(row->text(CRestoreDialog::kAfter), "sent and verified");
     // The backup holds what the controller held before; the controller holds the setup now.
     Rows expected;
     for (const auto& row : kSiteAgainstSample)
@@ -164,51 +170,98 @@ TEST_F(CompareRestoreTest, RestoreAnsweredNoSendsNothing) {
               AfterIdentify({kConfigQuery, kConfigCommand, kConfigQuery, kConfigQuery}));
 }
 
-// With the controller identified on connect: its own backups first, then another
-// controller's under a heading that cannot be chosen; restoring that one warns, and No sends
-// nothing.
+// With the controller identified on connect: its own backups first under its name, then
+// another controller's under a heading that cannot be chosen; the table read by its headings,
+// sorted by one, and a backup compared with another of the same controller; restoring
+// another controller's backup warns, naming both, and No sends nothing.
 TEST_F(CompareRestoreTest, RestoreListsThisControllersBackupsFirstAndWarnsOfAnothers) {
     CConnectIdentification::SetEnabled(true);
     StartOn({"--programmed"});
     ASSERT_TRUE(
         WaitUntil([this] { return Frame()->Identification()->Current().identity.IsIdentified(); }));
+    const ControllerIdentity attached = Frame()->Identification()->Current().identity;
+    std::string reason;
+    ASSERT_TRUE(CControllerNames(CControllerCommands::DataFolder())
+                    .SetName(attached, "North w\xEFng", reason))
+        << reason;
+    // The first backup holds zcsim's sample.
     Run(ID_CONTROLLER_SENDVERIFY);
     ASSERT_EQ(WaitForEndBox(), kVerified);
     ASSERT_EQ(BackupFiles().size(), 1u);
-    // Another installation's backup of this setup, taken earlier.
+    const auto backUp = [&](const ControllerIdentity& controller, std::chrono::hours age) {
+        const std::string path =
+            CSetupBackups(CControllerCommands::DataFolder(), "site")
+                .Write(std::vector<std::uint8_t>(), 0, controller.Fingerprint(), reason);
+        EXPECT_FALSE(path.empty()) << reason;
+        std::filesystem::copy_file(m_site.toStdString(), path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+        BackupRecord record = NewBackupRecord(controller, "site", "pxcctl", 0);
+        record.result = BackupResult::Verified;
+        EXPECT_TRUE(WriteBackupRecord(path, record, reason)) << reason;
+    };
+    // A later one of this controller holding the setup, and another installation's, earlier.
     ControllerIdentity other;
     other.serials = {"410001-QR-101", "410002-QR-102"};
-    std::string reason;
-    const std::string theirs =
-        CSetupBackups(CControllerCommands::DataFolder(), "site")
-            .Write(std::vector<std::uint8_t>(), 0, other.Fingerprint(), reason);
-    ASSERT_FALSE(theirs.empty()) << reason;
-    std::filesystem::copy_file(m_site.toStdString(), theirs,
-                               std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::last_write_time(theirs, std::filesystem::last_write_time(BackupFiles()[0]) -
-                                                 std::chrono::hours(1));
-    BackupRecord record = NewBackupRecord(other, "site", "pxcctl", 0);
-    record.result = BackupResult::Verified;
-    ASSERT_TRUE(WriteBackupRecord(theirs, record, reason)) << reason;
+    backUp(attached, std::chrono::hours(-1));
+    backUp(other, std::chrono::hours(1));
 
     m_boxes.SetAnswer([](const BoxRequest&) { return BoxAnswer::No; });
     Run(ID_CONTROLLER_RESTORE);
     auto* dialog = WaitForDialog<CRestoreDialog>();
     ASSERT_NE(dialog, nullptr);
-    QListWidget* list = dialog->List();
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->currentRow(), 0);
-    // The controller holds what Send and Verify sent: the setup, not the backup of before.
-    EXPECT_TRUE(list->item(0)->text().contains(QStringLiteral("  site  verified  ")))
-        << list->item(0)->text().toStdString();
-    EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("fields differ")))
-        << list->item(0)->text().toStdString();
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Other controllers:"));
-    EXPECT_EQ(list->item(1)->flags(), Qt::NoItemFlags);
-    EXPECT_TRUE(list->item(2)->text().endsWith(QStringLiteral("held by the controller")))
-        << list->item(2)->text().toStdString();
+    QTreeWidget* table = dialog->Table();
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name), "Backups");
+    ASSERT_NE(reader->tableInterface(), nullptr);
+    QStringList headings;
+    for (int column = 0; column < reader->tableInterface()->columnCount(); ++column)
+        headings << reader->tableInterface()->columnDescription(column);
+    EXPECT_EQ(headings, (QStringList{"Taken", "Setup", "Controller", "After the backup was taken",
+                                     "Differences from the controller"}));
+    EXPECT_GE(dialog->width(), table->header()->length());
 
-    list->setCurrentRow(2);
+    const QString named =
+        QStringLiteral("North w\u00efng (%1)").arg(QString::fromStdString(attached.Fingerprint()));
+    ASSERT_EQ(table->topLevelItemCount(), 2);
+    QTreeWidgetItem* mine = table->topLevelItem(0);
+    QTreeWidgetItem* others = table->topLevelItem(1);
+    EXPECT_EQ(mine->text(0), "This Zone Controller: " + named);
+    ASSERT_EQ(mine->childCount(), 2);
+    EXPECT_EQ(table->currentItem(), mine->child(0));
+    EXPECT_EQ(mine->child(0)->text(CRestoreDialog::kController), named);
+    EXPECT_EQ(mine->child(0)->text(CRestoreDialog::kDifferences),
+              QStringLiteral("none: held by the controller"));
+    // Send and Verify's: the controller holds what it sent, not the backup of before.
+    QTreeWidgetItem* before = mine->child(1);
+    EXPECT_EQ(before->text(CRestoreDialog::kSetup), "site");
+    EXPECT_EQ(before->text(CRestoreDialog::kAfter), "sent and verified");
+    EXPECT_EQ(before->text(CRestoreDialog::kDifferences), QStringLiteral("6 fields"));
+    EXPECT_EQ(others->text(0), QStringLiteral("Other controllers"));
+    EXPECT_FALSE(others->flags() & Qt::ItemIsSelectable);
+    ASSERT_EQ(others->childCount(), 1);
+    EXPECT_EQ(others->child(0)->text(CRestoreDialog::kController).toStdString(),
+              other.Fingerprint());
+    // Sorted by the differences, the groups stay as they are.
+    table->sortByColumn(CRestoreDialog::kDifferences, Qt::DescendingOrder);
+    EXPECT_EQ(table->topLevelItem(0), mine);
+    EXPECT_EQ(mine->child(0), before);
+
+    // The older backup against the newer one: what that Send and Verify changed.
+    table->setCurrentItem(before);
+    ASSERT_EQ(dialog->CompareWith()->count(), 2);
+    dialog->CompareWith()->setCurrentIndex(1);
+    EXPECT_EQ(dialog->Differences()->Table()->headerItem()->text(2), "Other backup");
+    Rows expected;
+    for (const auto& row : kSiteAgainstSample)
+        expected.push_back({row[0], row[2], row[1]});
+    EXPECT_EQ(RowsOf(dialog->Differences()), expected);
+    dialog->CompareWith()->setCurrentIndex(0);
+    EXPECT_EQ(dialog->Differences()->Table()->headerItem()->text(2), "Zone Controller");
+
+    table->setCurrentItem(others->child(0));
+    ASSERT_EQ(dialog->CompareWith()->count(), 1);
     const auto commands = [this] {
         const std::vector<std::string> lines = m_sim.Lines();
         return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
@@ -222,9 +275,9 @@ TEST_F(CompareRestoreTest, RestoreListsThisControllersBackupsFirstAndWarnsOfAnot
     EXPECT_EQ(box.buttons, BoxButtons::YesNo);
     EXPECT_TRUE(box.defaultNo);
     EXPECT_EQ(box.text.rfind("This backup was read from another Zone Controller (" +
-                                 other.Fingerprint() + "), not from the one attached (" +
-                                 Frame()->Identification()->Current().identity.Fingerprint() +
-                                 ").\nSend the backup of ",
+                                 other.Fingerprint() +
+                                 "), not from the one attached (North w\xEFng (" +
+                                 attached.Fingerprint() + ")).\nSend the backup of ",
                              0),
               0u)
         << box.text;
@@ -316,7 +369,9 @@ TEST_F(CompareRestoreTest, ACableMovedToAnotherControllerIsFoundByTheRun) {
     Run(ID_CONTROLLER_RESTORE);
     auto* dialog = WaitForDialog<CRestoreDialog>();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->List()->count(), 1);
+    // A's backup, as this controller's: the pane still names A.
+    ASSERT_EQ(dialog->Table()->topLevelItemCount(), 1);
+    ASSERT_EQ(dialog->Table()->topLevelItem(0)->childCount(), 1);
     dialog->RestoreButton()->click();
     const std::string warning = "This backup was read from another Zone Controller (" +
                                 a.Fingerprint() + "), not from the one attached (" +

@@ -136,6 +136,12 @@ TEST_F(InstallationReportTest, WhatTheControllerSaid) {
              "123456-AB-42, Invalid\nFingerprint | 123456-AB-42_",
          })
         EXPECT_NE(report.find(line), std::string::npos) << line << "\nin\n" << report;
+    // The name given to the controller comes first.
+    const std::string named =
+        Flatten(BuildInstallationReport(doc, facts, 1700000000, "North w\xEFng"));
+    EXPECT_NE(named.find("# Zone Controller\nName | North w\xEFng\nFirmware | 02.05\n"),
+              std::string::npos)
+        << named;
 }
 
 // The verdict is of the configuration sent: once the setup holds another, the report says so.

@@ -235,12 +235,13 @@ TEST_F(PortPaneTest, ThePortSubmenuFollowsTheSystemInfoCommands) {
     QMenu* info = Frame()->TopMenu(4);
     ASSERT_EQ(info->title(), "&System Info");
     const QList<QAction*> items = info->actions();
-    ASSERT_EQ(items.size(), 6);
+    ASSERT_EQ(items.size(), 7);
     EXPECT_EQ(items[2], Frame()->Command(ID_SYSTEMINFO_SPLITTERSTATUS));
     EXPECT_TRUE(items[3]->isSeparator());
     EXPECT_EQ(items[4], Frame()->Command(ID_SYSTEMINFO_IDENTIFY));
-    EXPECT_EQ(items[5]->menu(), Frame()->PortMenu()->Menu());
-    EXPECT_EQ(items[5]->text(), "&Port");
+    EXPECT_EQ(items[5], Frame()->Command(ID_SYSTEMINFO_NAME));
+    EXPECT_EQ(items[6]->menu(), Frame()->PortMenu()->Menu());
+    EXPECT_EQ(items[6]->text(), "&Port");
     // The last menu of the bar; the Controller menu comes before it.
     QMenu* helpMenu = Frame()->TopMenu(6);
     ASSERT_EQ(helpMenu->title(), "&Help");

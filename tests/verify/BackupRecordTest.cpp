@@ -19,6 +19,7 @@ BackupRecord Sample() {
     identity.serials = {"230001-QR-101", "", "Invalid", "230004-\xC4\xD6-104"};
     BackupRecord record = NewBackupRecord(identity, "North w\xC3\xAFng", "pxcctl", kMay1);
     record.result = BackupResult::Different;
+    record.controllerName = "North w\xEFng cabinet";
     return record;
 }
 
@@ -28,6 +29,7 @@ void ExpectSame(const BackupRecord& a, const BackupRecord& b) {
     EXPECT_EQ(a.setup, b.setup);
     EXPECT_EQ(a.program, b.program);
     EXPECT_EQ(a.result, b.result);
+    EXPECT_EQ(a.controllerName, b.controllerName);
 }
 
 } // namespace
@@ -51,6 +53,21 @@ TEST(BackupRecordTest, ReadsBackWhatItWrote) {
     ASSERT_TRUE(read);
     ExpectSame(*read, unknown);
     EXPECT_FALSE(read->identity.IsIdentified());
+    EXPECT_NE(text.find("\"controllerName\": null"), std::string::npos) << text;
+    EXPECT_EQ(read->controllerName, "");
+}
+
+// A record of an earlier version has no controller's name; it reads as one without a name.
+TEST(BackupRecordTest, ARecordWithoutAControllerNameReads) {
+    std::string text = BackupRecordText(Sample());
+    const std::string member = "\"controllerName\": \"North w\\u00efng cabinet\",";
+    const std::size_t at = text.find(member);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.erase(at, member.size());
+    const std::optional<BackupRecord> read = ParseBackupRecord(text);
+    ASSERT_TRUE(read) << text;
+    EXPECT_EQ(read->controllerName, "");
+    EXPECT_EQ(read->result, BackupResult::Different);
 }
 
 // Any firmware the controller can report (a byte each part) is written and read back, so a
@@ -112,6 +129,12 @@ TEST(BackupRecordTest, AHostileRecordIsNoRecord) {
         {"a firmware of another shape", replaced("\"02.05\"", "\"02-05\"")},
         {"a firmware number", replaced("\"02.05\"", "205")},
         {"nested too deep", std::string(100000, '[')},
+        {"a number for a name", replaced("\"North w\\u00efng cabinet\"", "7")},
+        {"a name with a control character",
+         replaced("\"North w\\u00efng cabinet\"", "\"North\\u001b[2J\"")},
+        {"a name beyond 8 bits", replaced("\"North w\\u00efng cabinet\"", "\"\\u6771\"")},
+        {"a name too long",
+         replaced("\"North w\\u00efng cabinet\"", "\"" + std::string(61, 'x') + "\"")},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(ParseBackupRecord(c.text)) << c.what;

@@ -33,8 +33,9 @@ std::string OutsideRange(int value, int low, int high) {
 
 class ReportBuilder {
 public:
-    ReportBuilder(const CPxcconfigDoc& setup, const CControllerFacts& learned)
-        : m_setup(setup), m_learned(learned),
+    ReportBuilder(const CPxcconfigDoc& setup, const CControllerFacts& learned,
+                  const std::string& controllerName)
+        : m_setup(setup), m_learned(learned), m_controllerName(controllerName),
           m_zonesPerSplitter(ZonesPerSplitter(setup.GetAudioClass())),
           m_splitters(std::clamp(setup.GetSplitterCount(), 0, kMaxSplitters)),
           m_zones(m_splitters * m_zonesPerSplitter) {}
@@ -160,6 +161,8 @@ private:
             // Which controller this report describes.
             const ControllerIdentity identity = IdentityFromFacts(m_learned);
             ReportSection section = List("Zone Controller");
+            if (!m_controllerName.empty())
+                section.rows.push_back(Pair("Name", m_controllerName));
             section.rows.push_back(Pair("Firmware", identity.FirmwareText()));
             section.rows.push_back(Pair("Identity", identity.Description()));
             section.rows.push_back(Pair("Fingerprint", identity.Fingerprint()));
@@ -227,6 +230,7 @@ private:
 
     const CPxcconfigDoc& m_setup;
     const CControllerFacts& m_learned;
+    const std::string& m_controllerName;
     const int m_zonesPerSplitter;
     const int m_splitters;
     const int m_zones;
@@ -235,8 +239,9 @@ private:
 } // namespace
 
 InstallationReport BuildInstallationReport(const CPxcconfigDoc& setup,
-                                           const CControllerFacts& learned, std::time_t now) {
-    return ReportBuilder(setup, learned).Run(now);
+                                           const CControllerFacts& learned, std::time_t now,
+                                           const std::string& controllerName) {
+    return ReportBuilder(setup, learned, controllerName).Run(now);
 }
 
 std::string ReportTime(std::time_t when) {

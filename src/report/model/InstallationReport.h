@@ -40,9 +40,11 @@ struct InstallationReport {
 // Added to the last programming's result once the setup no longer holds what was sent.
 inline constexpr const char* kChangedSinceWords = "(not verified since the last change)";
 
-// The report of the setup, with what this run learned from the controller, dated `now`.
+// The report of the setup, with what this run learned from the controller, dated `now`;
+// controllerName (8-bit text) is the name given to that controller, "" for none.
 InstallationReport BuildInstallationReport(const CPxcconfigDoc& setup,
-                                           const CControllerFacts& learned, std::time_t now);
+                                           const CControllerFacts& learned, std::time_t now,
+                                           const std::string& controllerName = {});
 
 // "14 November 2023, 22:13" in the user's locale.
 std::string ReportTime(std::time_t when);
