@@ -95,7 +95,8 @@ bool CMyPropertyPage3::OnApply() {
     if (!UpdateData(true))
         return false;
     if (CPxcconfigDoc* setup = GetCurrentSetup()) {
-        setup->SetPathName(m_setupFolder + m_setupName + kSetupExtension, true);
+        // Not a recent file until it is written.
+        setup->SetPathName(m_setupFolder + m_setupName + kSetupExtension, false);
         setup->UpdateAllViews();
     }
     return true;

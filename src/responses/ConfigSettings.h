@@ -22,8 +22,8 @@ struct ConfigSettings {
     bool operator==(const ConfigSettings&) const = default;
 };
 
-// The configuration a send puts in its command, and the active zone count (taken from the setup
-// before the form is read) up to which background music is listed.
+// The configuration a send puts in its command, and the active zone count of the class and
+// splitters in that command, up to which background music is listed.
 struct OutgoingConfiguration {
     ConfigSettings settings;
     int activeZones = 0;

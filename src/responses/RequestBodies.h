@@ -14,6 +14,6 @@ std::vector<std::uint8_t> QueryBody(std::uint8_t functionCode);
 // The configuration query: the query of function code 2 followed by 1.
 std::vector<std::uint8_t> ConfigQueryBody();
 
-// The configuration command body (N = size(), 65 to 133). activeZones is the setup's active
-// zone count, held to 0..68, up to which background music is listed.
+// The configuration command body (N = size(), 65 to 133). activeZones is the active zone
+// count of the installation sent, held to 0..68, up to which background music is listed.
 std::vector<std::uint8_t> BuildConfigCommand(const ConfigSettings& settings, int activeZones);

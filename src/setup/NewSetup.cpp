@@ -16,7 +16,8 @@ void ApplySystemChoices(CPxcconfigDoc& setup, const SystemChoices& system) {
 void FinishNewSetup(CPxcconfigDoc& setup, const NewSetupChoices& choices) {
     for (int zone = 0; zone < kZoneCount; ++zone)
         setup.SetBgMusicZone(zone, choices.bgMusic[zone]);
-    setup.SetPathName(choices.folder + choices.name + kSetupExtension, true);
+    // Not a recent file until it is written.
+    setup.SetPathName(choices.folder + choices.name + kSetupExtension, false);
     setup.SetAudioClass(choices.system.audioClass);
     setup.SetSplitterCount(choices.system.splitters);
     setup.SetZonePaging(choices.system.zonePaging);

@@ -199,6 +199,7 @@ bool CPxcconfigDoc::ReadFile(const std::string& path, std::string& failure) {
         failure = CannotReadSetupText(path, reason);
         return false;
     }
+    m_filePath = path;
     return true;
 }
 
@@ -248,6 +249,7 @@ bool CPxcconfigDoc::OnSaveDocument(const std::string& path) {
         return false;
     }
     SetModifiedFlag(false);
+    m_filePath = path;
     return true;
 }
 

@@ -95,6 +95,9 @@ public:
     const std::string& GetPathName() const { return m_pathName; }
     void SetPathName(const std::string& path, bool addToRecent = true);
     void SetPathChangedHook(PathChanged hook) { m_pathChanged = std::move(hook); }
+    // The file at the path holds the setup as last read from or saved to it: false for a name
+    // the wizard gave that has not been saved yet.
+    bool HasFile() const { return !m_pathName.empty() && m_pathName == m_filePath; }
     // The file name without folder and ".pxc", or "Paxmere2" before the setup has a path.
     std::string GetTitle() const;
 
@@ -136,6 +139,7 @@ public:
 private:
     bool m_modified = false;
     std::string m_pathName;
+    std::string m_filePath; // the file last read or written
     FormCopy m_formCopy;
     PathChanged m_pathChanged;
     ModifiedChanged m_modifiedChanged;

@@ -18,11 +18,13 @@
 #include <QMenuBar>
 #include <QUrl>
 
+ControllerIdentity CMainFrame::AttachedIdentity() const {
+    return m_identification ? m_identification->Current().identity : ControllerIdentity{};
+}
+
 void CMainFrame::CreateControllerMenu() {
     m_controller = new CControllerCommands(*m_view, m_doc, this, kControllerLostEvent);
-    m_controller->SetIdentity([this] {
-        return m_identification ? m_identification->Current().identity : ControllerIdentity{};
-    });
+    m_controller->SetIdentity([this] { return AttachedIdentity(); });
     m_controller->SetIdentified([this](const ControllerIdentity& identity) {
         if (m_identification)
             m_identification->Learned(identity);

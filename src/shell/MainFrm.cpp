@@ -7,6 +7,7 @@
 #include "ControllerFacts.h"
 #include "ControllerLink.h"
 #include "ControllerNaming.h"
+#include "FileSystemName.h"
 #include "FrameLinkNotify.h"
 #include "HtmlHelp.h"
 #include "LinkAccess.h"
@@ -100,6 +101,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
     connect(&m_view->History().Stack(), &QUndoStack::cleanChanged, this,
             &CMainFrame::UpdateEditCommands);
     m_files.SetSavedHook([this] { m_view->History().MarkSaved(); });
+    m_report->SetAttachedIdentity([this] { return AttachedIdentity(); });
     m_report->SetWrittenHook([this](const QString& path) {
         Command(ID_FILE_OPEN_REPORT)->setEnabled(true);
         statusBar()->showMessage(QStringLiteral("Report written: %1. File > Open Report shows it.")
@@ -110,7 +112,12 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
         if (addToRecent)
             m_recent.Add(CSetupFiles::FromPath(path));
         UpdateTitle();
-        UpdateRecentFiles();
+    });
+    m_recent.SetChangedHook([this] { UpdateRecentFiles(); });
+    m_files.SetForgottenHook([this](const QString& path) {
+        m_view->AppendSystemOutput(
+            ToFileSystemName(QStringLiteral("%1 is no longer there: it has left the recent files.")
+                                 .arg(QDir::toNativeSeparators(path))));
     });
     m_doc.SetModifiedHook([this](bool) { UpdateTitle(); });
     // The last send was of the setup before; the controller attached is still the same.
@@ -129,6 +136,7 @@ CMainFrame::CMainFrame(CPxcconfigDoc& doc, CRecentFileList& recent)
 CMainFrame::~CMainFrame() {
     SetSheetHelpHandler({});
     m_doc.SetPathChangedHook({});
+    m_recent.SetChangedHook({});
     m_doc.SetModifiedHook({});
     // Hiding the window as QWidget goes moves the focus, and the form reports it; by then this
     // is no longer a CMainFrame, so its handler must not run.

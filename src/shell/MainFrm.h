@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControllerIdentity.h"
 #include "SetupFiles.h"
 
 #include <QMainWindow>
@@ -46,6 +47,8 @@ public:
     CPortMenu* PortMenu() const { return m_portMenu; }
     CConnectIdentification* Identification() const { return m_identification; }
     CControllerCommands* Controller() const { return m_controller; }
+    // Who the attached controller is, as identified on connect or by the last programming run.
+    ControllerIdentity AttachedIdentity() const;
     CControllerNaming* Naming() const { return m_naming; }
     // Called for the message-queued notification.
     void SetMessageQueuedHook(std::function<void()> hook) { m_messageQueued = std::move(hook); }

@@ -59,4 +59,6 @@ void CRecentFileList::Save() const {
         else
             settings.remove(EntryKey(i));
     }
+    if (m_changed)
+        m_changed();
 }

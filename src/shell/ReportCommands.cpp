@@ -59,9 +59,11 @@ void CReportCommands::TakeFormValues() {
 
 InstallationReport CReportCommands::Report() const {
     const CControllerFacts& learned = LearnedFromController();
-    return BuildInstallationReport(
-        m_doc, learned, std::time(nullptr),
-        SavedControllerName(CControllerCommands::DataFolder(), IdentityFromFacts(learned)));
+    const ControllerIdentity attached = m_attached ? m_attached() : ControllerIdentity{};
+    return BuildInstallationReport(m_doc, learned, std::time(nullptr),
+                                   SavedControllerName(CControllerCommands::DataFolder(),
+                                                       ReportedController(learned, attached)),
+                                   attached);
 }
 
 void CReportCommands::OnFileExportReport() {

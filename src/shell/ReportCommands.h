@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControllerIdentity.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,6 +24,10 @@ public:
     // File > Open Report: the report written last in this run, in the desktop's viewer.
     void OnFileOpenReport();
     bool CanOpenReport() const { return !m_written.isEmpty(); }
+    // Asked for the attached controller as the window has identified it, when a report is made.
+    void SetAttachedIdentity(std::function<ControllerIdentity()> attached) {
+        m_attached = std::move(attached);
+    }
     // Told the path of each report written (the window offers to open it).
     void SetWrittenHook(std::function<void(const QString&)> hook) {
         m_writtenHook = std::move(hook);
@@ -36,4 +42,5 @@ private:
     QWidget* m_window;
     QString m_written;
     std::function<void(const QString&)> m_writtenHook;
+    std::function<ControllerIdentity()> m_attached;
 };

@@ -97,7 +97,9 @@ bool CSetupFiles::DoSave(const QString& path, bool replace) {
         return false;
     m_doc.SetModifiedFlag(false);
     if (replace)
-        m_doc.SetPathName(ToPath(full), true);
+        m_doc.SetPathName(ToPath(full), false);
+    // Written now: a setup named by the wizard becomes a recent file with its first save.
+    m_recent.Add(full);
     if (m_saved)
         m_saved();
     return true;
@@ -145,7 +147,10 @@ bool CSetupFiles::OnOpenRecentFile(int index) {
     }
     if (OpenDocumentFile(path))
         return true;
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
         m_recent.Remove(index);
+        if (m_forgotten)
+            m_forgotten(path);
+    }
     return false;
 }

@@ -18,6 +18,11 @@ public:
     void SetOpenedHook(std::function<void()> hook) { m_opened = std::move(hook); }
     // Called after the setup has been written to its file.
     void SetSavedHook(std::function<void()> hook) { m_saved = std::move(hook); }
+    // Called with the path of a recent file that was chosen but is no longer there, once it
+    // has left the list.
+    void SetForgottenHook(std::function<void(const QString&)> hook) {
+        m_forgotten = std::move(hook);
+    }
 
     // A modified setup asks whether to save it: false when the user cancels or the save fails.
     bool SaveModified();
@@ -47,4 +52,5 @@ private:
     QWidget* m_window;
     std::function<void()> m_opened;
     std::function<void()> m_saved;
+    std::function<void(const QString&)> m_forgotten;
 };

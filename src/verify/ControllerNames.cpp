@@ -1,5 +1,6 @@
 #include "ControllerNames.h"
 
+#include "FileLock.h"
 #include "FileNames.h"
 #include "Json.h"
 #include "Latin1.h"
@@ -185,6 +186,18 @@ bool CControllerNames::SetName(const ControllerIdentity& identity, const std::st
             return false;
         }
     }
+    const std::string folder = m_path.substr(0, m_path.rfind('/'));
+    if (const int made = CreateFolder(folder); made != 0) {
+        reason = SystemErrorText(made);
+        return false;
+    }
+    // The window and pxcctl may name controllers at the same moment: each reads, changes and
+    // writes under the lock, so neither loses what the other named.
+    const CFileLock lock(m_path + ".lock");
+    if (!lock.Held()) {
+        reason = "cannot lock " + m_path + ": " + lock.Error();
+        return false;
+    }
     // Whatever another program named meanwhile stays; a file that is refused stays too.
     if (std::string why; !Load(why)) {
         reason = m_path + " is refused: " + why + "; move it away to start a new one";
@@ -198,11 +211,6 @@ bool CControllerNames::SetName(const ControllerIdentity& identity, const std::st
     if (names.size() > kMostControllerNames) {
         reason = "there are " + std::to_string(kMostControllerNames) +
                  " named controllers already; clear the name of one first";
-        return false;
-    }
-    const std::string folder = m_path.substr(0, m_path.rfind('/'));
-    if (const int made = CreateFolder(folder); made != 0) {
-        reason = SystemErrorText(made);
         return false;
     }
     const std::string text = ControllerNamesText(names);

@@ -393,8 +393,6 @@ void CPxcconfigView::UpdateSetupFromForm() {
 
 OutgoingConfiguration CPxcconfigView::ReadOutgoing(bool checkCodes) {
     OutgoingConfiguration outgoing;
-    // The active zones count as the setup stands before the form is read.
-    outgoing.activeZones = ActiveZoneCount(m_doc.GetSplitterCount(), m_doc.GetAudioClass());
     ReadForm();
     // Every sending path checks the same way: the codes against the installation, then
     // duplicates (a code reset to 0 by the first is no duplicate). A count the prompt refused
@@ -411,6 +409,9 @@ OutgoingConfiguration CPxcconfigView::ReadOutgoing(bool checkCodes) {
     settings.splitters = m_splitterCount;
     settings.zonePaging = m_controls.zonePaging->currentIndex();
     settings.zoneCodes = m_zoneCodeFields;
+    // Background music for the installation the command describes: a count still being typed
+    // reaches the setup only when its field loses the focus.
+    outgoing.activeZones = ActiveZoneCount(settings);
     return outgoing;
 }
 

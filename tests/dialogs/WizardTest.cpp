@@ -95,7 +95,8 @@ TEST_F(WizardTest, FinishRenamesTheSetupAndKeepsItsZoneGroups) {
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_EQ(setup.GetPathName(), base + "north.pxc");
     ASSERT_EQ(pathChanges.size(), 1u);
-    EXPECT_EQ(pathChanges[0], std::make_pair(base + "north.pxc", true));
+    // Not a recent file before it is saved.
+    EXPECT_EQ(pathChanges[0], std::make_pair(base + "north.pxc", false));
     EXPECT_EQ(setup.GetGroupLabel(0), "Lobby");
     EXPECT_EQ(setup.GetGroupZones(0)[0], 7);
     EXPECT_EQ(setup.GetAudioClass(), CLASS_B);

@@ -3,6 +3,7 @@
 
 #include "ConfigSettings.h"
 #include "ControllerFacts.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST_F(InstallationReportTest, HoldsEverySettingLabelAndCode) {
     const std::string report = Report();
     for (const char* line : {
              "Setup name | harbour-office\n",
-             "File | /srv/sites/harbour-office.pxc\n",
+             "File | not saved yet (/srv/sites/harbour-office.pxc)\n",
              "Report date | 14 November 2023, 22:13\n",
              "Audio class of wiring | CLASS_B, 4 zones per splitter\n",
              "Number of splitters | 5: splitter codes 71 to 75, zones 1 to 20\n",
@@ -92,6 +93,28 @@ TEST_F(InstallationReportTest, CodesAndValuesOutsideTheInstallationAreNamed) {
              "File | not saved yet\n",
          })
         EXPECT_NE(report.find(line), std::string::npos) << line << "\nin\n" << report;
+}
+
+// The file row names a file only once it holds the setup: a name the wizard gave is not one yet.
+TEST_F(InstallationReportTest, TheFileRowNamesAFileOnlyOnceTheSetupIsInIt) {
+    TempFolder folder;
+    const std::string saved = folder.PathOf("harbour-office.pxc");
+    const std::string named = folder.PathOf("south-wing.pxc");
+    EXPECT_NE(Report().find("File | not saved yet\n"), std::string::npos);
+    doc.SetPathName(named, false);
+    EXPECT_NE(Report().find("File | not saved yet (" + named + ")\n"), std::string::npos);
+    ASSERT_TRUE(doc.OnSaveDocument(saved));
+    doc.SetPathName(saved, false);
+    EXPECT_NE(Report().find("File | " + saved + "\n"), std::string::npos);
+    // Undo of the wizard's name gives back the file it was read from or saved to.
+    doc.SetPathName(named, false);
+    doc.SetPathName(saved, false);
+    EXPECT_NE(Report().find("File | " + saved + "\n"), std::string::npos);
+    CPxcconfigDoc read;
+    std::string failure;
+    ASSERT_TRUE(read.ReadFile(saved, failure)) << failure;
+    read.SetPathName(saved, false);
+    EXPECT_TRUE(read.HasFile());
 }
 
 TEST_F(InstallationReportTest, SizesNoInstallationHas) {

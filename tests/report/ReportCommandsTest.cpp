@@ -1,3 +1,5 @@
+#include "ConnectIdentification.h"
+#include "ControllerCommands.h"
 #include "ControllerFacts.h"
 #include "FileDialog.h"
 #include "HelpWindow.h"
@@ -8,6 +10,7 @@
 #include "PxcconfigView.h"
 #include "ReportPrompts.h"
 #include "ShellTestSupport.h"
+#include "ZcsimProcess.h"
 #include "pxcconfigDoc.h"
 #include "resource.h"
 
@@ -23,6 +26,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -61,6 +66,27 @@ protected:
         Trigger(ID_FILE_EXPORT_REPORT);
         return suggested;
     }
+};
+
+// The window on a simulated controller of two splitters, with nothing asked on connect.
+class AttachedControllerReportTest : public ReportCommandsTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(m_sim.Start());
+        qputenv("PXCCONFIG_PORT", QByteArray::fromStdString(m_sim.LinkPath()));
+        CConnectIdentification::SetEnabled(false);
+        ASSERT_TRUE(Start({WriteSetup("setup.pxc", "Front desk")}));
+        LearnedFromController().Clear();
+        ASSERT_TRUE(WaitUntil([this] {
+            return Frame()->PaneText() == QStringLiteral("Zone Controller is connected.");
+        }));
+    }
+    void TearDown() override {
+        ReportCommandsTest::TearDown();
+        m_sim.Stop();
+    }
+    CZcsimProcess m_sim;
 };
 
 TEST_F(ReportCommandsTest, MenusHoldTheCommandsWithPromptsAndHelp) {
@@ -232,4 +258,27 @@ TEST_F(ReportCommandsTest, AnotherSetupKeepsTheControllersIdentityButNotTheLastS
             if (row.size() == 2 && row[0].text == "Identity")
                 identity = row[1].text;
     EXPECT_EQ(identity, "controller 02.05, splitter 123456-AB-42");
+}
+
+TEST_F(AttachedControllerReportTest, TheReportNamesTheControllerARunIdentified) {
+    // The firmware version asked from the menu: the facts hold no splitter yet.
+    Trigger(ID_SYSTEMINFO_FIRMWARE);
+    ASSERT_TRUE(WaitUntil([] { return !LearnedFromController().firmware.empty(); }));
+    // The run identifies the controller from answers it takes itself.
+    m_boxes.SetAnswer([](const BoxRequest& box) {
+        return box.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
+    });
+    Trigger(ID_CONTROLLER_SENDVERIFY);
+    ASSERT_TRUE(WaitUntil([this] {
+        return !Frame()->Controller()->IsBusy() && Frame()->AttachedIdentity().IsIdentified();
+    }));
+    const QString pdf = Pdf("site.pdf");
+    ExportTo(pdf);
+    const QString text = OneLine(PdfText(pdf));
+    const std::string fingerprint = Frame()->AttachedIdentity().Fingerprint();
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("Identity controller 02.05, splitters 230001-QR-101, 230002-QR-102")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString("Fingerprint " + fingerprint)))
+        << text.toStdString();
 }

@@ -108,8 +108,9 @@ TEST(NewSetup, FinishAndApplyWriteWhatThePagesGathered) {
         EXPECT_EQ(StateOf(site.doc), c.expected) << c.name;
         EXPECT_TRUE(site.doc.IsModified()) << c.name;
         EXPECT_EQ(site.updates, 1) << c.name;
-        const std::vector<std::pair<std::string, bool>> recent{{c.expected.path, true}};
-        EXPECT_EQ(site.pathChanges, c.pathChanged ? recent : decltype(recent){}) << c.name;
+        // Named, not written: no recent file yet.
+        const std::vector<std::pair<std::string, bool>> named{{c.expected.path, false}};
+        EXPECT_EQ(site.pathChanges, c.pathChanged ? named : decltype(named){}) << c.name;
         // The zone groups and their labels stay as they were.
         for (int g = 0; g < kGroupCount; ++g) {
             EXPECT_EQ(site.doc.GetGroupLabel(g), "Floor " + std::to_string(g)) << c.name;

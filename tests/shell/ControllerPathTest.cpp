@@ -196,3 +196,38 @@ TEST_F(ControllerPathTest, SavingAfterSendAndVerifyLeavesNothingUnsaved) {
     EXPECT_FALSE(m_app->Setup()->IsModified());
     EXPECT_EQ(Frame()->windowTitle(), "site - QR7 Paxmere Programmer 2");
 }
+
+// A new count typed and sent by its shortcut while its field still has the focus: what is sent
+// follows the count sent, not the one the setup held before.
+TEST_F(ControllerPathTest, ACountStillBeingTypedIsTheOneTheConfigurationIsBuiltFor) {
+    m_boxes.SetAnswer([](const BoxRequest& box) {
+        return box.buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
+    });
+    const struct {
+        int command;
+        const char* verdict;
+    } cases[] = {
+        {IDC_SEND_CONFIG, "Zone Controller was successfully programmed."},
+        {ID_CONTROLLER_SENDVERIFY, "Verified: the Zone Controller holds the configuration sent."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        // Three in the setup, with music on the third splitter's zones; the controller has two.
+        m_app->Setup()->SetSplitterCount(3);
+        m_app->Setup()->SetBgMusicZone(0, 1);
+        m_app->Setup()->SetBgMusicZone(5, 1);
+        Frame()->LoadForm();
+        QLineEdit* splitters = Frame()->GetActiveView()->Controls().splitters;
+        splitters->setFocus(Qt::OtherFocusReason);
+        splitters->setText(QStringLiteral("2"));
+        Run(c.command);
+        ASSERT_TRUE(WaitUntil([&] {
+            return !Frame()->Controller()->IsBusy() &&
+                   (m_boxes.Count(c.verdict) == 1 ||
+                    BoxTexts().find("bad zone configuration") != std::string::npos);
+        })) << BoxTexts()
+            << OutputLines().join('\n').toStdString();
+        EXPECT_EQ(m_boxes.Count(c.verdict), 1) << BoxTexts();
+        m_boxes.Clear();
+    }
+}

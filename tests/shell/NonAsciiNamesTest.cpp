@@ -112,8 +112,9 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
     // The wizard's setup is not saved yet, and the title marks it so.
     EXPECT_EQ(Frame()->windowTitle().toStdString(),
               (kZurich + "* - QR7 Paxmere Programmer 2").toStdString());
-    EXPECT_EQ(RecentFile(1).toStdString(), zurich.toStdString());
-    EXPECT_TRUE(RecentMenuShows(Frame(), zurich));
+    // Nor is it a recent file before it has been written.
+    EXPECT_EQ(RecentFile(1).toStdString(), ete.toStdString());
+    EXPECT_FALSE(RecentMenuShows(Frame(), zurich));
 
     // Leaving asks about the setup by its name, in the file-system bytes of the box texts.
     m_boxes.Clear();
@@ -124,6 +125,8 @@ TEST_F(NonAsciiNamesTest, NamesOutsideAsciiKeepTheirCharactersFromWizardToFile) 
     EXPECT_EQ(boxes[0].text, "Save changes to " + Native(QDir::toNativeSeparators(zurich)) + "?");
     EXPECT_TRUE(QFileInfo::exists(Folder() + QString::fromUtf8("/Z\xC3\xBCrich.pxc")));
     EXPECT_FALSE(m_app->Setup()->IsModified());
+    EXPECT_EQ(RecentFile(1).toStdString(), zurich.toStdString());
+    EXPECT_TRUE(RecentMenuShows(Frame(), zurich));
 
     // The wizard takes a name outside Latin-1 as typed.
     EXPECT_EQ(RunWizard(kTokyo).toStdString(), kZurich.toStdString());

@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -215,6 +216,21 @@ TEST_F(WindowTest, RecentFilesKeepFourMostRecentFirstAndDropVanishedOnes) {
     EXPECT_EQ(m_boxes.Boxes().size(), 1u);
     settings.sync();
     EXPECT_EQ(settings.value("Recent File List/File2").toString(), paths[2]);
+    // The menu lets it go at once, and the output list says why.
+    QStringList shown;
+    for (const QAction* action : Frame()->TopMenu(0)->actions())
+        if (action->isVisible() && action->text().startsWith(QLatin1Char('&')) &&
+            action->text().endsWith(QStringLiteral(".pxc")))
+            shown << action->text();
+    EXPECT_EQ(shown.join('|'), QStringList({"&1 " + QDir::toNativeSeparators(paths[4]),
+                                            "&2 " + QDir::toNativeSeparators(paths[2]),
+                                            "&3 " + QDir::toNativeSeparators(paths[1])})
+                                   .join('|'));
+    const QListWidget* output = Frame()->GetActiveView()->Controls().output;
+    ASSERT_GT(output->count(), 0);
+    EXPECT_EQ(output->item(output->count() - 1)->text(),
+              QDir::toNativeSeparators(paths[3]) +
+                  " is no longer there: it has left the recent files.");
 }
 
 TEST_F(WindowTest, DroppedSetupFileIsOpened) {

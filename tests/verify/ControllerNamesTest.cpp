@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,36 @@ TEST_F(ControllerNamesTest, SetReadAndClear) {
     EXPECT_EQ(names.NameOf(north), "") << "the clearing by the other writer stays";
     EXPECT_EQ(names.NameOf(south), "South");
     EXPECT_EQ(NamedController("", north), north.Fingerprint());
+}
+
+// Programs naming controllers at the same moment (each its own reader and writer, as the window
+// and pxcctl are) keep every name: none writes over what another named meanwhile.
+TEST_F(ControllerNamesTest, WritersAtTheSameMomentLoseNoName) {
+    constexpr int kWriters = 8;
+    constexpr int kNamesEach = 5;
+    std::vector<std::thread> writers;
+    std::vector<std::string> failures(kWriters);
+    for (int writer = 0; writer < kWriters; ++writer)
+        writers.emplace_back([&, writer] {
+            CControllerNames names(m_data.string());
+            for (int i = 0; i < kNamesEach && failures[writer].empty(); ++i) {
+                const std::string serial = std::to_string(100000 + writer * kNamesEach + i);
+                if (!names.SetName(Controller((serial + "-QR-101").c_str()), "Cabinet " + serial,
+                                   failures[writer]))
+                    failures[writer] += " (" + serial + ")";
+            }
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    for (const std::string& failure : failures)
+        EXPECT_EQ(failure, "");
+    CControllerNames names(m_data.string());
+    std::string reason;
+    ASSERT_TRUE(names.Load(reason)) << reason;
+    for (int n = 0; n < kWriters * kNamesEach; ++n) {
+        const std::string serial = std::to_string(100000 + n);
+        EXPECT_EQ(names.NameOf(Controller((serial + "-QR-101").c_str())), "Cabinet " + serial);
+    }
 }
 
 // What cannot be a name is refused before anything is written; so is a name for a controller

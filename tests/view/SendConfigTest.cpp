@@ -42,7 +42,9 @@ protected:
     std::unique_ptr<CControllerLink> link;
 };
 
-TEST_F(SendConfigTest, ShortcutWhileTheSplitterFieldHasFocusSendsTheNewCountWithTheOldZones) {
+// The count still being typed reaches the setup only when its field loses the focus; what is
+// sent is built for the count sent all the same, background music included.
+TEST_F(SendConfigTest, ShortcutWhileTheSplitterFieldHasFocusSendsTheNewCountWithItsZones) {
     doc.SetSplitterCount(3); // CLASS_A: zones 1 to 6 are active
     doc.SetBgMusicZone(0, 1);
     doc.SetBgMusicZone(5, 1);
@@ -57,12 +59,14 @@ TEST_F(SendConfigTest, ShortcutWhileTheSplitterFieldHasFocusSendsTheNewCountWith
     const auto bodies = SentBodies();
     ASSERT_EQ(bodies.size(), 1u);
     const std::vector<std::uint8_t>& body = bodies[0];
-    ASSERT_EQ(body.size(), 67u);
+    ASSERT_EQ(body.size(), 68u);
     EXPECT_EQ(body[3], 5);
     EXPECT_EQ(body[5], 5);
-    EXPECT_EQ(body[64], 2);
+    // Zones 1 to 10 of five splitters.
+    EXPECT_EQ(body[64], 3);
     EXPECT_EQ(body[65], 1);
     EXPECT_EQ(body[66], 6);
+    EXPECT_EQ(body[67], 10);
     EXPECT_EQ(log.Entries(), std::vector<std::string>{"OnSendConfig"});
 }
 

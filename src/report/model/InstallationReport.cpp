@@ -31,12 +31,17 @@ std::string OutsideRange(int value, int low, int high) {
     return " (outside " + std::to_string(low) + " to " + std::to_string(high) + ")";
 }
 
+// Anything learned of it: the firmware, or a splitter.
+bool IsKnown(const ControllerIdentity& identity) {
+    return identity.firmware || !identity.serials.empty();
+}
+
 class ReportBuilder {
 public:
     ReportBuilder(const CPxcconfigDoc& setup, const CControllerFacts& learned,
-                  const std::string& controllerName)
+                  const std::string& controllerName, const ControllerIdentity& attached)
         : m_setup(setup), m_learned(learned), m_controllerName(controllerName),
-          m_zonesPerSplitter(ZonesPerSplitter(setup.GetAudioClass())),
+          m_attached(attached), m_zonesPerSplitter(ZonesPerSplitter(setup.GetAudioClass())),
           m_splitters(std::clamp(setup.GetSplitterCount(), 0, kMaxSplitters)),
           m_zones(m_splitters * m_zonesPerSplitter) {}
 
@@ -56,8 +61,14 @@ private:
         ReportSection section = List("Setup");
         section.rows.push_back(Pair("Setup name", m_setup.GetTitle(), TextEncoding::Local));
         const std::string& path = m_setup.GetPathName();
-        section.rows.push_back(path.empty() ? Pair("File", "not saved yet")
-                                            : Pair("File", ShownPath(path), TextEncoding::Local));
+        if (path.empty())
+            section.rows.push_back(Pair("File", "not saved yet"));
+        else if (!m_setup.HasFile())
+            // Named by the wizard: the file does not exist yet, or holds another setup.
+            section.rows.push_back(
+                Pair("File", "not saved yet (" + ShownPath(path) + ")", TextEncoding::Local));
+        else
+            section.rows.push_back(Pair("File", ShownPath(path), TextEncoding::Local));
         section.rows.push_back(Pair("Report date", ReportTime(now), TextEncoding::Local));
         return section;
     }
@@ -157,9 +168,9 @@ private:
     }
 
     void AddLearnedSections(std::vector<ReportSection>& sections) const {
-        if (m_learned.firmwareTime != 0 || m_learned.serialNumbersTime != 0) {
-            // Which controller this report describes.
-            const ControllerIdentity identity = IdentityFromFacts(m_learned);
+        if (IsKnown(m_attached) || m_learned.firmwareTime != 0 ||
+            m_learned.serialNumbersTime != 0) {
+            const ControllerIdentity identity = ReportedController(m_learned, m_attached);
             ReportSection section = List("Zone Controller");
             if (!m_controllerName.empty())
                 section.rows.push_back(Pair("Name", m_controllerName));
@@ -231,6 +242,7 @@ private:
     const CPxcconfigDoc& m_setup;
     const CControllerFacts& m_learned;
     const std::string& m_controllerName;
+    const ControllerIdentity& m_attached;
     const int m_zonesPerSplitter;
     const int m_splitters;
     const int m_zones;
@@ -240,8 +252,16 @@ private:
 
 InstallationReport BuildInstallationReport(const CPxcconfigDoc& setup,
                                            const CControllerFacts& learned, std::time_t now,
-                                           const std::string& controllerName) {
-    return ReportBuilder(setup, learned, controllerName).Run(now);
+                                           const std::string& controllerName,
+                                           const ControllerIdentity& attached) {
+    return ReportBuilder(setup, learned, controllerName, attached).Run(now);
+}
+
+ControllerIdentity ReportedController(const CControllerFacts& learned,
+                                      const ControllerIdentity& attached) {
+    // The window's identification of the attached controller also holds what the programming
+    // runs found, whose answers the facts never see.
+    return IsKnown(attached) ? attached : IdentityFromFacts(learned);
 }
 
 std::string ReportTime(std::time_t when) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControllerIdentity.h"
+
 #include <cstddef>
 #include <ctime>
 #include <string>
@@ -41,10 +43,16 @@ struct InstallationReport {
 inline constexpr const char* kChangedSinceWords = "(not verified since the last change)";
 
 // The report of the setup, with what this run learned from the controller, dated `now`;
-// controllerName (8-bit text) is the name given to that controller, "" for none.
+// controllerName (8-bit text) is the name given to that controller, "" for none. The
+// controller attached now, as the window identified it, is the one described when anything
+// is known of it; else what was learned tells (ReportedController).
 InstallationReport BuildInstallationReport(const CPxcconfigDoc& setup,
                                            const CControllerFacts& learned, std::time_t now,
-                                           const std::string& controllerName = {});
+                                           const std::string& controllerName = {},
+                                           const ControllerIdentity& attached = {});
+// The controller the report describes.
+ControllerIdentity ReportedController(const CControllerFacts& learned,
+                                      const ControllerIdentity& attached);
 
 // "14 November 2023, 22:13" in the user's locale.
 std::string ReportTime(std::time_t when);
