@@ -38,7 +38,7 @@ function(pxc_library name)
         list(JOIN uses ", " uses)
         string(APPEND line " -> ${uses}")
     endif()
-    # The README's library graph is drawn from these lines (see pxc_write_library_graph).
+    # The developer's guide's library graph (docs/development.md) is drawn from these lines (see pxc_write_library_graph).
     set_property(GLOBAL APPEND PROPERTY PXC_LIBRARY_GRAPH "${line}")
     set(deps ${arg_DEPENDS})
     if(arg_QT)
@@ -59,7 +59,7 @@ function(pxc_library name)
 endfunction()
 
 # Writes the libraries and what each one uses, the last made first, to <file>: the text of the
-# README's library graph, which a test holds it to.
+# developer's guide's library graph, which a test holds it to.
 function(pxc_write_library_graph file)
     get_property(graph GLOBAL PROPERTY PXC_LIBRARY_GRAPH)
     list(REVERSE graph)

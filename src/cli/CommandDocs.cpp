@@ -79,6 +79,55 @@ std::string ManExitStatus() {
     return text;
 }
 
+// Markdown for the reference page (docs/pxcctl.md): text with every mark Markdown would take
+// as one escaped, and code spans.
+std::string MarkdownText(const std::string& text) {
+    std::string markdown;
+    for (const char c : text) {
+        if (c == '\\' || c == '*' || c == '_' || c == '`' || c == '<' || c == '[' || c == ']')
+            markdown += '\\';
+        markdown += c;
+    }
+    return markdown;
+}
+
+std::string Code(const std::string& text) {
+    return "`" + text + "`";
+}
+
+std::string MarkdownCommands() {
+    std::string text;
+    for (const CommandEntry& command : Commands()) {
+        text += "### " + std::string(command.name) + "\n\n    " + UsageLine(command) + "\n\n" +
+                MarkdownText(command.description) + "\n\nExit status: " + ExitCodes(command.exits) +
+                ". Example: " + Code(command.example) + "\n\n";
+    }
+    return text;
+}
+
+std::string MarkdownOptions() {
+    std::string text;
+    for (const OptionEntry& entry : Options()) {
+        text += "- ";
+        if (entry.shortName)
+            text += Code(entry.shortName) + ", ";
+        text += Code(entry.value ? entry.name + std::string(" ") + entry.value : entry.name);
+        text += ": " + MarkdownText(entry.summary) + ". Commands: " +
+                (entry.option & kEveryCommand  ? "all"
+                 : entry.option == kOptVersion ? "none (" + Code("pxcctl --version") + ")"
+                                               : CommandsTaking(entry.option)) +
+                ".\n";
+    }
+    return text;
+}
+
+std::string MarkdownExitStatus() {
+    std::string text;
+    for (const ExitSpec& exit : ExitStatuses())
+        text += "- **" + std::to_string(exit.code) + "**: " + MarkdownText(exit.description) + "\n";
+    return text;
+}
+
 std::string CommandNames() {
     std::string names;
     for (const CommandEntry& command : Commands())
@@ -172,7 +221,8 @@ const std::map<std::string, std::string>& Parts() {
         {"MAN_EXIT_STATUS", ManExitStatus()}, {"BASH_COMMANDS", CommandNames()},
         {"BASH_OPTIONS", BashOptions()},      {"ZSH_COMMANDS", ZshCommands()},
         {"ZSH_OPTIONS", ZshOptions()},        {"VALUE_OPTIONS", ValueOptions()},
-        {"OPERAND_KINDS", OperandKinds()},
+        {"OPERAND_KINDS", OperandKinds()},    {"MD_COMMANDS", MarkdownCommands()},
+        {"MD_OPTIONS", MarkdownOptions()},    {"MD_EXIT_STATUS", MarkdownExitStatus()},
     };
     return parts;
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-// The man page's and the shell completions' parts that come from the command table, written
-// into their templates when the program is built (tools/pxcctl/DocsMain.cpp).
+// The man page's, the shell completions' and the reference page's parts that come from the command
+// table, written into their templates when the program is built (tools/pxcctl/DocsMain.cpp).
 //
 // A template line that holds nothing but a part's name (@PXC_MAN_COMMANDS@) is replaced by
 // that part; a name inside a line (@PXC_VALUE_OPTIONS@) by the part's one line.
@@ -13,6 +13,7 @@
 //   VALUE_OPTIONS                               "--port|--timeout|...": options with a value
 //   OPERAND_KINDS                               "convert) operands=converted-files ;;": what
 //                                               the commands' operands are, for either shell
+//   MD_COMMANDS, MD_OPTIONS, MD_EXIT_STATUS     Markdown for the reference (docs/pxcctl.md)
 
 // The template with its parts written in. False with error naming the first name it does
 // not know.

@@ -1,6 +1,7 @@
 #pragma once
 
-// What pxcctl's exit status tells a script. Documented in --help, the man page and the README.
+// What pxcctl's exit status tells a script. Documented in --help, the man page and the reference
+// (docs/pxcctl.md).
 enum ExitCode : int {
     kExitDone = 0,
     kExitUsage = 1,     // the command line is wrong

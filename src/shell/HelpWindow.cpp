@@ -17,49 +17,50 @@ struct Topic {
     const char* page;
 };
 
-// Commands and buttons, each with the page that explains it.
+// Commands and buttons, each with the place in the user's guide that explains it.
 constexpr Topic kTopics[] = {
-    {HID_BASE_COMMAND + ID_FILE_NEW, "setup.html"},
-    {HID_BASE_COMMAND + ID_FILE_OPEN, "setup.html"},
-    {HID_BASE_COMMAND + ID_FILE_SAVE, "setup.html"},
-    {HID_BASE_COMMAND + ID_FILE_SAVE_AS, "setup.html"},
-    {HID_BASE_COMMAND + ID_FILE_REVERT, "setup.html"},
-    {HID_BASE_COMMAND + ID_FILE_IMPORT_SPREADSHEET, "setup.html"},
-    {HID_BASE_COMMAND + ID_FILE_EXPORT_SPREADSHEET, "setup.html"},
-    {HID_BASE_COMMAND + ID_EDIT_UNDO, "zonecodes.html"},
-    {HID_BASE_COMMAND + ID_EDIT_REDO, "zonecodes.html"},
-    {HID_BASE_COMMAND + ID_EDIT_CUT, "zonecodes.html"},
-    {HID_BASE_COMMAND + ID_EDIT_COPY, "zonecodes.html"},
-    {HID_BASE_COMMAND + ID_EDIT_PASTE, "zonecodes.html"},
-    {HID_BASE_COMMAND + IDC_CLEAR_ALL, "zonecodes.html"},
-    {HID_BASE_COMMAND + ID_ZONESETUPS_BACKGROUNDMUSIC, "bgmusic.html"},
-    {HID_BASE_COMMAND + ID_ZONESETUP_OPTIONS, "options.html"},
-    {HID_BASE_COMMAND + IDC_SEND_CONFIG, "sending.html"},
-    {HID_BASE_COMMAND + IDC_GET_CONFIG, "readback.html"},
-    {HID_BASE_COMMAND + ID_SYSTEMINFO_FIRMWARE, "sysinfo.html"},
-    {HID_BASE_COMMAND + ID_SYSTEMINFO_SERIALNUMBERS, "sysinfo.html"},
-    {HID_BASE_COMMAND + ID_SYSTEMINFO_SPLITTERSTATUS, "sysinfo.html"},
+    {HID_BASE_COMMAND + ID_FILE_NEW, "setup.html#the-new-setup-wizard"},
+    {HID_BASE_COMMAND + ID_FILE_OPEN, "setup.html#files"},
+    {HID_BASE_COMMAND + ID_FILE_SAVE, "setup.html#files"},
+    {HID_BASE_COMMAND + ID_FILE_SAVE_AS, "setup.html#files"},
+    {HID_BASE_COMMAND + ID_FILE_REVERT, "setup.html#files"},
+    {HID_BASE_COMMAND + ID_FILE_IMPORT_SPREADSHEET, "spreadsheets.html"},
+    {HID_BASE_COMMAND + ID_FILE_EXPORT_SPREADSHEET, "spreadsheets.html"},
+    {HID_BASE_COMMAND + ID_EDIT_UNDO, "setup.html#undo-and-redo"},
+    {HID_BASE_COMMAND + ID_EDIT_REDO, "setup.html#undo-and-redo"},
+    {HID_BASE_COMMAND + ID_EDIT_CUT, "setup.html#the-form"},
+    {HID_BASE_COMMAND + ID_EDIT_COPY, "setup.html#the-form"},
+    {HID_BASE_COMMAND + ID_EDIT_PASTE, "setup.html#the-form"},
+    {HID_BASE_COMMAND + IDC_CLEAR_ALL, "setup.html#zone-codes"},
+    {HID_BASE_COMMAND + ID_ZONESETUPS_BACKGROUNDMUSIC, "setup.html#background-music"},
+    {HID_BASE_COMMAND + ID_ZONESETUP_OPTIONS, "setup.html#options"},
+    {HID_BASE_COMMAND + IDC_SEND_CONFIG, "programming.html#send-configuration"},
+    {HID_BASE_COMMAND + IDC_GET_CONFIG, "programming.html#get-configuration"},
+    {HID_BASE_COMMAND + ID_SYSTEMINFO_FIRMWARE, "controller.html#system-info"},
+    {HID_BASE_COMMAND + ID_SYSTEMINFO_SERIALNUMBERS, "controller.html#system-info"},
+    {HID_BASE_COMMAND + ID_SYSTEMINFO_SPLITTERSTATUS, "controller.html#system-info"},
     {HID_BASE_COMMAND + IDC_CLEAR_OUTPUT, "log.html"},
     {HID_BASE_COMMAND + ID_SYSTEMINFO_PORT, "connecting.html"},
     {HID_BASE_COMMAND + ID_PORT_AUTOMATIC, "connecting.html"},
+    {HID_BASE_COMMAND + ID_PORT_OTHER, "connecting.html#which-port"},
     {HID_BASE_COMMAND + ID_HELP_CONNECTING, "connecting.html"},
     {HID_BASE_COMMAND + ID_PORT_PANE, "connecting.html"},
-    {HID_BASE_COMMAND + ID_PORT_NETWORK, "connecting.html"},
-    {HID_BASE_COMMAND + ID_SYSTEMINFO_IDENTIFY, "connecting.html"},
-    {HID_BASE_COMMAND + ID_SYSTEMINFO_NAME, "connecting.html"},
+    {HID_BASE_COMMAND + ID_PORT_NETWORK, "network.html"},
+    {HID_BASE_COMMAND + ID_SYSTEMINFO_IDENTIFY, "controller.html#identification-on-connect"},
+    {HID_BASE_COMMAND + ID_SYSTEMINFO_NAME, "controller.html#names-for-controllers"},
     {HID_BASE_COMMAND + ID_FILE_EXPORT_REPORT, "report.html"},
     {HID_BASE_COMMAND + ID_FILE_PRINT_REPORT, "report.html"},
     {HID_BASE_COMMAND + ID_FILE_OPEN_REPORT, "report.html"},
     {HID_BASE_COMMAND + ID_VIEW_INSTALLATION, "report.html"},
-    {HID_BASE_COMMAND + ID_CONTROLLER_SENDVERIFY, "safety.html"},
-    {HID_BASE_COMMAND + ID_CONTROLLER_COMPARE, "safety.html"},
-    {HID_BASE_COMMAND + ID_CONTROLLER_RESTORE, "safety.html"},
-    {HID_BASE_COMMAND + ID_CONTROLLER_BACKUPS_FOLDER, "safety.html"},
+    {HID_BASE_COMMAND + ID_CONTROLLER_SENDVERIFY, "programming.html#send-and-verify"},
+    {HID_BASE_COMMAND + ID_CONTROLLER_COMPARE, "programming.html#compare-with-zone-controller"},
+    {HID_BASE_COMMAND + ID_CONTROLLER_RESTORE, "programming.html#restore-backup"},
+    {HID_BASE_COMMAND + ID_CONTROLLER_BACKUPS_FOLDER, "programming.html#backups"},
     {HID_BASE_RESOURCE + IDR_MAINFRAME, "index.html"},
-    {HID_BASE_RESOURCE + IDD_NAME_SETUP, "setup.html"},
-    {HID_BASE_RESOURCE + IDD_SYSTEM_SETUP, "setup.html"},
-    {HID_BASE_RESOURCE + IDD_BACKGROUND_MUSIC, "bgmusic.html"},
-    {HID_BASE_RESOURCE + IDD_OPTIONS, "options.html"},
+    {HID_BASE_RESOURCE + IDD_NAME_SETUP, "setup.html#the-new-setup-wizard"},
+    {HID_BASE_RESOURCE + IDD_SYSTEM_SETUP, "setup.html#the-new-setup-wizard"},
+    {HID_BASE_RESOURCE + IDD_BACKGROUND_MUSIC, "setup.html#background-music"},
+    {HID_BASE_RESOURCE + IDD_OPTIONS, "setup.html#options"},
 };
 
 } // namespace
@@ -79,11 +80,12 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 QString CHelpWindow::PageForContext(unsigned context) {
-    if ((context >= HID_BASE_COMMAND + ID_PORT_FIRST &&
-         context < HID_BASE_COMMAND + ID_PORT_FIRST + ID_PORT_COUNT) ||
-        (context >= HID_BASE_COMMAND + ID_PORT_NETWORK_RECENT &&
-         context < HID_BASE_COMMAND + ID_PORT_NETWORK_RECENT + ID_PORT_NETWORK_RECENT_COUNT))
+    if (context >= HID_BASE_COMMAND + ID_PORT_FIRST &&
+        context < HID_BASE_COMMAND + ID_PORT_FIRST + ID_PORT_COUNT)
         return QStringLiteral("connecting.html");
+    if (context >= HID_BASE_COMMAND + ID_PORT_NETWORK_RECENT &&
+        context < HID_BASE_COMMAND + ID_PORT_NETWORK_RECENT + ID_PORT_NETWORK_RECENT_COUNT)
+        return QStringLiteral("network.html");
     for (const Topic& topic : kTopics)
         if (topic.context == context)
             return QString::fromLatin1(topic.page);
@@ -91,7 +93,12 @@ QString CHelpWindow::PageForContext(unsigned context) {
 }
 
 void CHelpWindow::ShowTopic(unsigned context) {
-    m_browser->setSource(ProgramDataUrl(QStringLiteral("help/") + PageForContext(context)));
+    const QString topic = PageForContext(context);
+    const qsizetype mark = topic.indexOf('#');
+    QUrl page = ProgramDataUrl(QStringLiteral("help/") + topic.left(mark));
+    if (mark >= 0)
+        page.setFragment(topic.mid(mark + 1));
+    m_browser->setSource(page);
     StayUsable();
     show();
     raise();
@@ -112,5 +119,6 @@ void CHelpWindow::StayUsable() {
 }
 
 QString CHelpWindow::CurrentPage() const {
-    return m_browser->source().fileName();
+    const QUrl source = m_browser->source();
+    return source.hasFragment() ? source.fileName() + '#' + source.fragment() : source.fileName();
 }

@@ -14,9 +14,11 @@ public:
     // Shows the page for a help context identifier (the contents for an unknown one) and
     // brings the window to the front.
     void ShowTopic(unsigned context);
+    // The page shown, with its anchor when it was opened at one.
     QString CurrentPage() const;
 
-    // The page of our help for a context identifier.
+    // The page of our help for a context identifier, with the section's anchor where the page
+    // explains more than the one command ("setup.html#options").
     static QString PageForContext(unsigned context);
 
 private:

@@ -46,6 +46,8 @@ bool IsAboutKey(const QKeyEvent* key) {
 
 static void InitResources() {
     Q_INIT_RESOURCE(pxcconfig);
+    // The help pages, written from the user's guide at build time.
+    Q_INIT_RESOURCE(help);
 }
 
 CPxcconfigApp::CPxcconfigApp()

@@ -171,11 +171,13 @@ check_tree() {
         [[ "$size" == " 0 0 0 64 0 0 0 64" ]] || fail "$icon is not 64 x 64 ($size)"
     done
 
+    # The help pages the build wrote from the user's guide, with their pictures.
     local page
-    for page in "$source"/res/help/*.html; do
+    for page in "$build"/help/*.html "$build"/help/*.png; do
         cmp -s "$page" "$share/pxcconfig/help/$(basename "$page")" ||
             fail "help page $(basename "$page") not installed"
     done
+    [[ -f "$share/pxcconfig/help/connecting.html" ]] || fail "no help page on connecting"
     cmp -s "$source/res/splash.png" "$share/pxcconfig/splash.png" || fail "splash not installed"
 
     check_command_line "$stage"
@@ -269,7 +271,7 @@ check_package() {
         ./usr/share/doc/pxcconfig/copyright ./usr/share/doc/pxcconfig/changelog.gz \
         ./usr/share/applications/pxcconfig.desktop \
         ./usr/share/mime/packages/pxcconfig.xml ./usr/share/icons/hicolor/64x64/apps/pxcconfig.png \
-        ./usr/share/pxcconfig/splash.png ./usr/share/pxcconfig/help/index.html \
+        ./usr/share/pxcconfig/splash.png ./usr/share/pxcconfig/help/index.html ./usr/share/pxcconfig/help/connecting.html \
         ./usr/lib/udev/rules.d/60-pxcconfig-ftdi.rules; do
         grep -qxF "$path" "$contents" || fail "the package lacks $path"
     done

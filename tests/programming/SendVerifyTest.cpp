@@ -546,7 +546,8 @@ TEST_F(ProgrammingTest, TheControllerMenuShowsPromptsLogsSelectionsAndHasItsHelp
         EXPECT_EQ(action->text(), commands[i].text);
         menu->setActiveAction(action);
         EXPECT_EQ(Frame()->PaneText(), commands[i].prompt);
-        EXPECT_EQ(CHelpWindow::PageForContext(HID_BASE_COMMAND + commands[i].id), "safety.html");
+        EXPECT_TRUE(CHelpWindow::PageForContext(HID_BASE_COMMAND + commands[i].id)
+                        .startsWith("programming.html#"));
         EXPECT_NE(ReadLog().find("Menu Select ID: " + std::to_string(commands[i].id) + "\n"),
                   std::string::npos);
     }

@@ -1,4 +1,4 @@
-// Pictures of the installation report of the example site for the README:
+// Pictures of the installation report of the example site for the user's guide:
 //   report_snapshot docs
 // writes docs/report.png (its two pages side by side, rendered by pdftoppm) and
 // docs/installation.png (View > Installation).

@@ -147,7 +147,7 @@ TEST_F(AccessTest, F1InASheetShowsThePagesTopicInAHelpWindowThatStaysUsable) {
                           contents->mapTo(help, contents->rect().center()));
         afterContents = help->CurrentPage();
     });
-    EXPECT_EQ(page, "options.html");
+    EXPECT_EQ(page, "setup.html#options");
     EXPECT_EQ(afterContents, "index.html");
 }
 

@@ -41,7 +41,7 @@ TEST_F(ProgramDataTest, AFileNotInstalledFallsBackToTheBuiltInCopy) {
 
 TEST_F(ProgramDataTest, WithoutADataFolderEveryFileIsBuiltIn) {
     EXPECT_TRUE(ProgramDataFolderFor(Bin()).isEmpty());
-    for (const char* relative : {"splash.png", "help/index.html", "help/sysinfo.html"}) {
+    for (const char* relative : {"splash.png", "help/index.html", "help/controller.html"}) {
         const QString file = ProgramDataFileFor(Bin(), relative);
         EXPECT_EQ(file, QString(":/res/") + relative);
         EXPECT_TRUE(QFile::exists(file)) << relative << " is not built in";

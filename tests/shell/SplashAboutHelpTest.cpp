@@ -9,17 +9,24 @@
 #include "SplashWindow.h"
 #include "resource.h"
 
+#include "BuildPaths.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -128,20 +135,21 @@ TEST_F(SplashTest, HelpWithoutAHelpFileShowsOurPageForTheContext) {
     };
     const Case cases[] = {
         {HID_BASE_RESOURCE + IDR_MAINFRAME, HELP_CONTEXT, "index.html"},
-        {HID_BASE_COMMAND + ID_FILE_NEW, HELP_CONTEXT, "setup.html"},
-        {HID_BASE_COMMAND + IDC_CLEAR_ALL, HELP_CONTEXT, "zonecodes.html"},
-        {HID_BASE_COMMAND + ID_ZONESETUPS_BACKGROUNDMUSIC, HELP_CONTEXT, "bgmusic.html"},
-        {HID_BASE_COMMAND + ID_ZONESETUP_OPTIONS, HELP_CONTEXT, "options.html"},
-        {HID_BASE_COMMAND + IDC_SEND_CONFIG, HELP_CONTEXT, "sending.html"},
-        {HID_BASE_COMMAND + IDC_GET_CONFIG, HELP_CONTEXT, "readback.html"},
-        {HID_BASE_COMMAND + ID_SYSTEMINFO_FIRMWARE, HELP_CONTEXT, "sysinfo.html"},
+        {HID_BASE_COMMAND + ID_FILE_NEW, HELP_CONTEXT, "setup.html#the-new-setup-wizard"},
+        {HID_BASE_COMMAND + IDC_CLEAR_ALL, HELP_CONTEXT, "setup.html#zone-codes"},
+        {HID_BASE_COMMAND + ID_ZONESETUPS_BACKGROUNDMUSIC, HELP_CONTEXT,
+         "setup.html#background-music"},
+        {HID_BASE_COMMAND + ID_ZONESETUP_OPTIONS, HELP_CONTEXT, "setup.html#options"},
+        {HID_BASE_COMMAND + IDC_SEND_CONFIG, HELP_CONTEXT, "programming.html#send-configuration"},
+        {HID_BASE_COMMAND + IDC_GET_CONFIG, HELP_CONTEXT, "programming.html#get-configuration"},
+        {HID_BASE_COMMAND + ID_SYSTEMINFO_FIRMWARE, HELP_CONTEXT, "controller.html#system-info"},
         {HID_BASE_COMMAND + IDC_CLEAR_OUTPUT, HELP_CONTEXT, "log.html"},
         {HID_BASE_COMMAND + ID_PORT_AUTOMATIC, HELP_CONTEXT, "connecting.html"},
         {HID_BASE_COMMAND + ID_PORT_FIRST + ID_PORT_COUNT - 1, HELP_CONTEXT, "connecting.html"},
         {HID_BASE_COMMAND + ID_PORT_PANE, HELP_CONTEXT, "connecting.html"},
-        {HID_BASE_COMMAND + ID_PORT_NETWORK, HELP_CONTEXT, "connecting.html"},
+        {HID_BASE_COMMAND + ID_PORT_NETWORK, HELP_CONTEXT, "network.html"},
         {HID_BASE_COMMAND + ID_PORT_NETWORK_RECENT + ID_PORT_NETWORK_RECENT_COUNT - 1, HELP_CONTEXT,
-         "connecting.html"},
+         "network.html"},
         // Any other kind of request passes no context: the contents.
         {HID_BASE_COMMAND + ID_ZONESETUP_OPTIONS, 11, "index.html"},
     };
@@ -312,6 +320,133 @@ TEST_F(SplashTest, HelpKeyInAnOpenMenuShowsTheHighlightedCommandsTopic) {
     QTest::keyClick(zones, Qt::Key_F1);
     auto* window = Frame()->findChild<CHelpWindow*>();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->CurrentPage(), "options.html");
+    EXPECT_EQ(window->CurrentPage(), "setup.html#options");
     zones->hide();
+}
+
+namespace {
+
+// The built-in help's pages and pictures, by file name.
+QStringList HelpFiles(const QString& filter) {
+    return QDir(QStringLiteral(":/res/help")).entryList({filter}, QDir::Files, QDir::Name);
+}
+
+QString HelpPage(const QString& name) {
+    QFile file(QStringLiteral(":/res/help/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// Every href="..." or src="..." of a page.
+QStringList Targets(const QString& page, const char* attribute) {
+    QStringList targets;
+    const QRegularExpression pattern(QString::fromLatin1(attribute) +
+                                     QStringLiteral("=\"([^\"]*)\""));
+    for (auto match = pattern.globalMatch(page); match.hasNext();)
+        targets << match.next().captured(1);
+    return targets;
+}
+
+// The user's guide as its pages read in the checkout, all of them in one text.
+std::string GuideText() {
+    std::string text;
+    for (const QString& name :
+         QDir(QString::fromStdString(SourcePath("docs"))).entryList({QStringLiteral("*.md")})) {
+        QFile file(QString::fromStdString(SourcePath("docs/")) + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        text += file.readAll().toStdString() + "\n";
+    }
+    // A name may run over a line's end.
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+} // namespace
+
+// The help is the user's guide made into pages at build time: the contents reach every page,
+// and every link, anchor and picture of every page is there, with nothing to fetch.
+TEST(HelpPagesTest, TheContentsReachEveryPageAndEveryLinkAndPictureIsBuiltIn) {
+    Q_INIT_RESOURCE(help);
+    const QStringList pages = HelpFiles(QStringLiteral("*.html"));
+    ASSERT_TRUE(pages.contains(QStringLiteral("index.html")));
+    ASSERT_TRUE(pages.contains(QStringLiteral("connecting.html")));
+    QStringList reached{QStringLiteral("index.html")};
+    for (const QString& target : Targets(HelpPage(QStringLiteral("index.html")), "href"))
+        reached << target.section('#', 0, 0);
+    for (const QString& name : pages) {
+        EXPECT_TRUE(reached.contains(name)) << "the contents do not lead to " << name.toStdString();
+        const QString page = HelpPage(name);
+        EXPECT_TRUE(page.contains(QStringLiteral("<title>"))) << name.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("<p>|"))) << name.toStdString() << ": a table";
+        for (const QString& target : Targets(page, "href")) {
+            const QString file = target.section('#', 0, 0);
+            const QString anchor = target.section('#', 1);
+            ASSERT_TRUE(pages.contains(file))
+                << name.toStdString() << " links to " << target.toStdString();
+            if (!anchor.isEmpty()) {
+                EXPECT_TRUE(HelpPage(file).contains(QStringLiteral("name=\"%1\"").arg(anchor)))
+                    << name.toStdString() << " links to " << target.toStdString();
+            }
+        }
+        // Everything a page shows is built in: nothing to fetch.
+        for (const QString& picture : Targets(page, "src"))
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":/res/help/") + picture))
+                << name.toStdString() << " shows " << picture.toStdString();
+    }
+    // The help window opens each page the contents lead to, as a click on its link does.
+    CHelpWindow window(nullptr);
+    auto* browser = window.findChild<QTextBrowser*>();
+    window.ShowTopic(0);
+    for (const QString& target : Targets(HelpPage(QStringLiteral("index.html")), "href")) {
+        browser->setSource(QUrl(QStringLiteral("qrc:/res/help/") + target));
+        EXPECT_EQ(window.CurrentPage(), target);
+        EXPECT_GT(browser->document()->toPlainText().size(), 200) << target.toStdString();
+        browser->backward();
+    }
+    // Every topic a command or a sheet can ask for is one of the pages, at an anchor it has.
+    QStringList topics;
+    for (unsigned id = 0; id <= 0xFFFF; ++id) {
+        for (const unsigned base : {HID_BASE_COMMAND, HID_BASE_RESOURCE}) {
+            const QString topic = CHelpWindow::PageForContext(base + id);
+            if (!topics.contains(topic))
+                topics << topic;
+        }
+    }
+    EXPECT_GT(topics.size(), 15);
+    for (const QString& topic : topics) {
+        const QString file = topic.section('#', 0, 0);
+        const QString anchor = topic.section('#', 1);
+        EXPECT_TRUE(pages.contains(file)) << topic.toStdString();
+        if (!anchor.isEmpty() && pages.contains(file)) {
+            EXPECT_TRUE(HelpPage(file).contains(QStringLiteral("name=\"%1\"").arg(anchor)))
+                << topic.toStdString();
+        }
+    }
+}
+
+// Every command of the menus, each one that has a prompt in the status bar, is in the guide
+// under its menu name.
+TEST_F(SplashTest, EveryMenuCommandIsInTheUsersGuide) {
+    ASSERT_TRUE(Start());
+    const std::string guide = GuideText();
+    ASSERT_FALSE(guide.empty());
+    int commands = 0;
+    for (const QAction* action : Frame()->findChildren<QAction*>()) {
+        if (action->statusTip().isEmpty() || action->data().toInt() == 0 || action->isSeparator())
+            continue;
+        const int id = action->data().toInt();
+        // The port and recent-file entries name a converter or a file, not a command.
+        if ((id >= ID_PORT_FIRST && id < ID_PORT_FIRST + ID_PORT_COUNT) ||
+            (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT))
+            continue;
+        QString name = action->text().section('\t', 0, 0).remove('&');
+        if (name.endsWith(QStringLiteral("...")))
+            name.chop(3);
+        else if (name.endsWith(QChar(0x2026)))
+            name.chop(1);
+        ++commands;
+        EXPECT_NE(guide.find(name.toStdString()), std::string::npos)
+            << "the guide does not name " << name.toStdString() << " (" << id << ")";
+    }
+    EXPECT_GT(commands, 30);
 }

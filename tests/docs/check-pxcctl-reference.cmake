@@ -1,0 +1,35 @@
+# cmake -DPXCCTL=<pxcctl> -DWRITTEN=<build>/packaging/cli/pxcctl.md -DSOURCE=<source>
+#       -P check-pxcctl-reference.cmake
+# docs/pxcctl.md is the reference the build writes from pxcctl's command table, and every
+# command and option pxcctl --help lists is in it or in the guide's page on pxcctl.
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WRITTEN} ${SOURCE}/docs/pxcctl.md
+                RESULT_VARIABLE differs)
+if(differs)
+    message(FATAL_ERROR "docs/pxcctl.md is not what the command table gives; write it again "
+        "with: cp ${WRITTEN} ${SOURCE}/docs/pxcctl.md")
+endif()
+execute_process(COMMAND ${PXCCTL} --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "pxcctl --help failed")
+endif()
+file(READ ${SOURCE}/docs/pxcctl.md reference)
+file(READ ${SOURCE}/docs/command-line.md guide)
+string(REGEX MATCHALL "--[a-z][a-z-]*" options "${help}")
+string(REGEX MATCH "Commands:\n(.*)\n\n" commands "${help}")
+string(REGEX MATCHALL "\n  [a-z]+" commands "\n${CMAKE_MATCH_1}")
+set(missing "")
+foreach(word IN LISTS options commands)
+    string(STRIP "${word}" word)
+    string(FIND "${reference}${guide}" "${word}" at)
+    if(at EQUAL -1)
+        string(APPEND missing " ${word}")
+    endif()
+endforeach()
+if(missing)
+    message(FATAL_ERROR "Not in docs/pxcctl.md or docs/command-line.md:${missing}")
+endif()
+list(LENGTH commands count)
+if(count LESS 10)
+    message(FATAL_ERROR "pxcctl --help lists ${count} commands; its layout changed")
+endif()
