@@ -27,8 +27,8 @@ const std::vector<OptionEntry>& Options() {
         {kOptVerify, "--verify", nullptr, nullptr,
          "read the configuration back and list every difference"},
         {kOptNoBackup, "--no-backup", nullptr, nullptr,
-         "send without backing up the controller's configuration first (nor asking who it "
-         "is: nothing is refused for being another controller's)"},
+         "send without backing up the controller's configuration first, nor keeping a "
+         "record (it still asks who the controller is, and refuses as send does)"},
         {kOptForce, "--force", nullptr, nullptr,
          "send a setup last verified on another controller, or with other splitters than "
          "the controller reports, and restore a backup read from another controller or from "

@@ -24,8 +24,9 @@ LinkMessageView ViewOf(const std::vector<std::uint8_t>& message) {
 }
 
 // The steps of a run, in the one order every run takes: nothing is asked of the controller
-// for a configuration that fails the checks, and nothing is sent before what the controller
-// holds is backed up.
+// for a configuration that fails the checks, nothing is sent to a controller not identified
+// (whether the setup is meant for it is asked then), and nothing is sent before what the
+// controller holds is backed up.
 std::vector<SendStep> StepsOf(const RunRequest& request) {
     switch (request.kind) {
     case RunKind::Compare:
@@ -37,9 +38,9 @@ std::vector<SendStep> StepsOf(const RunRequest& request) {
     case RunKind::Program:
         break;
     }
-    std::vector<SendStep> steps = {SendStep::Check};
+    std::vector<SendStep> steps = {SendStep::Check, SendStep::Identify};
     if (request.backUp)
-        steps.insert(steps.end(), {SendStep::Identify, SendStep::ReadBefore, SendStep::Backup});
+        steps.insert(steps.end(), {SendStep::ReadBefore, SendStep::Backup});
     steps.push_back(SendStep::Send);
     if (request.readBack)
         steps.push_back(SendStep::ReadBack);

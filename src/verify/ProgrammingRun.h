@@ -102,7 +102,7 @@ struct RestoreSource {
 struct RunRequest {
     RunKind kind = RunKind::Program;
     std::string title;    // "Send and Verify", "Restore Backup", "pxcctl send", in the texts
-    bool backUp = true;   // Program: back up what the controller holds first
+    bool backUp = true;   // Program: back up what the controller holds (after identifying it)
     bool readBack = true; // Program: read back and compare after sending
     // The configuration to send or compare with; asked once, at the check.
     std::function<OutgoingConfiguration()> prepare;

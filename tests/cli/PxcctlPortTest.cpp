@@ -58,8 +58,9 @@ TEST_F(PxcctlZcsimTest, AnswersLeftOnThePortAreNotTaken) {
     const PxcctlResult shown = Offline({"show", Path("got.pxc")});
     EXPECT_TRUE(Has(shown.out, "Silence detection timeout: 10 seconds\n")) << shown.out;
 
-    // The controller does not answer this time; the verdict on the port is an old one.
-    ASSERT_TRUE(sim.Command("ignore 1"));
+    // The controller says who it is, then does not answer the configuration command; the
+    // verdict on the port is an old one.
+    ASSERT_TRUE(sim.Command("ignore 4"));
     ASSERT_TRUE(sim.Command("frame 00 FD 05 05 00"));
     const PxcctlResult sent =
         Run({"send", WriteSetup("site.pxc"), "--no-backup", "--timeout", "0.5"});

@@ -189,38 +189,55 @@ TEST_F(PxcctlZcsimTest, BackupsOfTwoControllersAreKeptApartAndRestoredOnlyWhereT
 
 // The setup was last verified on this controller; the cable moved to another one since: send
 // refuses with exit 3 before anything is read or sent, naming both, until --force (a
-// controller replaced on site), after which the setup is the new controller's.
+// controller replaced on site), after which the setup is the new controller's. A send without
+// a backup asks who the controller is all the same, and is refused alike.
 TEST_F(PxcctlZcsimTest, ASetupVerifiedOnAnotherControllerIsRefusedUnlessForced) {
     StartSim({"--splitters", "2", "--programmed"});
     const std::string setup = WriteSetup("workshop.pxc");
     ASSERT_EQ(Run({"send", setup, "--verify", "-q"}).status, 0);
     ASSERT_TRUE(sim.Command("serial-base 410000"));
-    const std::size_t requests = sim.Lines().size();
-    const PxcctlResult refused = Run({"send", setup, "--verify"});
-    EXPECT_EQ(refused.status, 3);
-    const Strings lines = Lines(refused.err);
-    ASSERT_EQ(lines.size(), 2u) << refused.err;
-    EXPECT_EQ(lines[0].rfind(std::string("pxcctl: This setup was last verified on another Zone "
-                                         "Controller, ") +
-                                 kSimController + ", on ",
-                             0),
-              0u)
-        << lines[0];
-    EXPECT_TRUE(lines[0].ends_with("; the one attached is 410001-QR-101_a22dda4b.")) << lines[0];
-    EXPECT_EQ(lines[1], "pxcctl: Nothing was sent. Give --force to send it all the same (a "
-                        "controller replaced on site).");
-    EXPECT_FALSE(Has(refused.out, "Backup")) << refused.out;
-    // Only who it is was asked.
-    ASSERT_TRUE(sim.Command("plug"));
-    const Strings asked = sim.Lines();
-    Strings requested;
-    for (auto line = asked.begin() + static_cast<std::ptrdiff_t>(requests); line != asked.end();
-         ++line) {
-        if (line->rfind("request ", 0) == 0)
-            requested.push_back(line->substr(0, 19));
+    // What zcsim was asked from its line number on, each request's first bytes.
+    const auto requestedSince = [&](std::size_t from) {
+        EXPECT_TRUE(sim.Command("plug"));
+        const Strings said = sim.Lines();
+        Strings requested;
+        for (auto line = said.begin() + static_cast<std::ptrdiff_t>(from); line != said.end();
+             ++line) {
+            if (line->rfind("request ", 0) == 0)
+                requested.push_back(line->substr(0, 19));
+        }
+        return requested;
+    };
+    for (const std::string option : {"--verify", "--no-backup"}) {
+        const std::size_t requests = sim.Lines().size();
+        const PxcctlResult refused = Run({"send", setup, option});
+        EXPECT_EQ(refused.status, 3) << option;
+        const Strings lines = Lines(refused.err);
+        ASSERT_EQ(lines.size(), 2u) << refused.err;
+        EXPECT_EQ(lines[0].rfind(std::string("pxcctl: This setup was last verified on another "
+                                             "Zone Controller, ") +
+                                     kSimController + ", on ",
+                                 0),
+                  0u)
+            << lines[0];
+        EXPECT_TRUE(lines[0].ends_with("; the one attached is 410001-QR-101_a22dda4b."))
+            << lines[0];
+        EXPECT_EQ(lines[1], "pxcctl: Nothing was sent. Give --force to send it all the same (a "
+                            "controller replaced on site).");
+        EXPECT_FALSE(Has(refused.out, "Backup")) << refused.out;
+        // Only who it is was asked.
+        EXPECT_EQ(requestedSince(requests),
+                  (Strings{"request 00 FD 06 01", "request 00 FD 06 03", "request 00 FD 06 04"}))
+            << option;
     }
-    EXPECT_EQ(requested,
-              (Strings{"request 00 FD 06 01", "request 00 FD 06 03", "request 00 FD 06 04"}));
+
+    // Forced without a backup, it is sent and nothing is kept: the setup is still the other's.
+    const std::size_t requests = sim.Lines().size();
+    const PxcctlResult unkept = Run({"send", setup, "--no-backup", "--force"});
+    EXPECT_EQ(unkept.status, 0) << unkept.err;
+    EXPECT_FALSE(Has(unkept.out, "Backup")) << unkept.out;
+    EXPECT_EQ(requestedSince(requests).back().substr(0, 16), "request 00 FD 05");
+    EXPECT_EQ(Run({"send", setup, "--no-backup", "-q"}).status, 3);
 
     const PxcctlResult forced = Run({"send", setup, "--verify", "--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;
@@ -230,18 +247,22 @@ TEST_F(PxcctlZcsimTest, ASetupVerifiedOnAnotherControllerIsRefusedUnlessForced) 
 }
 
 // A setup of two splitters for a controller that reports three: refused before anything is
-// read or sent, naming both numbers; --force sends it, and the controller's own refusal
-// follows.
+// read or sent, naming both numbers, with a backup or without; --force sends it, and the
+// controller's own refusal follows.
 TEST_F(PxcctlZcsimTest, ASplitterMismatchIsRefusedBeforeAnythingIsSent) {
     StartSim({"--splitters", "3", "--programmed"});
     const std::string setup = WriteSetup("workshop.pxc", 2);
-    const PxcctlResult refused = Run({"send", setup});
-    EXPECT_EQ(refused.status, 3);
-    EXPECT_EQ(
-        Lines(refused.err),
-        (Strings{"pxcctl: This setup has 2 splitters; the Zone Controller attached reports 3.",
-                 "pxcctl: Nothing was sent. Give --force to send it all the same (a "
-                 "controller replaced on site)."}));
+    for (const Strings& options : {Strings{}, Strings{"--no-backup"}}) {
+        Strings args = {"send", setup};
+        args.insert(args.end(), options.begin(), options.end());
+        const PxcctlResult refused = Run(args);
+        EXPECT_EQ(refused.status, 3);
+        EXPECT_EQ(
+            Lines(refused.err),
+            (Strings{"pxcctl: This setup has 2 splitters; the Zone Controller attached reports 3.",
+                     "pxcctl: Nothing was sent. Give --force to send it all the same (a "
+                     "controller replaced on site)."}));
+    }
     ASSERT_TRUE(sim.Command("plug"));
     for (const std::string& line : sim.Lines()) {
         EXPECT_NE(line.rfind("request 00 FD 05", 0), 0u) << line;
@@ -322,7 +343,8 @@ TEST_F(PxcctlZcsimTest, GetTakesTheLabelsFromIntoAndWritesEitherFormat) {
 TEST_F(PxcctlZcsimTest, TheControllersRefusalIsExitThreeInTheWindowsWords) {
     StartSim({"--splitters", "2"});
     const std::string tooMany = WriteSetup("three.pxc", 3);
-    ExpectOneErrorLine(Run({"send", tooMany, "--no-backup"}), 3,
+    // Past the splitter check: the controller's own refusal is the one said.
+    ExpectOneErrorLine(Run({"send", tooMany, "--no-backup", "--force"}), 3,
                        "Detected Number of Splitters mismatch. Unable to program the Zone "
                        "Controller.");
     ExpectOneErrorLine(Run({"get", "-o", Path("never.pxc")}), 3,
@@ -557,13 +579,17 @@ TEST_F(PxcctlZcsimTest, ATimeOutSaysWhichStepOfTheSendItWas) {
          "step 5 of 5, Sending the configuration: No answer from the Zone Controller to Send "
          "Configuration within 0.2 s. Whether the Zone Controller took the configuration is "
          "not known: Compare with Zone Controller (pxcctl compare) shows what it holds."},
-        {"ignore 1",
+        {"ignore 3",
          {"--no-backup", "--verify"},
-         "step 2 of 3, Sending the configuration: No answer from the Zone Controller to Send "
+         "step 2 of 4, Identifying the Zone Controller: No answer from the Zone Controller to "
+         "Splitter Serial Numbers within 0.2 s. Nothing further was sent"},
+        {"ignore 4",
+         {"--no-backup", "--verify"},
+         "step 3 of 4, Sending the configuration: No answer from the Zone Controller to Send "
          "Configuration within 0.2 s."},
-        {"ignore 2",
+        {"ignore 5",
          {"--no-backup", "--verify"},
-         "step 3 of 3, Reading the configuration back: No answer from the Zone Controller to "
+         "step 4 of 4, Reading the configuration back: No answer from the Zone Controller to "
          "Get Configuration within 0.2 s. The Zone Controller accepted the configuration; it "
          "was not read back."},
     };
