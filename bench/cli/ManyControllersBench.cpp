@@ -3,6 +3,7 @@
 // ports are given with --port, eight times: --all takes the same path once it has found its FTDI
 // converters, which a bench machine has none of. The target is parallel <= 1.3 x one run; the
 // ratios printed are parallel / one run and parallel / the eight in turn.
+#include "BenchSetup.h"
 #include "PxcctlRun.h"
 #include "ZcsimProcess.h"
 
@@ -23,23 +24,6 @@ double Ms(std::chrono::milliseconds took) {
     return static_cast<double>(took.count());
 }
 
-// A setup zcsim's default installation (CLASS_A, 2 splitters) takes, as JSON.
-std::string WriteSetup(const std::string& folder) {
-    std::string groups;
-    for (int group = 91; group <= 99; ++group)
-        groups += std::string(group > 91 ? ", " : "") + "{\"group\": " + std::to_string(group) +
-                  ", \"label\": \"\", \"zones\": [" + (group == 91 ? "1" : "0") + ", 0, 0, 0, 0]}";
-    const std::string path = folder + "/workshop.json";
-    std::ofstream(path) << "{\"schema\": \"pxcctl/2\", \"kind\": \"setup\", \"audioClass\": 0, "
-                           "\"splitters\": 2, \"zonePaging\": 0, \"silenceTimeout\": 10, "
-                           "\"maxPagingEnabled\": 1, \"maxPagingDuration\": 5, "
-                           "\"backgroundMusic\": [1], \"groups\": ["
-                        << groups
-                        << "], \"traceFlags\": 0, \"versionMajor\": 2, "
-                           "\"versionMinor\": 0}\n";
-    return path;
-}
-
 void BM_PxcctlSendToEight(benchmark::State& state) {
     char folder[] = "/tmp/pxcctl-many-bench-XXXXXX";
     if (!::mkdtemp(folder)) {
@@ -54,7 +38,7 @@ void BM_PxcctlSendToEight(benchmark::State& state) {
             return;
         }
     }
-    const std::string setup = WriteSetup(folder);
+    const std::string setup = WriteBenchSetup(folder, "workshop.json");
     const std::vector<std::string> env = {std::string("PXCCONFIG_LOG_DIR=") + folder + "/logs",
                                           std::string("XDG_DATA_HOME=") + folder + "/data",
                                           "PXCCONFIG_PORT="};

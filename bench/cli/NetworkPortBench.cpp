@@ -4,6 +4,7 @@
 // installed and with a buffer toward the network that holds a whole frame: its default one
 // (64 bytes) splits the configuration answer (73 bytes) and holds the rest back for tens of
 // milliseconds.
+#include "BenchSetup.h"
 #include "PxcctlRun.h"
 #include "Ser2netProcess.h"
 #include "ZcsimProcess.h"
@@ -16,23 +17,6 @@
 namespace {
 
 constexpr int kRounds = 10;
-
-// A setup zcsim's default installation (CLASS_A, 2 splitters) takes, as JSON.
-std::string WriteSetup(const std::string& folder) {
-    std::string groups;
-    for (int group = 91; group <= 99; ++group)
-        groups += std::string(group > 91 ? ", " : "") + "{\"group\": " + std::to_string(group) +
-                  ", \"label\": \"\", \"zones\": [" + (group == 91 ? "1" : "0") + ", 0, 0, 0, 0]}";
-    const std::string path = folder + "/site.json";
-    std::ofstream(path) << "{\"schema\": \"pxcctl/2\", \"kind\": \"setup\", \"audioClass\": 0, "
-                           "\"splitters\": 2, \"zonePaging\": 0, \"silenceTimeout\": 10, "
-                           "\"maxPagingEnabled\": 1, \"maxPagingDuration\": 5, "
-                           "\"backgroundMusic\": [1], \"groups\": ["
-                        << groups
-                        << "], \"traceFlags\": 0, \"versionMajor\": 2, "
-                           "\"versionMinor\": 0}\n";
-    return path;
-}
 
 void BM_PxcctlSendThroughSer2net(benchmark::State& state) {
     if (!CSer2netProcess::Available()) {
@@ -49,7 +33,7 @@ void BM_PxcctlSendThroughSer2net(benchmark::State& state) {
         state.SkipWithError("zcsim did not start");
         return;
     }
-    const std::string setup = WriteSetup(folder);
+    const std::string setup = WriteBenchSetup(folder, "site.json");
     const std::vector<std::string> env = {std::string("PXCCONFIG_LOG_DIR=") + folder + "/logs",
                                           std::string("XDG_DATA_HOME=") + folder + "/data",
                                           "PXCCONFIG_PORT="};

@@ -3,6 +3,7 @@
 #include "IdentityJson.h"
 #include "IdentityRecord.h"
 #include "LastVerified.h"
+#include "ManyControllers.h"
 #include "SetupCsv.h"
 
 #include <algorithm>
@@ -97,12 +98,6 @@ const std::vector<std::string> kHeadings = {
     "SPLITTERS", "STATES", "LAST VERIFIED", "WHEN (UTC)"};
 
 // Characters, not bytes, line the columns up.
-std::size_t Width(const std::string& utf8) {
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 } // namespace
 
 JsonValue LastVerifiedJson(const std::string& dataFolder, const JsonValue& identity) {
@@ -121,22 +116,7 @@ std::vector<std::string> InventoryTable(const std::vector<JsonValue>& records) {
     std::vector<std::vector<std::string>> rows = {kHeadings};
     for (const JsonValue& record : records)
         rows.push_back(Row(record));
-    std::vector<std::size_t> widths(kHeadings.size(), 0);
-    for (const auto& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], Width(row[i]));
-    }
-    std::vector<std::string> lines;
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            line += row[i];
-            if (i + 1 < row.size())
-                line += std::string(widths[i] - Width(row[i]) + 2, ' ');
-        }
-        lines.push_back(line);
-    }
-    return lines;
+    return TableLines(rows);
 }
 
 std::string InventoryCsv(const std::vector<JsonValue>& records) {

@@ -171,12 +171,23 @@ int WorseStatus(int a, int b) {
     return rank(a) >= rank(b) ? a : b;
 }
 
+namespace {
+
+// Characters, not bytes: names outside ASCII (UTF-8) keep the columns straight.
+std::size_t Width(const std::string& utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+} // namespace
+
 std::vector<std::string> TableLines(const std::vector<std::vector<std::string>>& rows) {
     std::vector<std::size_t> widths;
     for (const auto& row : rows) {
         widths.resize(std::max(widths.size(), row.size()), 0);
         for (std::size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], row[i].size());
+            widths[i] = std::max(widths[i], Width(row[i]));
     }
     std::vector<std::string> lines;
     for (const auto& row : rows) {
@@ -184,7 +195,7 @@ std::vector<std::string> TableLines(const std::vector<std::vector<std::string>>&
         for (std::size_t i = 0; i < row.size(); ++i) {
             line += row[i];
             if (i + 1 < row.size())
-                line += std::string(widths[i] - row[i].size() + 2, ' ');
+                line += std::string(widths[i] - Width(row[i]) + 2, ' ');
         }
         lines.push_back(line);
     }
