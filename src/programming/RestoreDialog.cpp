@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -28,6 +29,8 @@ constexpr int kBackupRole = Qt::UserRole;
 // What a column sorts by, as text that sorts as the column should.
 constexpr int kSortRole = Qt::UserRole + 1;
 constexpr int kGroupRow = -1;
+// What a window's frame and title bar may take beyond its size.
+constexpr int kFrameRoom = 40;
 
 QString Latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -187,7 +190,9 @@ CRestoreDialog::CRestoreDialog(std::vector<SetupBackup> backups,
         wanted += widest + 4 * metrics.averageCharWidth() + 16;
     }
     wanted += m_table->indentation();
-    resize(std::max(900, wanted + 60), 620);
+    // Within the screen, frame included: on a small one the table scrolls sideways instead.
+    const QRect room = screen()->availableGeometry().adjusted(0, 0, -kFrameRoom, -kFrameRoom);
+    resize(std::min(std::max(900, wanted + 60), room.width()), std::min(620, room.height()));
 
     // The first backup, of this controller where there are groups.
     for (QTreeWidgetItemIterator it(m_table); *it; ++it) {

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -220,7 +221,10 @@ TEST_F(CompareRestoreTest, RestoreListsThisControllersBackupsFirstAndWarnsOfAnot
         headings << reader->tableInterface()->columnDescription(column);
     EXPECT_EQ(headings, (QStringList{"Taken", "Setup", "Controller", "After the backup was taken",
                                      "Differences from the controller"}));
-    EXPECT_GE(dialog->width(), table->header()->length());
+    // Every column in view where the screen has room; never wider than the screen.
+    const int room = dialog->screen()->availableGeometry().width();
+    EXPECT_GE(dialog->width(), std::min(table->header()->length(), room - 40));
+    EXPECT_LE(dialog->width(), room);
 
     const QString named =
         QStringLiteral("North w\u00efng (%1)").arg(QString::fromStdString(attached.Fingerprint()));
