@@ -4,6 +4,7 @@
 #include "CliPlatform.h"
 #include "ExitCode.h"
 #include "LogFile.h"
+#include "NetworkAddress.h"
 #include "PortDiscovery.h"
 #include "PortState.h"
 #include "RequestTimeouts.h"
@@ -78,9 +79,11 @@ int CControllerSession::Open() {
     m_port->SetFixedPath(m_path);
     if (!m_link.Open()) {
         const PortState& state = m_link.LastOpen();
-        // Busy and permission have fixes of their own; anything else may be the wrong port.
+        // Busy and permission have fixes of their own; anything else may be the wrong port. A
+        // server on the network is no converter: its words already say what to check.
         const bool wrongPort = state.condition != PortCondition::Busy &&
-                               state.condition != PortCondition::PermissionDenied;
+                               state.condition != PortCondition::PermissionDenied &&
+                               !IsNetworkPortName(m_path);
         m_out.Error(OpenFailureText(state) + (wrongPort ? SourceAdvice(m_source) : ""));
         return kExitPort;
     }

@@ -83,8 +83,11 @@ TEST_F(PxcctlNetworkTest, ServerKilledMidSendLeavesTheOutcomeNotKnown) {
 TEST_F(PxcctlNetworkTest, RefusedAndSilentServersHaveTheirOwnWordsAndStatuses) {
     // Nothing listens: the port's failure, exit 2.
     const std::string refused = "rfc2217://127.0.0.1:" + std::to_string(FreeLoopbackPort());
-    ExpectOneErrorLine(Offline({"info", "--port", refused}), 2,
+    const PxcctlResult notListening = Offline({"info", "--port", refused});
+    ExpectOneErrorLine(notListening, 2,
                        "the connection was refused. Check that the serial server runs");
+    // A server is no converter: no word of the converters pxcctl ports lists.
+    EXPECT_FALSE(Has(notListening.err, "pxcctl ports")) << notListening.err;
     // The server answers, its serial side does not: no answer, exit 4, and why.
     CHeldPty silent;
     CSer2netProcess server;
